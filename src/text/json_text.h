@@ -1,0 +1,15 @@
+#pragma once
+// Format and Compress: one pass each over the bytes of a text, knowing only
+// strings, backslash escapes and (Format) the structural characters. They never
+// parse and never fail; the text is the source box's UTF-8 bytes.
+#include <string>
+#include <string_view>
+
+// "\r\n" followed by n TABs; a bare "\r\n" for n <= 0.
+std::string IndentText(int n);
+
+// Every member and element on a line of its own, nesting shown by TABs, CR LF line ends.
+std::string FormatJsonText(std::string_view source);
+
+// All whitespace outside strings removed.
+std::string CompressJsonText(std::string_view source);

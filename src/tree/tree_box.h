@@ -1,0 +1,35 @@
+#pragma once
+// The tree operations of the window toolkit. The tree builder and the selection
+// display work only through this interface, so they run without widgets too.
+#include <QString>
+
+// Index of a tree item in the order items were added; -1 is no item and, as a
+// parent, the top level.
+using TreeItem = int;
+// Index into the tree box's image list of seven pictures.
+using NodeImage = int;
+
+class TreeBox {
+ public:
+  virtual ~TreeBox() = default;
+
+  virtual void Clear() = 0;
+  // Adds the item as the last child of parent (-1: last top-level item).
+  virtual TreeItem AddItem(TreeItem parent, const QString& text, NodeImage image) = 0;
+  virtual void SetItemText(TreeItem item, const QString& text) = 0;
+  // Items are 0 .. ItemCount() - 1.
+  virtual int ItemCount() const = 0;
+  virtual void Expand(TreeItem item) = 0;
+  virtual void Collapse(TreeItem item) = 0;
+  // 1 for a top-level item, one more per level below.
+  virtual int IndentLevel(TreeItem item) const = 0;
+  virtual QString ItemText(TreeItem item) const = 0;
+  virtual TreeItem Parent(TreeItem item) const = 0;
+  // -1 when nothing is selected.
+  virtual TreeItem CurrentSelection() const = 0;
+
+  // A builder that adds many items brackets them with these, so a view can
+  // refresh once instead of once per item.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+};

@@ -1,0 +1,17 @@
+// Test entry point: Qt wants its application object before any engine or
+// widget exists, so it is made here once for the whole test program.
+#include <gtest/gtest.h>
+
+#if defined(JELVARO_TEST_APP_WIDGETS)
+#include <QApplication>
+using TestApp = QApplication;
+#else
+#include <QCoreApplication>
+using TestApp = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  TestApp app(argc, argv);
+  return RUN_ALL_TESTS();
+}
