@@ -6,6 +6,7 @@
 #include <QJSEngine>
 #include <QJSValue>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "document/script_error_info.h"
@@ -34,8 +35,14 @@ class ScriptHost {
 
   QJSEngine& Engine() { return engine_; }
 
+  // Sees every script text before the engine compiles it (AddCode and every
+  // Eval); tests use it to prove what reached the engine.
+  using Observer = std::function<void(const QString& script)>;
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
+
  private:
   QJSEngine engine_;
+  Observer observer_;
   ScriptErrorInfo last_error_;
 };
 
