@@ -1,10 +1,10 @@
+#include "document/path_check.h"
+
 #include <gtest/gtest.h>
 
 #include <QJSEngine>
 #include <QString>
 #include <string_view>
-
-#include "document/path_check.h"
 
 namespace {
 
@@ -142,16 +142,15 @@ TEST(ScriptLiteral, EscapesEverythingThatCouldEndOrBreakTheLiteral) {
   };
   for (const auto& c : cases) {
     const QString text = FromView(c.text);
-    EXPECT_EQ(ScriptStringLiteral(text), FromView(c.literal))
-        << text.toStdString();
+    EXPECT_EQ(ScriptStringLiteral(text), FromView(c.literal)) << text.toStdString();
   }
 }
 
 // What matters in the end: the engine reads the literal back as exactly the text.
 TEST(ScriptLiteral, EngineReadsBackTheSameText) {
   const std::u16string_view texts[] = {
-      u"", u"\\", u"'", u"\"", u"\\'", u"\r\n", u"\u2028x\u2029", u"\0mid\0"sv,
-      u"名字 😀", u"\\u0041", u"</script>", u"${x}`",
+      u"",          u"\\",     u"'",       u"\"",        u"\\'",   u"\r\n", u"\u2028x\u2029",
+      u"\0mid\0"sv, u"名字 😀", u"\\u0041", u"</script>", u"${x}`",
   };
   QJSEngine engine;
   for (const std::u16string_view view : texts) {
