@@ -1,0 +1,159 @@
+#include "document/document_access.h"
+
+#include <QJSEngine>
+
+#include "document/path_check.h"
+
+namespace jelvaro::document_access {
+
+namespace {
+
+bool Threw(const QJSValue& result) { return result.isError(); }
+
+// A global reached through property reads, as a script names it.
+QJSValue Global(QJSEngine& engine, const QString& name) {
+  return engine.globalObject().property(name);
+}
+
+// Calls a global function the way `name(v)` does in a script.
+std::optional<QJSValue> CallGlobal(QJSEngine& engine, const QString& name, const QJSValue& v) {
+  const QJSValue function = Global(engine, name);
+  if (!function.isCallable()) return QJSValue();  // the script would throw
+  const QJSValue result = function.call({v});
+  return Threw(result) ? QJSValue() : result;
+}
+
+// The prototype a primitive's methods are read from, or undefined.
+QJSValue WrapperPrototype(QJSEngine& engine, const QJSValue& v) {
+  const char16_t* constructor = nullptr;
+  if (v.isString()) {
+    constructor = u"String";
+  } else if (v.isNumber()) {
+    constructor = u"Number";
+  } else if (v.isBool()) {
+    constructor = u"Boolean";
+  } else {
+    return QJSValue();
+  }
+  return Global(engine, QString::fromUtf16(constructor)).property(QStringLiteral("prototype"));
+}
+
+}  // namespace
+
+FastResolution ResolveChecked(ScriptHost& host, const QString& path, const QString& rootName) {
+  if (!FastPathEnabled()) return FastResolution();
+  return ResolveFast(host.Engine(), path, rootName);
+}
+
+// `path != null`, natively where the value was reached.
+static bool NamesValue(ScriptHost& host, const QString& path, const FastResolution& fast) {
+  switch (fast.outcome) {
+    case FastResolution::Outcome::Value:
+      return !fast.value.isNull() && !fast.value.isUndefined();
+    case FastResolution::Outcome::Throws:
+      return false;
+    case FastResolution::Outcome::Fallback:
+      break;
+  }
+  return host.EvalBool(path + QStringLiteral(" != null"));
+}
+
+Located Locate(ScriptHost* host, const QString& rootName, const QString& path) {
+  Located located;
+  if (host && PathPassesCheck(path, rootName)) {
+    located.fast = ResolveChecked(*host, path, rootName);
+    if (NamesValue(*host, path, located.fast)) {
+      located.path = path;
+      located.passes = true;
+      located.named = true;
+      return located;
+    }
+  }
+  // Taken as relative (also an absolute path that names null or nothing).
+  if (path.isEmpty()) {
+    located.path = rootName;
+  } else if (path.startsWith(u'[')) {
+    located.path = rootName + path;
+  } else {
+    located.path = rootName + u'.' + path;
+  }
+  located.fast = FastResolution();
+  if (!host || !PathPassesCheck(located.path, rootName)) return located;
+  located.passes = true;
+  located.fast = ResolveChecked(*host, located.path, rootName);
+  located.named = NamesValue(*host, located.path, located.fast);
+  return located;
+}
+
+QJSValue Query(ScriptHost& host, const FastResolution& fast, Native native, const QString& script,
+               const QJSValue& argument) {
+  switch (fast.outcome) {
+    case FastResolution::Outcome::Value: {
+      std::optional<QJSValue> result = native(host.Engine(), fast.value, argument);
+      if (result) return *result;
+      break;
+    }
+    case FastResolution::Outcome::Throws:
+      return QJSValue();
+    case FastResolution::Outcome::Fallback:
+      break;
+  }
+  return host.EvalValue(script);
+}
+
+std::optional<QJSValue> JsonStringify(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
+  const QJSValue json = Global(engine, QStringLiteral("JSON"));
+  const QJSValue stringify = json.property(QStringLiteral("stringify"));
+  if (!stringify.isCallable()) return QJSValue();
+  const QJSValue result = stringify.callWithInstance(json, {v});
+  return Threw(result) ? QJSValue() : result;
+}
+
+std::optional<QJSValue> ClassText(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
+  const QJSValue toString = Global(engine, QStringLiteral("Object"))
+                                .property(QStringLiteral("prototype"))
+                                .property(QStringLiteral("toString"));
+  if (!toString.isCallable()) return QJSValue();
+  const QJSValue result = toString.callWithInstance(v);
+  return Threw(result) ? QJSValue() : result;
+}
+
+std::optional<QJSValue> PlainText(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
+  if (v.isNull() || v.isUndefined()) return QJSValue();  // a method read on nothing throws
+  QJSValue method;
+  if (v.isObject()) {
+    method = v.property(QStringLiteral("toString"));
+  } else {
+    const QJSValue prototype = WrapperPrototype(engine, v);
+    if (!prototype.isObject()) return std::nullopt;  // a kind of value left to the engine
+    method = prototype.property(QStringLiteral("toString"));
+  }
+  if (!method.isCallable()) return QJSValue();
+  const QJSValue result = method.callWithInstance(v);
+  return Threw(result) ? QJSValue() : result;
+}
+
+std::optional<QJSValue> StringOnly(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
+  const QJSValue valueOf = Global(engine, QStringLiteral("String"))
+                               .property(QStringLiteral("prototype"))
+                               .property(QStringLiteral("valueOf"));
+  if (!valueOf.isCallable()) return QJSValue();
+  const QJSValue result = valueOf.callWithInstance(v);
+  return Threw(result) ? QJSValue() : result;
+}
+
+std::optional<QJSValue> Count(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
+  return CallGlobal(engine, QStringLiteral("get__count"), v);
+}
+
+std::optional<QJSValue> MemberNames(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
+  return CallGlobal(engine, QStringLiteral("get__name_All"), v);
+}
+
+std::optional<QJSValue> Itself(QJSEngine&, const QJSValue& v, const QJSValue&) { return v; }
+
+std::optional<QJSValue> IsNullish(QJSEngine&, const QJSValue& v, const QJSValue&) {
+  return QJSValue(v.isNull() || v.isUndefined());
+}
+
+}  // namespace jelvaro::document_access

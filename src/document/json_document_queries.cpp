@@ -1,0 +1,172 @@
+// 类_json: the reading operations. Each makes its path absolute, reaches the
+// value natively where it can and otherwise evaluates the operation's script
+// text; both routes give the same answer.
+#include <QJSEngine>
+
+#include "document/document_access.h"
+#include "document/json_document.h"
+#include "document/script_results.h"
+
+namespace acc = jelvaro::document_access;
+
+namespace {
+
+// Splits at separator; the empty text gives no items at all.
+QStringList SplitResult(const QString& text, const QString& separator) {
+  if (text.isEmpty()) return {};
+  return text.split(separator, Qt::KeepEmptyParts);
+}
+
+QString Call(const char16_t* function, const QString& path) {
+  return QString::fromUtf16(function) + u'(' + path + u')';
+}
+
+// The element or member `index` of the value at a checked path: its path text,
+// and its value reached natively when the index is a plain array index.
+struct Element {
+  QString path;
+  FastResolution fast;
+};
+
+Element ElementOf(ScriptHost& host, const QString& rootName, const QString& path, int index) {
+  Element element;
+  element.path = path + u'[' + QString::number(index) + u']';
+  // A negative index is no index selector, so only evaluation can reach it.
+  if (index >= 0) element.fast = acc::ResolveChecked(host, element.path, rootName);
+  return element;
+}
+
+}  // namespace
+
+QString 类_json::ToText() const {
+  if (!host_) return QString();
+  const FastResolution fast = acc::ResolveChecked(*host_, root_name_, root_name_);
+  return ResultText(
+      acc::Query(*host_, fast, acc::JsonStringify, Call(u"JSON.stringify", root_name_)));
+}
+
+int 类_json::GetKind(const QString& path) const {
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  if (!at.passes) return -1;
+  // `P != null` was just answered; only a value without one can be null.
+  if (!at.named &&
+      ResultTruth(acc::Query(*host_, at.fast, acc::IsNullish, at.path + QStringLiteral(" == null")))) {
+    return 0;
+  }
+  const QString classText = ResultText(acc::Query(
+      *host_, at.fast, acc::ClassText, Call(u"Object.prototype.toString.call", at.path)));
+  if (classText == u"[object String]") return 6;
+  if (classText == u"[object Array]") return 5;
+  if (classText == u"[object Object]") return 4;
+  if (classText == u"[object Number]") return 2;
+  if (classText == u"[object Boolean]") return 1;
+  return -1;
+}
+
+QString 类_json::取通用属性(const QString& path, bool asJson) const {
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  if (!at.passes) return QString();
+  if (asJson) {
+    return ResultText(acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
+  }
+  return ResultText(
+      acc::Query(*host_, at.fast, acc::PlainText, at.path + QStringLiteral(".toString()")));
+}
+
+int 类_json::GetMemberNames(QStringList& names, const QString& path) const {
+  names.clear();
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  if (!at.passes) return 0;
+  names = SplitResult(
+      ResultText(acc::Query(*host_, at.fast, acc::MemberNames, Call(u"get__name_All", at.path))),
+      QStringLiteral("\r\n"));
+  return static_cast<int>(names.size());
+}
+
+int 类_json::GetCount(const QString& path) const {
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  if (!at.passes) return 0;
+  return TruncateToInt32(
+      ResultNumber(acc::Query(*host_, at.fast, acc::Count, Call(u"get__count", at.path))));
+}
+
+类_json 类_json::GetObject(const QString& path) const {
+  类_json copy;
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  QString text;
+  if (at.passes) {
+    text = ResultText(acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
+  }
+  copy.解析(text);
+  return copy;
+}
+
+类_json 类_json::GetMember(int index, const QString& path) const {
+  类_json copy;
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  QString text;
+  if (at.passes) {
+    const Element element = ElementOf(*host_, root_name_, at.path, index);
+    text = ResultText(
+        acc::Query(*host_, element.fast, acc::JsonStringify, Call(u"JSON.stringify", element.path)));
+  }
+  copy.解析(text);
+  return copy;
+}
+
+QString 类_json::GetMemberText(int index, const QString& path, bool asJson) const {
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  if (!at.passes) return QString();
+  const Element element = ElementOf(*host_, root_name_, at.path, index);
+  if (asJson) {
+    return ResultText(
+        acc::Query(*host_, element.fast, acc::JsonStringify, Call(u"JSON.stringify", element.path)));
+  }
+  // Only a text element has a plain form here; anything else gives the empty text.
+  return ResultText(acc::Query(*host_, element.fast, acc::StringOnly,
+                              Call(u"String.prototype.valueOf.call", element.path)));
+}
+
+double 类_json::GetNumber(const QString& path) const {
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  if (!at.passes) return 0;
+  return ResultNumber(acc::Query(*host_, at.fast, acc::Itself, at.path));
+}
+
+QString 类_json::GetJsonText(const QString& path) const {
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  if (!at.passes) return QString();
+  return ResultText(acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
+}
+
+int 类_json::GetAllValues(QStringList& values, const QString& path, bool recursive) const {
+  values.clear();
+  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  if (!at.passes) return 0;
+  static const QString kSeparator = QStringLiteral("[2020年7月20日20时0分0秒]");
+  const QString flag = recursive ? QStringLiteral("true") : QStringLiteral("false");
+  QString joined;
+  if (at.fast.outcome == FastResolution::Outcome::Fallback) {
+    host_->EvalNone(QStringLiteral("var str_all = new Array()"));
+    host_->EvalNone(QStringLiteral("get__nodeValue(") + at.path + QStringLiteral(", ") + flag +
+                    u')');
+    joined = host_->EvalText(QStringLiteral("str_all.join('") + kSeparator + QStringLiteral("')"));
+  } else {
+    // The same three steps as calls: a fresh str_all, the walk, the join.
+    QJSEngine& engine = host_->Engine();
+    QJSValue global = engine.globalObject();
+    global.setProperty(QStringLiteral("str_all"), engine.newArray());
+    if (at.fast.outcome == FastResolution::Outcome::Value) {
+      const QJSValue walk = global.property(QStringLiteral("get__nodeValue"));
+      if (walk.isCallable()) walk.call({at.fast.value, QJSValue(recursive)});
+    }
+    const QJSValue all = global.property(QStringLiteral("str_all"));
+    const QJSValue join = all.property(QStringLiteral("join"));
+    if (join.isCallable()) {
+      const QJSValue result = join.callWithInstance(all, {QJSValue(kSeparator)});
+      if (!result.isError()) joined = ResultText(result);
+    }
+  }
+  values = SplitResult(joined, kSeparator);
+  return static_cast<int>(values.size());
+}

@@ -1,0 +1,255 @@
+#include "document/json_syntax.h"
+
+#include <QLocale>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+bool IsJsonSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsHex(char16_t c) {
+  return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+QString Shown(char16_t c) {
+  if (c < 0x20 || c == 0x7f || (c >= 0xD800 && c <= 0xDFFF)) {
+    return QStringLiteral("U+%1").arg(static_cast<unsigned>(c), 4, 16, QLatin1Char('0')).toUpper();
+  }
+  return QStringLiteral("'") + QChar(c) + QStringLiteral("'");
+}
+
+class Scanner {
+ public:
+  explicit Scanner(QStringView text) : text_(text) {}
+
+  JsonSyntaxError Run() {
+    SkipSpace();
+    if (AtEnd()) return Fail(QStringLiteral("The text holds no JSON value"));
+    // Each pass reads one value, then whatever closes or continues its containers.
+    while (true) {
+      if (!Value()) return error_;
+      while (true) {
+        SkipSpace();
+        if (open_.empty()) {
+          if (!AtEnd()) return Fail(QStringLiteral("Unexpected %1 after the JSON value").arg(Here()));
+          return error_;
+        }
+        const char16_t closer = open_.back() == u'[' ? u']' : u'}';
+        if (AtEnd()) {
+          return Fail(QStringLiteral("Unexpected end of text: ',' or '%1' expected").arg(QChar(closer)));
+        }
+        const char16_t c = Peek();
+        if (c == closer) {
+          open_.pop_back();
+          ++pos_;
+          continue;
+        }
+        if (c != u',') {
+          return Fail(QStringLiteral("Unexpected %1: ',' or '%2' expected").arg(Here(), QChar(closer)));
+        }
+        ++pos_;
+        SkipSpace();
+        if (open_.back() == u'{' && !MemberName()) return error_;
+        break;
+      }
+    }
+  }
+
+ private:
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  char16_t Peek() const { return text_[pos_].unicode(); }
+  QString Here() const { return AtEnd() ? QStringLiteral("end of text") : Shown(Peek()); }
+
+  JsonSyntaxError Fail(const QString& message) {
+    error_.found = true;
+    error_.offset = pos_;
+    error_.message = message;
+    return error_;
+  }
+  bool FailAt(qsizetype pos, const QString& message) {
+    pos_ = pos;
+    Fail(message);
+    return false;
+  }
+
+  void SkipSpace() {
+    while (!AtEnd() && IsJsonSpace(Peek())) ++pos_;
+  }
+
+  // A member name and its colon, then leaves pos_ at the member's value.
+  bool MemberName() {
+    if (AtEnd() || Peek() != u'"') {
+      return FailAt(pos_, QStringLiteral("Unexpected %1: a member name in double quotes expected")
+                              .arg(Here()));
+    }
+    if (!String()) return false;
+    SkipSpace();
+    if (AtEnd() || Peek() != u':') {
+      return FailAt(pos_, QStringLiteral("Unexpected %1: ':' expected").arg(Here()));
+    }
+    ++pos_;
+    SkipSpace();
+    return true;
+  }
+
+  // One value; an opened container is left on the stack with its first member
+  // (if any) read, the rest is read by the loop in Run.
+  bool Value() {
+    while (true) {
+      if (AtEnd()) return FailAt(pos_, QStringLiteral("Unexpected end of text: a value expected"));
+      const char16_t c = Peek();
+      if (c == u'[' || c == u'{') {
+        if (open_.size() >= static_cast<std::size_t>(kMaxJsonNesting)) {
+          return FailAt(pos_, QStringLiteral("Nesting deeper than %1 levels").arg(kMaxJsonNesting));
+        }
+        open_.push_back(c);
+        ++pos_;
+        SkipSpace();
+        const char16_t closer = c == u'[' ? u']' : u'}';
+        if (!AtEnd() && Peek() == closer) {
+          open_.pop_back();
+          ++pos_;
+          return true;
+        }
+        if (c == u'{' && !MemberName()) return false;
+        continue;  // the first member's value
+      }
+      if (c == u'"') return String();
+      if (c == u'-' || c == u'.' || IsDigit(c)) return Number();
+      if (c == u't') return Literal(u"true");
+      if (c == u'f') return Literal(u"false");
+      if (c == u'n') return Literal(u"null");
+      return FailAt(pos_, QStringLiteral("Unexpected %1: a value expected").arg(Here()));
+    }
+  }
+
+  bool Literal(QStringView word) {
+    if (text_.sliced(pos_).startsWith(word)) {
+      pos_ += word.size();
+      return true;
+    }
+    return FailAt(pos_, QStringLiteral("Unknown word: '%1' expected").arg(word));
+  }
+
+  bool String() {
+    const qsizetype start = pos_;
+    ++pos_;
+    while (true) {
+      if (AtEnd()) return FailAt(start, QStringLiteral("String without its closing quote"));
+      const char16_t c = Peek();
+      if (c == u'"') {
+        ++pos_;
+        return true;
+      }
+      if (c < 0x20) {
+        return FailAt(pos_, QStringLiteral("Control character %1 in a string").arg(Shown(c)));
+      }
+      if (c != u'\\') {
+        ++pos_;
+        continue;
+      }
+      const qsizetype escape = pos_;
+      ++pos_;
+      if (AtEnd()) return FailAt(start, QStringLiteral("String without its closing quote"));
+      const char16_t e = Peek();
+      if (e == u'u') {
+        for (int i = 1; i <= 4; ++i) {
+          if (pos_ + i >= text_.size() || !IsHex(text_[pos_ + i].unicode())) {
+            return FailAt(escape, QStringLiteral("Invalid \\u escape: four hex digits expected"));
+          }
+        }
+        pos_ += 5;
+        continue;
+      }
+      if (e == u'"' || e == u'\\' || e == u'/' || e == u'b' || e == u'f' || e == u'n' ||
+          e == u'r' || e == u't') {
+        ++pos_;
+        continue;
+      }
+      return FailAt(escape, QStringLiteral("Invalid escape \\%1 in a string").arg(QChar(e)));
+    }
+  }
+
+  bool Number() {
+    const qsizetype start = pos_;
+    QString normal;  // the number in a form the locale-free converter reads
+    bool nonzero = false;
+    auto digits = [&]() {
+      const qsizetype from = pos_;
+      while (!AtEnd() && IsDigit(Peek())) {
+        if (Peek() != u'0') nonzero = true;
+        normal += QChar(Peek());
+        ++pos_;
+      }
+      return pos_ - from;
+    };
+    if (Peek() == u'-') {
+      normal += u'-';
+      ++pos_;
+    }
+    if (!AtEnd() && Peek() == u'.') {
+      ++pos_;
+      normal += QStringLiteral("0.");
+      if (digits() == 0) return FailAt(start, QStringLiteral("Invalid number: digits expected"));
+    } else {
+      const qsizetype intStart = pos_;
+      const qsizetype count = digits();
+      if (count == 0) return FailAt(start, QStringLiteral("Invalid number: digits expected"));
+      if (count > 1 && text_[intStart] == u'0') {
+        return FailAt(start, QStringLiteral("Invalid number: leading zero"));
+      }
+      if (!AtEnd() && Peek() == u'.') {
+        ++pos_;
+        normal += u'.';
+        if (digits() == 0) normal += u'0';
+      }
+    }
+    bool mantissaNonzero = nonzero;
+    if (!AtEnd() && (Peek() == u'e' || Peek() == u'E')) {
+      normal += u'e';
+      ++pos_;
+      if (!AtEnd() && (Peek() == u'+' || Peek() == u'-')) {
+        normal += QChar(Peek());
+        ++pos_;
+      }
+      if (digits() == 0) {
+        return FailAt(start, QStringLiteral("Invalid number: exponent digits expected"));
+      }
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(normal, &ok);
+    if (!ok || std::isinf(value) || (value == 0 && mantissaNonzero)) {
+      return FailAt(start, QStringLiteral("Number out of range"));
+    }
+    return true;
+  }
+
+  QStringView text_;
+  qsizetype pos_ = 0;
+  std::vector<char16_t> open_;
+  JsonSyntaxError error_;
+};
+
+}  // namespace
+
+JsonSyntaxError FindJsonSyntaxError(QStringView text) { return Scanner(text).Run(); }
+
+TextPosition PositionInText(QStringView text, qsizetype offset) {
+  TextPosition position;
+  const qsizetype end = std::min(offset, text.size());
+  for (qsizetype i = 0; i < end; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) {
+      ++position.line;
+      position.column = 1;
+    } else if (c == u'\r') {
+      // the CR of a CR LF: the LF ends the line
+    } else if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1].unicode())) {
+      // second half of a character already counted
+    } else {
+      ++position.column;
+    }
+  }
+  return position;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A validating scanner that finds where a text stops being JSON, accepting what
+// the engine's JSON.parse accepts (its quirks included: a number may begin or
+// end with its decimal point, must stay inside the double range, and containers
+// nest at most kMaxJsonNesting deep). The engine itself reports no position.
+#include <QString>
+#include <QStringView>
+
+inline constexpr int kMaxJsonNesting = 1024;
+
+struct JsonSyntaxError {
+  bool found = false;
+  qsizetype offset = 0;  // index into the text, in UTF-16 units
+  QString message;       // what is wrong there
+};
+
+JsonSyntaxError FindJsonSyntaxError(QStringView text);
+
+struct TextPosition {
+  int line = 1;    // 1-based; LF, CR and CR LF each end a line
+  int column = 1;  // 1-based, in characters (a surrogate pair is one)
+};
+
+TextPosition PositionInText(QStringView text, qsizetype offset);
