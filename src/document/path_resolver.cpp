@@ -1,5 +1,6 @@
 #include "document/path_resolver.h"
 
+#include <QJSManagedValue>
 #include <QString>
 #include <atomic>
 
@@ -118,6 +119,8 @@ bool FastPathEnabled() { return g_fast_path_enabled.load(std::memory_order_relax
 FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView rootName) {
   FastResolution result;
   if (!FastPathEnabled() || !path.startsWith(rootName)) return result;
+  // An error still pending from elsewhere is not ours to clear (see below).
+  if (engine.hasError()) return result;
 
   // One key buffer per thread: its capacity stays, so most steps allocate nothing.
   thread_local QString key;
@@ -125,10 +128,13 @@ FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView root
   // The root: an identifier reference in global code, which is a property of the
   // global object when declared with var. A root that is not there (undeclared,
   // or declared lexically) is left to the engine.
-  QJSValue global = engine.globalObject();
+  // Reads go through QJSManagedValue: its property lookup finds the engine's
+  // existing name instead of allocating a script string per read, which keeps
+  // the garbage collector out of the hot path.
+  const QJSManagedValue global(engine.globalObject(), &engine);
   key.resize(0);
   key.append(rootName);
-  QJSValue value = global.property(key);
+  QJSManagedValue value(global.property(key), &engine);
   if (value.isUndefined() && !global.hasOwnProperty(key)) return result;
 
   qsizetype pos = rootName.size();
@@ -162,36 +168,42 @@ FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView root
     // A member read on undefined or null throws a TypeError, whatever the selector.
     if (value.isUndefined() || value.isNull()) {
       result.outcome = Outcome::Throws;
-      result.value = QJSValue();
       return result;
     }
     // Primitives read through their wrapper prototypes (String.prototype and so
     // on), which scripts may have changed: leave them to the engine.
-    if (!value.isObject()) return result;
+    if (!value.isObject() && !value.isFunction()) return result;
 
+    QJSValue next;
     switch (kind) {
       case Kind::Member:
         key.resize(0);
         key.append(text);
-        value = value.property(key);
+        next = value.property(key);
         break;
       case Kind::Name:
         if (!DecodeName(text, key)) return result;
-        value = value.property(key);
+        next = value.property(key);
         break;
       case Kind::Index: {
         quint32 index = 0;
         if (!ParseIndex(text, index)) return result;
-        value = value.property(index);
+        next = value.property(index);
         break;
       }
     }
+    value = QJSManagedValue(std::move(next), &engine);
     // A getter that throws (only values a caller's own script built have one)
-    // hands back what it threw instead of raising it; evaluation would raise it,
-    // so an error object found on the way goes to the engine.
+    // either leaves the exception pending or hands back what it threw;
+    // evaluation raises it, so leave that case, and any error object found on
+    // the way, to the engine.
+    if (engine.hasError()) {
+      engine.catchError();
+      return result;
+    }
     if (value.isError()) return result;
   }
   result.outcome = Outcome::Value;
-  result.value = std::move(value);
+  result.value = value.toJSValue();
   return result;
 }
