@@ -1,0 +1,38 @@
+#include "shell/dialogs.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+
+// The icon bits of the classic message box flags.
+QMessageBox::Icon IconOfFlags(int flags) {
+  switch (flags & 0xF0) {
+    case 16:
+      return QMessageBox::Critical;
+    case 32:
+      return QMessageBox::Question;
+    case 48:
+      return QMessageBox::Warning;
+    case 64:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+void QtDialogs::ShowMessage(const QString& text, int flags, const QString& title) {
+  // No parent: the box belongs to no window, like a message box without owner.
+  QMessageBox box(IconOfFlags(flags), title, text, QMessageBox::Ok);
+  box.exec();
+}
+
+bool QtDialogs::SetClipboardText(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  clipboard->setText(text);
+  return clipboard->text() == text;
+}

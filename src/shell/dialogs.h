@@ -1,0 +1,22 @@
+#pragma once
+// Message boxes and the clipboard, the two places where the window reaches out
+// of itself. The window gets them through this interface so that tests can put
+// a recorder in their place: a modal box would stop an unattended test run.
+#include <QString>
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A message box with no owner window; flags as the classic message box
+  // (0 no icon, 48 exclamation, 64 information). Its result is never used.
+  virtual void ShowMessage(const QString& text, int flags, const QString& title) = 0;
+  // True when the clipboard took the text.
+  virtual bool SetClipboardText(const QString& text) = 0;
+};
+
+// The real thing: QMessageBox and the application clipboard.
+class QtDialogs : public Dialogs {
+ public:
+  void ShowMessage(const QString& text, int flags, const QString& title) override;
+  bool SetClipboardText(const QString& text) override;
+};

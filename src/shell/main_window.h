@@ -1,0 +1,92 @@
+#pragma once
+// The main window "Jelvaro": fifteen controls at fixed places, the set-up that
+// runs once they exist, and the event table binding each control to its
+// command. It is also the window toolkit the commands work through.
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "tree/toolkit.h"
+
+class BalloonTip;
+class Dialogs;
+class FileDropRefuser;
+class FileDropTarget;
+class MultiLineBox;
+class OneLineBox;
+class QPushButton;
+class QTreeView;
+class ShellTreeBox;
+class TreeCommands;
+
+// Caption and place of the window, frame included, in screen pixels.
+inline constexpr char kMainWindowCaption[] = "Jelvaro";
+inline constexpr int kMainWindowLeft = 50;
+inline constexpr int kMainWindowTop = 50;
+inline constexpr int kMainWindowWidth = 875;
+inline constexpr int kMainWindowHeight = 520;
+
+class MainWindow : public QWidget, public Toolkit {
+  Q_OBJECT
+ public:
+  // dialogs must outlive the window.
+  explicit MainWindow(Dialogs& dialogs, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Toolkit
+  QString Text(EditBox box) const override;
+  void SetText(EditBox box, const QString& text) override;
+  TreeBox& Tree() override;
+  void MessageBox(const QString& text, int flags, const QString& title) override;
+  bool SetClipboardText(const QString& text) override;
+
+  // The controls.
+  MultiLineBox* SourceBox() const { return source_box_; }
+  OneLineBox* PathBox() const { return path_box_; }
+  MultiLineBox* DisplayBox() const { return display_box_; }
+  QTreeView* TreeView() const { return tree_view_; }
+  ShellTreeBox& TreeItems() const { return *tree_box_; }
+  // A button by its control name (按钮1, 按钮_解析按钮, ...); null for an unknown name.
+  QPushButton* Button(const QString& name) const;
+  BalloonTip* Tips() const { return balloon_tip_; }
+  FileDropTarget* DropTarget() const { return drop_target_; }
+
+  // The commands of this window's own event table.
+  void FormatSource();
+  void CompressSource();
+  void ExpandAll();
+  void CollapseAll();
+  void ClearSource();
+  void LoadSample1();
+  void LoadSample2();
+  // Got file of 拖放对象1.
+  void LoadDroppedFile(const QString& file_name);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateControls();
+  QPushButton* AddButton(const char* name, const QString& caption, QRect place);
+  // The created handler: visual style, drop target, tips.
+  void OnCreated();
+  void BindEvents();
+  // Sizes the window so that its frame, not its client area, lies at the
+  // layout's place; the frame is only known once the window is shown.
+  void PlaceFrame();
+  void OnCurrentItemChanged();
+
+  Dialogs& dialogs_;
+  BalloonTip* balloon_tip_ = nullptr;
+  FileDropTarget* drop_target_ = nullptr;
+  FileDropRefuser* drop_refuser_ = nullptr;
+  QTreeView* tree_view_ = nullptr;
+  MultiLineBox* source_box_ = nullptr;
+  OneLineBox* path_box_ = nullptr;
+  MultiLineBox* display_box_ = nullptr;
+  std::vector<QPushButton*> buttons_;
+  std::unique_ptr<ShellTreeBox> tree_box_;
+  std::unique_ptr<TreeCommands> tree_commands_;
+  bool frame_placed_ = false;
+};

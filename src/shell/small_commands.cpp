@@ -1,0 +1,29 @@
+#include "shell/small_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void ExpandAllItems(TreeBox& tree) {
+  const int count = tree.ItemCount();
+  for (TreeItem item = 0; item < count; ++item) tree.Expand(item);
+}
+
+void CollapseAllItems(TreeBox& tree) {
+  const int count = tree.ItemCount();
+  for (TreeItem item = 0; item < count; ++item) tree.Collapse(item);
+}
+
+std::optional<QByteArray> ReadWholeFile(const QString& file_name) {
+  if (file_name.isEmpty() || QFileInfo(file_name).isDir()) return std::nullopt;
+  QFile file(file_name);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  // readAll cannot tell an error from an empty file; the error state can.
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+QString UnreadableFileMessage(const QString& file_name) {
+  return QStringLiteral("无法读取文件，源码框未改动：\r\n") + QDir::toNativeSeparators(file_name);
+}
