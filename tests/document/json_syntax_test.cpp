@@ -1,0 +1,127 @@
+#include "document/json_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <QJSEngine>
+#include <QString>
+#include <string_view>
+
+// The scanner only says where a text stops being JSON, so it must agree with the
+// engine's JSON.parse on what is JSON at all; every case is checked both ways.
+
+namespace {
+
+// Kept exactly, a leading U+FEFF included (fromUtf16 would drop it).
+QString FromView(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+bool EngineAccepts(QJSEngine& engine, const QString& text) {
+  const QJSValue json = engine.globalObject().property(QStringLiteral("JSON"));
+  return !json.property(QStringLiteral("parse")).callWithInstance(json, {QJSValue(text)}).isError();
+}
+
+QString Nested(int depth, const QString& open, const QString& inner, const QString& close) {
+  return open.repeated(depth) + inner + close.repeated(depth);
+}
+
+TEST(JsonSyntaxTest, AgreesWithTheEngineOnWhatIsJson) {
+  const std::u16string_view cases[] = {
+      u"", u" ", u"\t\r\n", u"1", u" 1 ", u"\t\n\r 1\r\n", u"\"a\"", u"null", u"true", u"false",
+      u"nul", u"truex", u"True", u"{}", u"[]", u"{ }", u"[ ]", u"[1,]", u"[,1]", u"[1 2]", u"1 2",
+      u"{\"a\":1,}", u"{\"a\":1,\"a\":2}", u"{a:1}", u"{\"a\" 1}", u"{\"a\":}", u"{,}", u"{\"a\"}",
+      u"[\"a\":1]", u"{\"a\":1]", u"[1}", u"[1]]", u"[[1]", u"'a'",
+      // numbers, with the engine's own leniency about the decimal point
+      u"01", u"-", u"-a", u"1.", u".5", u"-.5", u".", u"-1.", u"1.e5", u".e5", u"00", u"00.5",
+      u"+1", u"1e", u"1e+", u"1E5", u"1e05", u"-0", u"-0e0", u"1.5.", u"1.2.3", u"0x10", u"NaN",
+      u"Infinity", u"-Infinity", u"1e308", u"1.7976931348623157e308", u"1.7976931348623159e308",
+      u"1e400", u"-1e400", u"5e-324", u"2.5e-324", u"2.4e-324", u"1e-500", u"0e999", u"0.0e-500",
+      u"123456789012345678901234567890", u"[.5, 1., -.5]",
+      // strings
+      u"\"\\x41\"", u"\"\\'\"", u"\"\\/\"", u"\"\\u00e9\\u00E9\"", u"\"\\u12\"", u"\"\\u12g4\"",
+      u"\"\\ud800\"", u"\"\t\"", u"\"\x7f\"", u"\"\\", u"\"abc", u"\"a\"\"b\"",
+      u"\"\u2028\u2029\"", u"\"\U0001F600\"",
+      // whitespace the engine does not take
+      u"\u00a01", u"\v1", u"\f1", u"\u20281", u"\ufeff1", u"1\ufeff",
+  };
+  QJSEngine engine;
+  for (const std::u16string_view c : cases) {
+    const QString text = FromView(c);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(!FindJsonSyntaxError(text).found, EngineAccepts(engine, text));
+  }
+  const QString withNul[] = {QStringLiteral("\"a") + QChar(0) + QStringLiteral("b\""),
+                             QStringLiteral("1") + QChar(0), QString(QChar(0))};
+  for (const QString& text : withNul) {
+    EXPECT_TRUE(FindJsonSyntaxError(text).found);
+    EXPECT_FALSE(EngineAccepts(engine, text));
+  }
+  const QString lone = QStringLiteral("\"") + QChar(0xD800) + QStringLiteral("\"");
+  EXPECT_FALSE(FindJsonSyntaxError(lone).found);
+  EXPECT_TRUE(EngineAccepts(engine, lone));
+}
+
+TEST(JsonSyntaxTest, AgreesWithTheEngineOnNesting) {
+  QJSEngine engine;
+  for (const int depth : {kMaxJsonNesting - 1, kMaxJsonNesting, kMaxJsonNesting + 1, 10000}) {
+    const QString texts[] = {
+        Nested(depth, QStringLiteral("["), QString(), QStringLiteral("]")),
+        Nested(depth, QStringLiteral("{\"a\":"), QStringLiteral("1"), QStringLiteral("}")),
+        Nested(depth / 2, QStringLiteral("[{\"k\":"), QStringLiteral("[]"), QStringLiteral("}]")),
+    };
+    for (const QString& text : texts) {
+      SCOPED_TRACE(depth);
+      EXPECT_EQ(!FindJsonSyntaxError(text).found, EngineAccepts(engine, text));
+    }
+  }
+}
+
+struct PositionCase {
+  std::u16string_view text;
+  int line;
+  int column;
+  const char* says;  // a word the description must hold
+};
+
+TEST(JsonSyntaxTest, ReportsWhereAndWhatIsWrong) {
+  const PositionCase cases[] = {
+      {u"", 1, 1, "no JSON value"},
+      {u"   ", 1, 4, "no JSON value"},
+      {u"{a:1}", 1, 2, "member name"},
+      {u"{\"a\":1,}", 1, 8, "member name"},
+      {u"[1,\n 2,\n x]", 3, 2, "'x'"},
+      {u"[1,\r\n2 3]", 2, 3, "','"},
+      {u"[1,\r2 3]", 2, 3, "','"},
+      {u"{\"a\":1} x", 1, 9, "after the JSON value"},
+      {u"[\"\U0001F600\U0001F600\", @]", 1, 8, "'@'"},  // a surrogate pair is one character
+      {u"[\"abc", 1, 2, "closing quote"},
+      {u"[\"a\\qb\"]", 1, 4, "escape"},
+      {u"[\"a\\u12x4\"]", 1, 4, "\\u"},
+      {u"[\"a\tb\"]", 1, 4, "Control character"},
+      {u"[01]", 1, 2, "leading zero"},
+      {u"[1e400]", 1, 2, "out of range"},
+      {u"[1, 2", 1, 6, "end of text"},
+      {u"{\"a\" 1}", 1, 6, "':'"},
+      {u"[tru]", 1, 2, "true"},
+  };
+  for (const PositionCase& c : cases) {
+    const QString text = FromView(c.text);
+    SCOPED_TRACE(text.toStdString());
+    const JsonSyntaxError error = FindJsonSyntaxError(text);
+    ASSERT_TRUE(error.found);
+    const TextPosition position = PositionInText(text, error.offset);
+    EXPECT_EQ(position.line, c.line);
+    EXPECT_EQ(position.column, c.column);
+    EXPECT_TRUE(error.message.contains(QString::fromUtf8(c.says))) << error.message.toStdString();
+  }
+}
+
+TEST(JsonSyntaxTest, NestingTooDeepIsReportedAtTheFirstBracketPastTheLimit) {
+  const QString text = QString(2000, u'[');
+  const JsonSyntaxError error = FindJsonSyntaxError(text);
+  ASSERT_TRUE(error.found);
+  EXPECT_EQ(error.offset, kMaxJsonNesting);
+  EXPECT_TRUE(error.message.contains(QStringLiteral("Nesting")));
+}
+
+}  // namespace
