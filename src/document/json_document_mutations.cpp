@@ -34,6 +34,8 @@ QString Succeeds(const QString& statement) {
 QString NumberLiteral(double number) {
   if (std::isnan(number)) return QStringLiteral("NaN");
   if (std::isinf(number)) return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+  // The shortest form drops the sign of -0.
+  if (number == 0 && std::signbit(number)) return QStringLiteral("-0");
   return QString::number(number, 'g', QLocale::FloatingPointShortest);
 }
 
