@@ -21,8 +21,13 @@ class TreeCommands {
   // 按钮_生成代码: a code snippet for the path in 输出框 onto the clipboard.
   void GenerateSnippet();
 
+  // How many times a source text has been loaded into a document, by Parse or by
+  // a selection on a changed text.
+  int LoadCount() const { return load_count_; }
+
  private:
   struct LoadedDocument;
   Toolkit& toolkit_;
   std::unique_ptr<LoadedDocument> loaded_;
+  int load_count_ = 0;
 };

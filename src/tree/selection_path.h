@@ -1,0 +1,27 @@
+#pragma once
+// The access path of a tree item, rebuilt from the texts of the item and its
+// ancestors: member names as shown, element texts "[j]", all-digit pieces put in
+// brackets.
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include "tree/tree_box.h"
+
+// True when the text has at least one byte and every byte is an ASCII digit.
+// Bytes are judged one by one; a byte above 127 is never a digit.
+bool IsAllDigits(QByteArrayView bytes);
+// The same test on the text's bytes in the system code page (UTF-8): a
+// character outside ASCII is never a digit.
+bool IsAllDigits(QStringView text);
+
+// The texts of the top-level ancestor, each ancestor below it and the item,
+// joined by ".". For an item whose indent level is below 2, its own text.
+QString RawItemPath(const TreeBox& box, TreeItem item);
+
+// The relative path of a raw item path: each piece between dots, or "[" + piece
+// + "]" for an all-digit piece, joined by "." with every ".[" then turned into "[".
+QString PathFromRawPath(const QString& raw);
+
+// The path of the tree box's current selection.
+QString SelectedItemPath(const TreeBox& box);

@@ -1,0 +1,62 @@
+#pragma once
+// An in-memory toolkit for the tree commands: three text boxes, a TreeStore that
+// counts its update brackets and clears, and a record of every message box and
+// clipboard write.
+#include <QString>
+#include <vector>
+
+#include "tree/toolkit.h"
+#include "tree/tree_store.h"
+
+class CountingTreeStore : public TreeStore {
+ public:
+  void Clear() override {
+    ++clears;
+    TreeStore::Clear();
+  }
+  void BeginUpdate() override { ++begin_updates; }
+  void EndUpdate() override { ++end_updates; }
+
+  int clears = 0;
+  int begin_updates = 0;
+  int end_updates = 0;
+};
+
+struct ShownMessage {
+  QString text;
+  int flags;
+  QString title;
+  int items_when_shown;  // tree items at the moment the box came up
+};
+
+class FakeToolkit : public Toolkit {
+ public:
+  QString Text(EditBox box) const override {
+    ++reads[static_cast<int>(box)];
+    if (box == EditBox::Source) path_when_source_read = texts[static_cast<int>(EditBox::Path)];
+    return texts[static_cast<int>(box)];
+  }
+  void SetText(EditBox box, const QString& text) override { texts[static_cast<int>(box)] = text; }
+  TreeBox& Tree() override { return tree; }
+  void MessageBox(const QString& text, int flags, const QString& title) override {
+    messages.push_back({text, flags, title, tree.ItemCount()});
+  }
+  bool SetClipboardText(const QString& text) override {
+    if (!clipboard_accepts) return false;
+    clipboard.push_back(text);
+    return true;
+  }
+
+  QString& Source() { return texts[static_cast<int>(EditBox::Source)]; }
+  QString& Path() { return texts[static_cast<int>(EditBox::Path)]; }
+  QString& Display() { return texts[static_cast<int>(EditBox::Display)]; }
+
+  QString texts[3];
+  mutable int reads[3] = {0, 0, 0};
+  // What the path box held when the source box was last read.
+  mutable QString path_when_source_read;
+  CountingTreeStore tree;
+  std::vector<ShownMessage> messages;
+  std::vector<QString> clipboard;
+  bool clipboard_accepts = true;
+};

@@ -1,0 +1,185 @@
+// The tree builder and the Parse command on the in-memory toolkit.
+#include "tree/tree_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "document/json_document.h"
+#include "fake_toolkit.h"
+#include "reference_tree_builder.h"
+#include "tree/json_kind.h"
+#include "tree/tree_commands.h"
+#include "tree_dump.h"
+
+namespace {
+
+const QString kWorkedDocument =
+    QStringLiteral(R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})");
+
+// Every item of the worked document, in the order of adding.
+const std::vector<DumpedItem> kWorkedItems = {
+    {-1, "a", kImageNumber},    // 0
+    {-1, "b", kImageArray},     // 1
+    {1, "[0]", kImageBoolean},  // 2
+    {1, "[1]", kImageObject},   // 3
+    {3, "c", kImageNull},       // 4
+    {-1, "d", kImageObject},    // 5
+    {5, "e", kImageObject},     // 6
+    {6, "f", kImageArray},      // 7: its element is not listed
+    {5, "g", kImageArray},      // 8
+    {8, "[0]", kImageNumber},   // 9
+    {8, "[1]", kImageString},   // 10
+};
+
+std::vector<DumpedItem> Build(const QString& source) {
+  类_json document;
+  document.解析(source);
+  TreeStore store;
+  BuildTree(document, store);
+  return Dump(store);
+}
+
+std::vector<DumpedItem> BuildByReference(const QString& source, QStringList* kind_paths = nullptr) {
+  TreeStore store;
+  ReferenceBuildTree(source, QString(), -1, true, store, {kind_paths});
+  return Dump(store);
+}
+
+TEST(KindToImage, MapsEveryKindAndGivesTheQuestionMarkOutsideTheTable) {
+  const struct {
+    JsonKind kind;
+    NodeImage image;
+  } cases[] = {{-1, 0}, {0, 6}, {1, 3}, {2, 1},  {4, 4},  {5, 5},
+               {6, 2},  {3, 0}, {7, 0}, {-2, 0}, {100, 0}};
+  for (const auto& c : cases) EXPECT_EQ(KindToImage(c.kind), c.image) << "kind " << c.kind;
+}
+
+TEST(BuildTree, WorkedDocumentGivesEveryItemInOrder) {
+  EXPECT_EQ(Build(kWorkedDocument), kWorkedItems);
+}
+
+TEST(ReferenceBuildTree, WorkedDocumentGivesTheSameItemsAndAsksTheseKinds) {
+  QStringList kind_paths;
+  EXPECT_EQ(BuildByReference(kWorkedDocument, &kind_paths), kWorkedItems);
+  const QStringList expected = {"a",      "b",           "b[0]",   "b[1]",      "b[1]['c']", "d",
+                                "d['e']", "d['e']['f']", "d['g']", "d['g'][0]", "d['g'][1]"};
+  EXPECT_EQ(kind_paths, expected);
+}
+
+TEST(BuildTree, ContainersWithNothingInsideGetTheirPictureAndNoChildren) {
+  const std::vector<DumpedItem> expected = {
+      {-1, "o", kImageObject}, {-1, "a", kImageArray}, {-1, "w", kImageObject},
+      {2, "o", kImageObject},  {2, "a", kImageArray},
+  };
+  EXPECT_EQ(Build(R"({"o": {}, "a": [], "w": {"o": {}, "a": []}})"), expected);
+}
+
+TEST(BuildTree, DocumentsThatListNothingGiveAnEmptyTree) {
+  for (const char* source :
+       {"[1, {\"a\": 2}]", "\"text\"", "12.5", "true", "false", "null", "{}", "[]", "  {}  "}) {
+    EXPECT_TRUE(Build(QString::fromUtf8(source)).empty()) << source;
+  }
+}
+
+// As deep as the engine loads: the walk keeps its own stack, so the tree is as
+// deep as the document.
+TEST(BuildTree, DeepNestingBuildsEveryLevel) {
+  constexpr int kDepth = 1000;
+  QString source;
+  for (int i = 0; i < kDepth; ++i) source += QStringLiteral("{\"k\":");
+  source += QStringLiteral("[1]");
+  for (int i = 0; i < kDepth; ++i) source += u'}';
+
+  类_json document;
+  if (!document.解析(source)) GTEST_SKIP() << "the engine does not load this depth";
+  TreeStore store;
+  BuildTree(document, store);
+  // One item per object member, each below the one before.
+  ASSERT_GE(store.ItemCount(), kDepth);
+  const TreeItem last = kDepth - 1;
+  EXPECT_EQ(store.ItemText(last), "k");
+  EXPECT_EQ(store.Image(last), kImageArray);
+  EXPECT_EQ(store.IndentLevel(last), kDepth);
+  for (TreeItem i = 1; i < kDepth; ++i) ASSERT_EQ(store.Parent(i), i - 1) << i;
+}
+
+// --- The Parse command --------------------------------------------------------
+
+TEST(ParseCommand, FillsTheTreeInsideOneUpdateBracket) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.Source() = kWorkedDocument;
+  commands.Parse();
+  EXPECT_EQ(Dump(toolkit.tree), kWorkedItems);
+  EXPECT_EQ(toolkit.tree.begin_updates, 1);
+  EXPECT_EQ(toolkit.tree.end_updates, 1);
+  EXPECT_TRUE(toolkit.messages.empty());
+  EXPECT_TRUE(toolkit.Path().isEmpty());
+  EXPECT_TRUE(toolkit.Display().isEmpty());
+}
+
+TEST(ParseCommand, EmptySourceClearsTheTreeThenSaysSo) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.tree.AddItem(-1, "old", 1);
+  commands.Parse();
+  EXPECT_EQ(toolkit.tree.ItemCount(), 0);
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text, QStringLiteral("解析失败，没有源文件!!!"));
+  EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("解析失败："));
+  EXPECT_EQ(toolkit.messages[0].flags, 64);
+  EXPECT_EQ(toolkit.messages[0].items_when_shown, 0);
+}
+
+TEST(ParseCommand, TextThatIsNotJsonClearsTheTreeAndGivesWhereTheErrorIs) {
+  for (const char* source : {"{a: 1}", "{\"a\": 1,}", "   ", "[1, 2", "{\"a\":\n\n  tru}"}) {
+    FakeToolkit toolkit;
+    TreeCommands commands(toolkit);
+    toolkit.tree.AddItem(-1, "old", 1);
+    toolkit.Source() = QString::fromUtf8(source);
+
+    类_json probe;
+    ScriptErrorInfo error;
+    probe.解析(toolkit.Source(), &error);
+    ASSERT_NE(error.Number, 0) << source;
+
+    commands.Parse();
+    EXPECT_EQ(toolkit.tree.ItemCount(), 0) << source;
+    ASSERT_EQ(toolkit.messages.size(), 1u) << source;
+    const ShownMessage& box = toolkit.messages[0];
+    EXPECT_EQ(box.flags, 48);
+    EXPECT_EQ(box.title, QStringLiteral("解析失败："));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("JSON"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("第 %1 行").arg(error.Line)))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("第 %1 列").arg(error.Column)))
+        << box.text.toStdString();
+  }
+}
+
+TEST(ParseCommand, JsonThatListsNothingGivesAnEmptyTreeAndNoMessage) {
+  for (const char* source : {"null", "0", "{}", "[]", "\"x\"", " \r\n true"}) {
+    FakeToolkit toolkit;
+    TreeCommands commands(toolkit);
+    toolkit.tree.AddItem(-1, "old", 1);
+    toolkit.Source() = QString::fromUtf8(source);
+    commands.Parse();
+    EXPECT_EQ(toolkit.tree.ItemCount(), 0) << source;
+    EXPECT_TRUE(toolkit.messages.empty()) << source;
+  }
+}
+
+TEST(ParseCommand, EachParseReplacesTheWholeTree) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.Source() = kWorkedDocument;
+  commands.Parse();
+  toolkit.Source() = QStringLiteral(R"({"z": [1]})");
+  commands.Parse();
+  const std::vector<DumpedItem> expected = {{-1, "z", kImageArray}, {0, "[0]", kImageNumber}};
+  EXPECT_EQ(Dump(toolkit.tree), expected);
+  EXPECT_EQ(toolkit.tree.clears, 2);
+}
+
+}  // namespace
