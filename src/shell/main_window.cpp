@@ -280,5 +280,5 @@ void MainWindow::LoadDroppedFile(const QString& file_name) {
                QString::fromUtf8(kMainWindowCaption));
     return;
   }
-  SetText(EditBox::Source, QString::fromUtf8(*bytes));
+  SetText(EditBox::Source, BytesToText(*bytes));
 }

@@ -27,3 +27,9 @@ std::optional<QByteArray> ReadWholeFile(const QString& file_name) {
 QString UnreadableFileMessage(const QString& file_name) {
   return QStringLiteral("无法读取文件，源码框未改动：\r\n") + QDir::toNativeSeparators(file_name);
 }
+
+QString BytesToText(const QByteArray& bytes) {
+  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  if (!bytes.startsWith(kByteOrderMark)) return QString::fromUtf8(bytes);
+  return QChar(0xFEFF) + QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+}

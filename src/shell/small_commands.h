@@ -15,5 +15,9 @@ void CollapseAllItems(TreeBox& tree);
 // permission, a folder, a read error).
 std::optional<QByteArray> ReadWholeFile(const QString& file_name);
 
+// A file's bytes as the source box's text, undecoded beyond UTF-8: a leading
+// byte-order mark stays in the text (QString::fromUtf8 alone would drop it).
+QString BytesToText(const QByteArray& bytes);
+
 // The text of the message box shown when a dropped file cannot be read.
 QString UnreadableFileMessage(const QString& file_name);
