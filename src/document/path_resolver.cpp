@@ -1,7 +1,9 @@
 #include "document/path_resolver.h"
 
 #include <QJSManagedValue>
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <atomic>
 
 // Every step below must give what the engine gives for the same path text
@@ -110,6 +112,22 @@ bool IsBmpOnly(QStringView text) {
   return true;
 }
 
+// The engine keeps the handles of QJSValue and QJSManagedValue in pages that it
+// maps while a handle lives in them and unmaps as soon as the last one goes. A
+// walk that holds its handles only while it runs would map and unmap a page on
+// every call (tens of microseconds here, far more than the walk). One handle
+// that lives as long as the engine keeps a page in place; it is kept as a
+// dynamic property so that it goes away with the engine.
+void KeepHandlePageMapped(QJSEngine& engine) {
+  thread_local QPointer<QJSEngine> anchored;
+  if (anchored == &engine) return;
+  static const char kAnchor[] = "_jelvaro_handle_anchor";
+  if (!engine.property(kAnchor).isValid()) {
+    engine.setProperty(kAnchor, QVariant::fromValue(engine.globalObject()));
+  }
+  anchored = &engine;
+}
+
 }  // namespace
 
 void SetFastPathEnabled(bool enabled) { g_fast_path_enabled.store(enabled); }
@@ -124,6 +142,7 @@ FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView root
 
   // One key buffer per thread: its capacity stays, so most steps allocate nothing.
   thread_local QString key;
+  KeepHandlePageMapped(engine);
 
   // The root: an identifier reference in global code, which is a property of the
   // global object when declared with var. A root that is not there (undeclared,
