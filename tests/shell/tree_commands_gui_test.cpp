@@ -113,7 +113,7 @@ TEST_F(TreeCommandsGuiTest, DigitKeyedRecordsAreAddressedWithBrackets) {
 TEST_F(TreeCommandsGuiTest, SelectionReadsTheSourceAsItIsNow) {
   SetSourceText(QStringLiteral(R"({"a": {"b": [1, 2]}})"));
   Click("按钮_解析按钮");
-  ASSERT_EQ(TreeItems().ItemCount(), 2);  // a, b (an array met inside a member: not opened)
+  ASSERT_EQ(TreeItems().ItemCount(), 4);  // a, b, [0], [1]
   SetSourceText(QStringLiteral(R"({"a": {"b": "changed"}})"));
   SelectItem(1);
   EXPECT_EQ(PathText(), "a.b");
