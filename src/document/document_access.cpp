@@ -109,7 +109,27 @@ std::optional<QJSValue> JsonStringify(QJSEngine& engine, const QJSValue& v, cons
   return Threw(result) ? QJSValue() : result;
 }
 
+// The class text of the kinds of value a JSON document holds, without a call
+// into the engine (a call costs about as much as the whole path walk). This
+// takes Object.prototype.toString as the engine made it: scripts of the
+// document's own never change it, nor give JSON values a Symbol.toStringTag.
+// Anything a caller's own script may have built (boxed primitives, dates,
+// functions, objects on another prototype) goes to the real function.
+static const char16_t* KnownClassText(QJSEngine& engine, const QJSValue& v) {
+  if (v.isString()) return u"[object String]";
+  if (v.isNumber()) return u"[object Number]";
+  if (v.isBool()) return u"[object Boolean]";
+  if (v.isArray()) return u"[object Array]";
+  if (v.isObject() && !v.isCallable() && !v.isDate() && !v.isRegExp() && !v.isError() &&
+      !v.isVariant() && !v.isQObject() && !v.isQMetaObject() && !v.isUrl() &&
+      v.prototype().strictlyEquals(engine.globalObject().prototype())) {
+    return u"[object Object]";  // the global object's prototype is Object.prototype
+  }
+  return nullptr;
+}
+
 std::optional<QJSValue> ClassText(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
+  if (const char16_t* known = KnownClassText(engine, v)) return QJSValue(QString::fromUtf16(known));
   const QJSValue toString = Global(engine, QStringLiteral("Object"))
                                 .property(QStringLiteral("prototype"))
                                 .property(QStringLiteral("toString"));
