@@ -1,0 +1,360 @@
+#pragma once
+// The machinery shared by the Format and Compress passes.
+//
+// Both passes walk the text in blocks of 64 bytes. A classifier (SSE2 or AVX2,
+// chosen at run time) turns a block into bit masks, one bit per byte, for the
+// few bytes that matter: quotation mark, backslash, the whitespace bytes and,
+// for Format, the six structural characters. From the quotation marks and
+// backslashes the block's string mask follows by a prefix XOR, after which the
+// block's ordinary bytes are copied in runs and only the marked bytes take the
+// byte-by-byte rules.
+//
+// Three things break the mask arithmetic: a backslash outside a string (it
+// escapes nothing there, while the mask arithmetic would let it escape the next
+// byte), a raw CR or LF inside a string (it ends the string without a quotation
+// mark) and a raw TAB inside a string (it becomes two bytes). The first of them
+// in a block is always seen correctly, because everything before it was read
+// right; such a block is then done by the scalar rules from the state at its
+// start. Real JSON has none of the three, so the scalar path is rare.
+//
+// Everything here has internal linkage: this header is compiled once per
+// instruction set, and the copies must never be merged by the linker.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace jelvaro_text_scan {
+namespace {
+
+// The state of a pass; all of it starts at zero on every call.
+struct PassState {
+  bool in_string = false;
+  bool escape = false;
+  int64_t depth = 0;  // Format only; unbounded and may go negative
+};
+
+// Bit masks of one 64-byte block, bit i for byte i.
+struct BlockMasks {
+  uint64_t quote = 0;
+  uint64_t backslash = 0;
+  uint64_t blank = 0;       // the bytes the pass drops outside strings
+  uint64_t in_string_odd = 0;  // CR, LF, TAB: bytes a string does not keep as they are
+  uint64_t structural = 0;  // { } [ ] : , (Format only)
+};
+
+inline int LowestBit(uint64_t x) { return __builtin_ctzll(x); }
+
+// Bit i of the result is the XOR of bits 0..i of x.
+inline uint64_t PrefixXor(uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
+
+// Marks the bytes that follow an unescaped backslash, taking every backslash
+// of the block as if it were inside a string (checked afterwards). `escape`
+// carries the flag from the previous block in and the flag after byte 63 out.
+inline uint64_t EscapedBytes(uint64_t backslash, bool& escape) {
+  uint64_t escaped = 0;
+  if (escape) {
+    escaped = 1;
+    backslash &= ~uint64_t{1};
+  }
+  escape = false;
+  while (backslash != 0) {
+    int i = LowestBit(backslash);
+    if (i == 63) {
+      escape = true;
+      break;
+    }
+    escaped |= uint64_t{2} << i;
+    backslash &= ~(uint64_t{3} << i);
+  }
+  return escaped;
+}
+
+// Works out which bytes of the block lie inside a string. Returns false, and
+// leaves `state` alone, when the block holds one of the bytes that need the
+// scalar rules; otherwise sets `in_string` and advances the string state past
+// the block.
+inline bool StringMask(const BlockMasks& m, PassState& state, uint64_t& in_string) {
+  bool escape = state.escape;
+  uint64_t escaped = EscapedBytes(m.backslash, escape);
+  uint64_t s = PrefixXor(m.quote & ~escaped);
+  if (state.in_string) s = ~s;
+  uint64_t odd = (m.backslash & ~s) | (m.in_string_odd & s & ~escaped);
+  if (odd != 0) return false;
+  state.in_string = (s >> 63) != 0;
+  state.escape = escape;
+  in_string = s;
+  return true;
+}
+
+// The output: a std::string used as a byte buffer with a write position.
+// Writers may store up to kOvershoot bytes past what they account for, so
+// every request for room adds that much.
+class OutputBuffer {
+ public:
+  static constexpr size_t kOvershoot = 32;
+
+  OutputBuffer(std::string& text, size_t capacity) : text_(text) {
+    text_.clear();
+    text_.resize(capacity + kOvershoot);
+    data_ = text_.data();
+  }
+
+  char* data() const { return data_; }
+  size_t& pos() { return pos_; }
+
+  void Room(size_t bytes) {
+    if (text_.size() - pos_ < bytes + kOvershoot) Grow(bytes + kOvershoot);
+  }
+
+  void Finish() { text_.resize(pos_); }
+
+ private:
+  void Grow(size_t bytes) {
+    size_t want = text_.size() * 2;
+    if (want < pos_ + bytes) want = pos_ + bytes;
+    text_.resize(want);
+    data_ = text_.data();
+  }
+
+  std::string& text_;
+  char* data_ = nullptr;
+  size_t pos_ = 0;
+};
+
+// Copies `len` bytes (at most 64) in 16-byte pieces; may read and write up to
+// 15 bytes beyond.
+inline void CopyShort(char* dst, const unsigned char* src, size_t len) {
+  for (size_t k = 0; k < len; k += 16) std::memcpy(dst + k, src + k, 16);
+}
+
+// ---------------------------------------------------------------------------
+// The byte-by-byte rules, used for the blocks the masks cannot do and for the
+// end of the text. The string rules are the same for both passes.
+
+// Applies the string rules to b; returns false when b is outside a string and
+// is not a quotation mark, leaving it to the pass's own rules.
+inline bool StringByte(unsigned char b, PassState& st, char* out, size_t& o) {
+  if (b == '"' && !st.escape) {
+    st.in_string = !st.in_string;
+    out[o++] = '"';
+    return true;
+  }
+  if (!st.in_string) return false;
+  if (b == '\\') {
+    st.escape = !st.escape;
+    out[o++] = '\\';
+  } else if (st.escape) {
+    st.escape = false;
+    out[o++] = static_cast<char>(b);
+  } else if (b == '\t') {
+    out[o++] = '\\';
+    out[o++] = 't';
+  } else if (b == '\r' || b == '\n') {
+    st.in_string = false;
+  } else {
+    out[o++] = static_cast<char>(b);
+  }
+  return true;
+}
+
+// Compress over bytes [begin, end); the buffer must have room for two output
+// bytes per input byte.
+inline void CompressBytes(const unsigned char* in, size_t begin, size_t end, PassState& st,
+                          OutputBuffer& out) {
+  char* d = out.data();
+  size_t o = out.pos();
+  for (size_t i = begin; i < end; ++i) {
+    unsigned char b = in[i];
+    if (StringByte(b, st, d, o)) continue;
+    if (b == '\r' || b == '\n' || b == '\t' || b == ' ' || b == '\f') continue;
+    d[o++] = static_cast<char>(b);
+  }
+  out.pos() = o;
+}
+
+// Format's output for one structural byte can be long (two line breaks and
+// twice the depth in TABs); this is the most it can take.
+inline size_t StructuralRoom(int64_t depth) {
+  size_t d = depth > 0 ? static_cast<size_t>(depth) : 0;
+  return 2 * d + 8;
+}
+
+// "\r\n" and n TABs (none for n <= 0). Writes in 16-byte pieces.
+inline void WriteIndent(char* d, size_t& o, int64_t n) {
+  static constexpr char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                     '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+  d[o] = '\r';
+  d[o + 1] = '\n';
+  o += 2;
+  if (n <= 0) return;
+  size_t count = static_cast<size_t>(n);
+  for (size_t k = 0; k < count; k += 16) std::memcpy(d + o + k, kTabs, 16);
+  o += count;
+}
+
+// The output is at a line start when nothing is written yet, or when its last
+// byte is TAB or LF and the byte before that is not a colon.
+inline bool AtLineStart(const char* d, size_t o) {
+  if (o == 0) return true;
+  char last = d[o - 1];
+  if (last != '\t' && last != '\n') return false;
+  return o < 2 || d[o - 2] != ':';
+}
+
+// Format's rules for a structural byte outside strings. Needs
+// StructuralRoom(depth) bytes of room.
+inline void StructuralByte(unsigned char b, int64_t& depth, char* d, size_t& o) {
+  switch (b) {
+    case '{':
+    case '[':
+      if (!AtLineStart(d, o)) WriteIndent(d, o, depth);
+      d[o++] = static_cast<char>(b);
+      WriteIndent(d, o, depth + 1);
+      ++depth;
+      break;
+    case '}':
+    case ']':
+      --depth;
+      WriteIndent(d, o, depth);
+      d[o++] = static_cast<char>(b);
+      break;
+    case ':':
+      d[o] = ':';
+      d[o + 1] = '\t';
+      o += 2;
+      break;
+    default:  // ','
+      d[o++] = ',';
+      WriteIndent(d, o, depth);
+      break;
+  }
+}
+
+inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassState& st,
+                        OutputBuffer& out) {
+  for (size_t i = begin; i < end; ++i) {
+    out.Room(StructuralRoom(st.depth));
+    char* d = out.data();
+    size_t& o = out.pos();
+    unsigned char b = in[i];
+    if (StringByte(b, st, d, o)) continue;
+    switch (b) {
+      case '\r':
+      case '\n':
+      case ' ':
+      case '\t':
+        break;
+      case '{':
+      case '[':
+      case '}':
+      case ']':
+      case ':':
+      case ',':
+        StructuralByte(b, st.depth, d, o);
+        break;
+      default:
+        d[o++] = static_cast<char>(b);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The block passes. `Classifier::Compress(p)` and `Classifier::Format(p)` fill
+// the masks of the 64 bytes at p. A block is taken by the masks only when 16
+// bytes beyond it are readable, since runs are copied in 16-byte pieces.
+
+constexpr size_t kBlock = 64;
+constexpr size_t kReadAhead = 16;
+
+template <class Classifier>
+inline void CompressPass(std::string_view source, std::string& result) {
+  const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+  const size_t n = source.size();
+  OutputBuffer out(result, 2 * n);
+  PassState st;
+  size_t p = 0;
+  for (; p + kBlock + kReadAhead <= n; p += kBlock) {
+    BlockMasks m = Classifier::Compress(in + p);
+    uint64_t in_string;
+    if (!StringMask(m, st, in_string)) {
+      CompressBytes(in, p, p + kBlock, st, out);
+      continue;
+    }
+    char* d = out.data();
+    size_t o = out.pos();
+    uint64_t keep = ~(m.blank & ~in_string);
+    if (keep == ~uint64_t{0}) {
+      std::memcpy(d + o, in + p, kBlock);
+      out.pos() = o + kBlock;
+      continue;
+    }
+    // Copy each run of kept bytes.
+    while (keep != 0) {
+      int start = LowestBit(keep);
+      uint64_t rest = ~(keep >> start);
+      size_t len = rest == 0 ? kBlock - start : static_cast<size_t>(LowestBit(rest));
+      CopyShort(d + o, in + p + start, len);
+      o += len;
+      size_t stop = start + len;
+      keep = stop >= kBlock ? 0 : keep & (~uint64_t{0} << stop);
+    }
+    out.pos() = o;
+  }
+  CompressBytes(in, p, n, st, out);
+  out.Finish();
+}
+
+template <class Classifier>
+inline void FormatPass(std::string_view source, std::string& result) {
+  const auto* in = reinterpret_cast<const unsigned char*>(source.data());
+  const size_t n = source.size();
+  OutputBuffer out(result, 2 * n);
+  PassState st;
+  size_t p = 0;
+  for (; p + kBlock + kReadAhead <= n; p += kBlock) {
+    BlockMasks m = Classifier::Format(in + p);
+    uint64_t in_string;
+    if (!StringMask(m, st, in_string)) {
+      FormatBytes(in, p, p + kBlock, st, out);
+      continue;
+    }
+    const uint64_t blank = m.blank & ~in_string;
+    const uint64_t structural = m.structural & ~in_string;
+    uint64_t special = blank | structural;
+    out.Room(kBlock);
+    size_t pos = 0;  // next byte of the block not yet taken
+    while (special != 0) {
+      size_t i = static_cast<size_t>(LowestBit(special));
+      CopyShort(out.data() + out.pos(), in + p + pos, i - pos);
+      out.pos() += i - pos;
+      if ((structural >> i) & 1) {
+        out.Room(StructuralRoom(st.depth) + kBlock);
+        StructuralByte(in[p + i], st.depth, out.data(), out.pos());
+        special &= special - 1;
+        pos = i + 1;
+      } else {
+        // Skip the whole run of blanks.
+        uint64_t rest = ~(blank >> i);
+        pos = rest == 0 ? kBlock : i + static_cast<size_t>(LowestBit(rest));
+        special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
+      }
+    }
+    CopyShort(out.data() + out.pos(), in + p + pos, kBlock - pos);
+    out.pos() += kBlock - pos;
+  }
+  FormatBytes(in, p, n, st, out);
+  out.Finish();
+}
+
+}  // namespace
+}  // namespace jelvaro_text_scan

@@ -1,0 +1,103 @@
+// The block passes over 32-byte AVX2 registers. Everything in this file is
+// compiled for AVX2, so it is reached only after a run-time check of the
+// processor (json_text.cpp).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "text/text_kernels.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi")
+#endif
+
+#include "text/text_scan.h"
+
+namespace jelvaro_text_scan {
+namespace {
+
+struct Avx2Classifier {
+  struct Lane {
+    uint32_t quote, backslash, blank, odd, structural;
+  };
+
+  static uint32_t Bits(__m256i v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
+  static __m256i Eq(__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
+
+  template <bool kFormat>
+  static Lane Classify(const unsigned char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    Lane l;
+    l.quote = Bits(Eq(v, '"'));
+    l.backslash = Bits(Eq(v, '\\'));
+    const __m256i odd = _mm256_or_si256(Eq(v, '\t'), _mm256_or_si256(Eq(v, '\r'), Eq(v, '\n')));
+    l.odd = Bits(odd);
+    __m256i blank = _mm256_or_si256(odd, Eq(v, ' '));
+    if constexpr (kFormat) {
+      // '[' and '{' differ only in bit 5, as do ']' and '}'.
+      const __m256i folded = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
+      const __m256i brackets = _mm256_or_si256(Eq(folded, '{'), Eq(folded, '}'));
+      l.structural = Bits(_mm256_or_si256(brackets, _mm256_or_si256(Eq(v, ':'), Eq(v, ','))));
+    } else {
+      blank = _mm256_or_si256(blank, Eq(v, '\f'));
+      l.structural = 0;
+    }
+    l.blank = Bits(blank);
+    return l;
+  }
+
+  static uint64_t Join(uint32_t lo, uint32_t hi) {
+    return static_cast<uint64_t>(lo) | static_cast<uint64_t>(hi) << 32;
+  }
+
+  template <bool kFormat>
+  static BlockMasks Masks(const unsigned char* p) {
+    const Lane a = Classify<kFormat>(p);
+    const Lane b = Classify<kFormat>(p + 32);
+    BlockMasks m;
+    m.quote = Join(a.quote, b.quote);
+    m.backslash = Join(a.backslash, b.backslash);
+    m.blank = Join(a.blank, b.blank);
+    m.in_string_odd = Join(a.odd, b.odd);
+    m.structural = Join(a.structural, b.structural);
+    return m;
+  }
+
+  static BlockMasks Compress(const unsigned char* p) { return Masks<false>(p); }
+  static BlockMasks Format(const unsigned char* p) { return Masks<true>(p); }
+};
+
+}  // namespace
+
+void CompressAvx2(std::string_view source, std::string& result) {
+  CompressPass<Avx2Classifier>(source, result);
+}
+
+void FormatAvx2(std::string_view source, std::string& result) {
+  FormatPass<Avx2Classifier>(source, result);
+}
+
+}  // namespace jelvaro_text_scan
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#else  // not x86-64: never chosen, but the names must exist.
+
+namespace jelvaro_text_scan {
+void CompressAvx2(std::string_view source, std::string& result) { CompressSse2(source, result); }
+void FormatAvx2(std::string_view source, std::string& result) { FormatSse2(source, result); }
+}  // namespace jelvaro_text_scan
+
+#endif
