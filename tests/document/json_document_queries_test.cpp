@@ -303,3 +303,33 @@ TEST(QueryRouteTest, NativeRouteCompilesNoScriptForSimplePaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values a caller's own script puts into the document are not JSON; whatever
+// kind they get, both routes must give the same one.
+TEST(QueryRouteTest, ValuesBuiltByScriptsGetTheSameKindBothWays) {
+  类_json doc;
+  ASSERT_TRUE(doc.GetScriptObject()->EvalBool(QStringLiteral(
+      "da.boxed = new String('x'); da.number = new Number(1); da.flag = new Boolean(false);"
+      "da.date = new Date(0); da.f = function () {}; da.bare = Object.create(null);"
+      "da.re = /x/; da.err = new Error('e'); da.arr = [1]; da.sub = Object.create({}); true")));
+  // (A Symbol.toStringTag that a script adds is the one thing the native route
+  // does not see; no JSON value can carry one.)
+  const QString paths[] = {"boxed", "number", "flag", "date", "f",
+                           "bare",  "re",     "err",  "arr",  "sub"};
+  for (const QString& path : paths) {
+    SetFastPathEnabled(true);
+    const int native = doc.GetKind(path);
+    const QString nativeText = doc.取通用属性(path, true);
+    SetFastPathEnabled(false);
+    EXPECT_EQ(doc.GetKind(path), native) << path.toStdString();
+    EXPECT_EQ(doc.取通用属性(path, true), nativeText) << path.toStdString();
+  }
+  SetFastPathEnabled(true);
+  EXPECT_EQ(doc.GetKind(QStringLiteral("boxed")), 6);
+  EXPECT_EQ(doc.GetKind(QStringLiteral("date")), -1);
+  EXPECT_EQ(doc.GetKind(QStringLiteral("sub")), 4);
+}
+
+}  // namespace
