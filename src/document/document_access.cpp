@@ -3,6 +3,7 @@
 #include <QJSEngine>
 
 #include "document/path_check.h"
+#include "document/script_results.h"
 
 namespace jelvaro::document_access {
 
@@ -140,6 +141,7 @@ std::optional<QJSValue> ClassText(QJSEngine& engine, const QJSValue& v, const QJ
 
 std::optional<QJSValue> PlainText(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
   if (v.isNull() || v.isUndefined()) return QJSValue();  // a method read on nothing throws
+  if (!ArrayNestingWithin(v)) return QJSValue();
   QJSValue method;
   if (v.isObject()) {
     method = v.property(QStringLiteral("toString"));

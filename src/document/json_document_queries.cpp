@@ -69,6 +69,12 @@ QString 类_json::取通用属性(const QString& path, bool asJson) const {
   if (asJson) {
     return ResultText(acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
   }
+  // An array nested too deep would overflow the engine's native stack in its
+  // toString, so its depth is looked at before either route runs that.
+  if (at.fast.outcome == FastResolution::Outcome::Fallback &&
+      !ArrayNestingWithin(host_->EvalValue(at.path))) {
+    return QString();
+  }
   return ResultText(
       acc::Query(*host_, at.fast, acc::PlainText, at.path + QStringLiteral(".toString()")));
 }

@@ -3,18 +3,49 @@
 #include <QStringList>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "document/script_results.h"
+
+bool ArrayNestingWithin(const QJSValue& value, int limit) {
+  if (!value.isArray()) return true;
+  // Depth-first over the array elements that are arrays themselves, without
+  // recursion; a cycle counts as nesting without end.
+  struct Level {
+    QJSValue array;
+    quint32 length;
+    quint32 next;
+  };
+  std::vector<Level> path;
+  const auto enter = [&](const QJSValue& array) {
+    path.push_back({array, array.property(QStringLiteral("length")).toUInt(), 0});
+  };
+  enter(value);
+  while (!path.empty()) {
+    Level& level = path.back();
+    if (level.next >= level.length) {
+      path.pop_back();
+      continue;
+    }
+    const QJSValue element = level.array.property(level.next++);
+    if (!element.isArray()) continue;
+    if (static_cast<int>(path.size()) >= limit) return false;
+    enter(element);
+  }
+  return true;
+}
 
 bool ResultTruth(const QJSValue& value) { return value.toBool(); }
 
 QString ResultText(const QJSValue& value) {
   if (value.isUndefined() || value.isNull()) return QString();
+  if (!ArrayNestingWithin(value)) return QString();
   return value.toString();
 }
 
 double ResultNumber(const QJSValue& value) {
   if (value.isUndefined()) return 0;
+  if (!ArrayNestingWithin(value)) return 0;
   const double number = value.toNumber();
   return std::isnan(number) ? 0 : number;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "document/json_document.h"
+#include "document/path_resolver.h"
 
 // Loading, the host's lifecycle, paths and the safe forms of 类_json.
 
@@ -211,11 +212,30 @@ TEST(JsonDocumentLoadTest, ValuesBuiltDeeperThanJsonAllowsDoNotCrash) {
   for (int i = 0; i < 30; ++i) {
     ASSERT_TRUE(doc.SetPropertyObject(inner, deep));
   }
-  doc.ToText();
-  QStringList values;
-  doc.GetAllValues(values, QString(), true);
-  doc.GetObject();
-  SUCCEED();
+  for (const bool fast : {true, false}) {
+    SetFastPathEnabled(fast);
+    SCOPED_TRACE(fast);
+    // Too deep for the engine's own guards: these fail rather than overflow.
+    EXPECT_EQ(doc.ToText(), QString());
+    EXPECT_EQ(doc.取通用属性(QStringLiteral("a"), false), QString());
+    EXPECT_EQ(doc.取通用属性(QStringLiteral("a"), true), QString());
+    EXPECT_EQ(doc.GetNumber(QStringLiteral("a")), 0);
+    EXPECT_EQ(doc.GetScriptObject()->EvalText(QStringLiteral("da.a")), QString());
+    EXPECT_EQ(doc.GetObject(QStringLiteral("a")).GetKind(), 0);
+    QStringList values;
+    doc.GetAllValues(values, QString(), true);
+    // Answers that need no deep walk still come.
+    EXPECT_EQ(doc.GetKind(QStringLiteral("a")), 5);
+    EXPECT_EQ(doc.GetCount(QStringLiteral("a")), 1);
+    EXPECT_EQ(doc.GetMemberText(0, inner, false), QString());
+  }
+  SetFastPathEnabled(true);
+  // As deep as text conversion allows still converts.
+  类_json ok;
+  ASSERT_TRUE(ok.SetPropertyObject(QStringLiteral("a"), QString(1024, u'[') + QStringLiteral("7") +
+                                                            QString(1024, u']')));
+  EXPECT_EQ(ok.取通用属性(QStringLiteral("a"), false), QStringLiteral("7"));
+  EXPECT_EQ(ok.GetNumber(QStringLiteral("a")), 7);
 }
 
 struct ResolveCase {
