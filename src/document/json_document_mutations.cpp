@@ -1,42 +1,50 @@
-// 类_json: the writing operations. Each runs one statement in the host; a value
-// from the caller enters it only as a script string literal, either stored as
-// that text or handed to JSON.parse, so it is never run as script.
-#include <QLocale>
-#include <cmath>
+// 类_json: the writing operations. Each runs one statement on the document. A
+// value from the caller never enters a script text: the statement is compiled
+// as a function of one parameter, around the checked path alone, and the value
+// is handed to it as an engine value, either the text itself or what JSON.parse
+// made of it. So a value is never run as script, and a large one costs no
+// compiling.
+#include <QJSEngine>
 
 #include "document/document_access.h"
 #include "document/json_document.h"
-#include "document/path_check.h"
 #include "document/script_results.h"
 
 namespace acc = jelvaro::document_access;
 
 namespace {
 
-QString AsText(const QString& value) { return ScriptStringLiteral(value); }
+// A value to store, or nothing when it had to be JSON and was not.
+struct Value {
+  bool ok = false;
+  QJSValue value;
+};
 
-QString AsJson(const QString& value) {
-  return QStringLiteral("JSON.parse(") + ScriptStringLiteral(value) + u')';
+Value AsText(const QString& text) { return {true, QJSValue(text)}; }
+
+Value AsJson(ScriptHost& host, const QString& text) {
+  QJSEngine& engine = host.Engine();
+  const QJSValue json = engine.globalObject().property(QStringLiteral("JSON"));
+  const QJSValue parse = json.property(QStringLiteral("parse"));
+  if (!parse.isCallable()) return {};
+  const QJSValue parsed = parse.callWithInstance(json, {QJSValue(text)});
+  if (parsed.isError()) return {};
+  return {true, parsed};
 }
 
-QString AsValue(const QString& value, bool asJson) {
-  return asJson ? AsJson(value) : AsText(value);
+Value AsValue(ScriptHost& host, const QString& text, bool asJson) {
+  return asJson ? AsJson(host, text) : AsText(text);
 }
 
-// An assignment yields the value it stored, which may be false, 0 or an empty
-// text; the statement then reports success with true instead, so only a
-// statement that failed gives false.
-QString Succeeds(const QString& statement) {
-  return u'(' + statement + QStringLiteral(", true)");
-}
-
-// A number in a form the engine reads back as the same value.
-QString NumberLiteral(double number) {
-  if (std::isnan(number)) return QStringLiteral("NaN");
-  if (std::isinf(number)) return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-  // The shortest form drops the sign of -0.
-  if (number == 0 && std::signbit(number)) return QStringLiteral("-0");
-  return QString::number(number, 'g', QLocale::FloatingPointShortest);
+// Runs body (statements that use the parameter v) with v bound to value. True
+// when it ran through; false when it threw, e.g. on a missing parent.
+bool RunWith(ScriptHost& host, const QString& body, const Value& value) {
+  if (!value.ok) return false;
+  const QJSValue function =
+      host.EvalValue(QStringLiteral("(function (v) { ") + body + QStringLiteral(" return true; })"));
+  if (!function.isCallable()) return false;
+  const QJSValue result = function.call({value.value});
+  return !result.isError() && result.isBool() && result.toBool();
 }
 
 }  // namespace
@@ -44,7 +52,7 @@ QString NumberLiteral(double number) {
 bool 类_json::SetProperty(const QString& path, const QString& value, bool asObject) {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return false;
-  if (!asObject) return host_->EvalBool(Succeeds(at.path + QStringLiteral(" = ") + AsText(value)));
+  if (!asObject) return RunWith(*host_, at.path + QStringLiteral(" = v;"), AsText(value));
 
   // An object already there takes the value's members; anything else is replaced.
   const QString classText = ResultText(acc::Query(*host_, at.fast, acc::ClassText,
@@ -52,36 +60,37 @@ bool 类_json::SetProperty(const QString& path, const QString& value, bool asObj
                                                       at.path + u')'));
   if (at.named && classText == u"[object Object]") {
     const QString merged = value.isEmpty() ? QStringLiteral("{}") : value;
-    return host_->EvalBool(Succeeds(at.path + QStringLiteral(" = get__extend(") + at.path +
-                                    QStringLiteral(", ") + AsJson(merged) + u')'));
+    return RunWith(*host_, at.path + QStringLiteral(" = get__extend(") + at.path + QStringLiteral(", v);"),
+                   AsJson(*host_, merged));
   }
-  return host_->EvalBool(Succeeds(at.path + QStringLiteral(" = ") + AsJson(value)));
+  return RunWith(*host_, at.path + QStringLiteral(" = v;"), AsJson(*host_, value));
 }
 
 bool 类_json::SetPropertyObject(const QString& path, const QString& value) {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return false;
-  return host_->EvalBool(Succeeds(at.path + QStringLiteral(" = ") + AsJson(value)));
+  return RunWith(*host_, at.path + QStringLiteral(" = v;"), AsJson(*host_, value));
 }
 
 bool 类_json::AddMember(const QString& value, const QString& path, bool asJson, bool atStart) {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return false;
-  // The value is worked out first (as the argument), so a value that is not JSON
-  // fails before the member is touched.
+  // The value is worked out before the member is touched, so one that is not
+  // JSON changes nothing.
+  const Value v = AsValue(*host_, value, asJson);
   const QString& p = at.path;
-  return host_->EvalBool(
-      QStringLiteral("(function (v) { if (Object.prototype.toString.call(") + p +
-      QStringLiteral(") != '[object Array]') ") + p + QStringLiteral(" = []; ") + p +
-      (atStart ? QStringLiteral(".unshift(v)") : QStringLiteral(".push(v)")) +
-      QStringLiteral("; return true; })(") + AsValue(value, asJson) + u')');
+  return RunWith(*host_,
+                 QStringLiteral("if (Object.prototype.toString.call(") + p +
+                     QStringLiteral(") != '[object Array]') ") + p + QStringLiteral(" = []; ") + p +
+                     (atStart ? QStringLiteral(".unshift(v);") : QStringLiteral(".push(v);")),
+                 v);
 }
 
 bool 类_json::SetMember(int index, const QString& path, const QString& value, bool asJson) {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return false;
-  return host_->EvalBool(Succeeds(at.path + u'[' + QString::number(index) +
-                                  QStringLiteral("] = ") + AsValue(value, asJson)));
+  return RunWith(*host_, at.path + u'[' + QString::number(index) + QStringLiteral("] = v;"),
+                 AsValue(*host_, value, asJson));
 }
 
 bool 类_json::RemoveMember(int index, const QString& path) {
@@ -100,5 +109,6 @@ bool 类_json::DeleteProperty(const QString& path) {
 bool 类_json::SetNumber(const QString& path, double number) {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return false;
-  return host_->EvalBool(Succeeds(at.path + QStringLiteral(" = ") + NumberLiteral(number)));
+  // Handed over as a number: no decimal form to get wrong (-0, NaN, Infinity).
+  return RunWith(*host_, at.path + QStringLiteral(" = v;"), {true, QJSValue(number)});
 }

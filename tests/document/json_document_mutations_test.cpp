@@ -204,6 +204,8 @@ TEST(JsonDocumentMutationTest, ValuesAreNeverRunAsScript) {
   for (const QString& value : values) {
     SCOPED_TRACE(value.toStdString());
     类_json doc;
+    QStringList seen;
+    doc.GetScriptObject()->SetObserver([&](const QString& script) { seen << script; });
     doc.SetProperty(QStringLiteral("a"), value);
     EXPECT_EQ(doc.取通用属性(QStringLiteral("a")), value);
     doc.SetProperty(QStringLiteral("b"), value, true);
@@ -211,9 +213,23 @@ TEST(JsonDocumentMutationTest, ValuesAreNeverRunAsScript) {
     doc.AddMember(value, QStringLiteral("d"));
     doc.AddMember(value, QStringLiteral("e"), true, true);
     doc.SetMember(0, QStringLiteral("d"), value, true);
+    // The values never appear in a script text at all.
+    EXPECT_FALSE(seen.join(u'\n').contains(QStringLiteral("evil"))) << seen.join(u'\n').toStdString();
     EXPECT_EQ(doc.GetScriptObject()->EvalText(QStringLiteral("typeof evil")),
               QStringLiteral("undefined"));
   }
+}
+
+TEST(JsonDocumentMutationTest, LargeValuesAreStoredWhole) {
+  类_json doc;
+  QString big = QStringLiteral("[");
+  for (int i = 0; i < 100000; ++i) big += QStringLiteral("\"item %1\",").arg(i);
+  big += QStringLiteral("0]");
+  ASSERT_TRUE(doc.SetPropertyObject(QStringLiteral("list"), big));
+  EXPECT_EQ(doc.GetCount(QStringLiteral("list")), 100001);
+  EXPECT_EQ(doc.GetJsonText(QStringLiteral("list")), big);
+  ASSERT_TRUE(doc.SetProperty(QStringLiteral("text"), big));
+  EXPECT_EQ(doc.取通用属性(QStringLiteral("text")), big);
 }
 
 TEST(JsonDocumentMutationTest, JsonValuesHoldingSeparatorsLoad) {
