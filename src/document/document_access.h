@@ -36,12 +36,16 @@ QJSValue Query(ScriptHost& host, const FastResolution& fast, Native native, cons
                const QJSValue& argument = QJSValue());
 
 // Natives, each giving what the script text in its comment gives for v.
-std::optional<QJSValue> JsonStringify(QJSEngine&, const QJSValue& v, const QJSValue&);  // JSON.stringify(v)
-std::optional<QJSValue> ClassText(QJSEngine&, const QJSValue& v, const QJSValue&);  // Object.prototype.toString.call(v)
+std::optional<QJSValue> JsonStringify(QJSEngine&, const QJSValue& v,
+                                      const QJSValue&);  // JSON.stringify(v)
+std::optional<QJSValue> ClassText(QJSEngine&, const QJSValue& v,
+                                  const QJSValue&);  // Object.prototype.toString.call(v)
 std::optional<QJSValue> PlainText(QJSEngine&, const QJSValue& v, const QJSValue&);  // v.toString()
-std::optional<QJSValue> StringOnly(QJSEngine&, const QJSValue& v, const QJSValue&);  // String.prototype.valueOf.call(v)
+std::optional<QJSValue> StringOnly(QJSEngine&, const QJSValue& v,
+                                   const QJSValue&);  // String.prototype.valueOf.call(v)
 std::optional<QJSValue> Count(QJSEngine&, const QJSValue& v, const QJSValue&);  // get__count(v)
-std::optional<QJSValue> MemberNames(QJSEngine&, const QJSValue& v, const QJSValue&);  // get__name_All(v)
+std::optional<QJSValue> MemberNames(QJSEngine&, const QJSValue& v,
+                                    const QJSValue&);                            // get__name_All(v)
 std::optional<QJSValue> Itself(QJSEngine&, const QJSValue& v, const QJSValue&);  // v
 std::optional<QJSValue> IsNullish(QJSEngine&, const QJSValue& v, const QJSValue&);  // v == null
 

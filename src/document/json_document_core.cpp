@@ -19,8 +19,7 @@ QString LineAround(QStringView text, qsizetype offset) {
     --begin;
   }
   qsizetype end = offset;
-  while (end < text.size() && text[end] != u'\n' && text[end] != u'\r' &&
-         end - begin < kMaxShown) {
+  while (end < text.size() && text[end] != u'\n' && text[end] != u'\r' && end - begin < kMaxShown) {
     ++end;
   }
   return text.sliced(begin, end - begin).toString();

@@ -40,8 +40,8 @@ Value AsValue(ScriptHost& host, const QString& text, bool asJson) {
 // when it ran through; false when it threw, e.g. on a missing parent.
 bool RunWith(ScriptHost& host, const QString& body, const Value& value) {
   if (!value.ok) return false;
-  const QJSValue function =
-      host.EvalValue(QStringLiteral("(function (v) { ") + body + QStringLiteral(" return true; })"));
+  const QJSValue function = host.EvalValue(QStringLiteral("(function (v) { ") + body +
+                                           QStringLiteral(" return true; })"));
   if (!function.isCallable()) return false;
   const QJSValue result = function.call({value.value});
   return !result.isError() && result.isBool() && result.toBool();
@@ -55,12 +55,13 @@ bool 类_json::SetProperty(const QString& path, const QString& value, bool asObj
   if (!asObject) return RunWith(*host_, at.path + QStringLiteral(" = v;"), AsText(value));
 
   // An object already there takes the value's members; anything else is replaced.
-  const QString classText = ResultText(acc::Query(*host_, at.fast, acc::ClassText,
-                                                  QStringLiteral("Object.prototype.toString.call(") +
-                                                      at.path + u')'));
+  const QString classText =
+      ResultText(acc::Query(*host_, at.fast, acc::ClassText,
+                            QStringLiteral("Object.prototype.toString.call(") + at.path + u')'));
   if (at.named && classText == u"[object Object]") {
     const QString merged = value.isEmpty() ? QStringLiteral("{}") : value;
-    return RunWith(*host_, at.path + QStringLiteral(" = get__extend(") + at.path + QStringLiteral(", v);"),
+    return RunWith(*host_,
+                   at.path + QStringLiteral(" = get__extend(") + at.path + QStringLiteral(", v);"),
                    AsJson(*host_, merged));
   }
   return RunWith(*host_, at.path + QStringLiteral(" = v;"), AsJson(*host_, value));

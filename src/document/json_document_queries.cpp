@@ -49,8 +49,8 @@ int 类_json::GetKind(const QString& path) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return -1;
   // `P != null` was just answered; only a value without one can be null.
-  if (!at.named &&
-      ResultTruth(acc::Query(*host_, at.fast, acc::IsNullish, at.path + QStringLiteral(" == null")))) {
+  if (!at.named && ResultTruth(acc::Query(*host_, at.fast, acc::IsNullish,
+                                          at.path + QStringLiteral(" == null")))) {
     return 0;
   }
   const QString classText = ResultText(acc::Query(
@@ -67,7 +67,8 @@ QString 类_json::取通用属性(const QString& path, bool asJson) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return QString();
   if (asJson) {
-    return ResultText(acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
+    return ResultText(
+        acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
   }
   // An array nested too deep would overflow the engine's native stack in its
   // toString, so its depth is looked at before either route runs that.
@@ -101,7 +102,8 @@ int 类_json::GetCount(const QString& path) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   QString text;
   if (at.passes) {
-    text = ResultText(acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
+    text = ResultText(
+        acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
   }
   copy.解析(text);
   return copy;
@@ -113,8 +115,8 @@ int 类_json::GetCount(const QString& path) const {
   QString text;
   if (at.passes) {
     const Element element = ElementOf(*host_, root_name_, at.path, index);
-    text = ResultText(
-        acc::Query(*host_, element.fast, acc::JsonStringify, Call(u"JSON.stringify", element.path)));
+    text = ResultText(acc::Query(*host_, element.fast, acc::JsonStringify,
+                                 Call(u"JSON.stringify", element.path)));
   }
   copy.解析(text);
   return copy;
@@ -125,12 +127,12 @@ QString 类_json::GetMemberText(int index, const QString& path, bool asJson) con
   if (!at.passes) return QString();
   const Element element = ElementOf(*host_, root_name_, at.path, index);
   if (asJson) {
-    return ResultText(
-        acc::Query(*host_, element.fast, acc::JsonStringify, Call(u"JSON.stringify", element.path)));
+    return ResultText(acc::Query(*host_, element.fast, acc::JsonStringify,
+                                 Call(u"JSON.stringify", element.path)));
   }
   // Only a text element has a plain form here; anything else gives the empty text.
   return ResultText(acc::Query(*host_, element.fast, acc::StringOnly,
-                              Call(u"String.prototype.valueOf.call", element.path)));
+                               Call(u"String.prototype.valueOf.call", element.path)));
 }
 
 double 类_json::GetNumber(const QString& path) const {
@@ -142,7 +144,8 @@ double 类_json::GetNumber(const QString& path) const {
 QString 类_json::GetJsonText(const QString& path) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return QString();
-  return ResultText(acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
+  return ResultText(
+      acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
 }
 
 int 类_json::GetAllValues(QStringList& values, const QString& path, bool recursive) const {

@@ -32,12 +32,14 @@ class Scanner {
       while (true) {
         SkipSpace();
         if (open_.empty()) {
-          if (!AtEnd()) return Fail(QStringLiteral("Unexpected %1 after the JSON value").arg(Here()));
+          if (!AtEnd())
+            return Fail(QStringLiteral("Unexpected %1 after the JSON value").arg(Here()));
           return error_;
         }
         const char16_t closer = open_.back() == u'[' ? u']' : u'}';
         if (AtEnd()) {
-          return Fail(QStringLiteral("Unexpected end of text: ',' or '%1' expected").arg(QChar(closer)));
+          return Fail(
+              QStringLiteral("Unexpected end of text: ',' or '%1' expected").arg(QChar(closer)));
         }
         const char16_t c = Peek();
         if (c == closer) {
@@ -46,7 +48,8 @@ class Scanner {
           continue;
         }
         if (c != u',') {
-          return Fail(QStringLiteral("Unexpected %1: ',' or '%2' expected").arg(Here(), QChar(closer)));
+          return Fail(
+              QStringLiteral("Unexpected %1: ',' or '%2' expected").arg(Here(), QChar(closer)));
         }
         ++pos_;
         SkipSpace();
@@ -80,8 +83,9 @@ class Scanner {
   // A member name and its colon, then leaves pos_ at the member's value.
   bool MemberName() {
     if (AtEnd() || Peek() != u'"') {
-      return FailAt(pos_, QStringLiteral("Unexpected %1: a member name in double quotes expected")
-                              .arg(Here()));
+      return FailAt(
+          pos_,
+          QStringLiteral("Unexpected %1: a member name in double quotes expected").arg(Here()));
     }
     if (!String()) return false;
     SkipSpace();

@@ -52,15 +52,17 @@ TEST_F(HelperScriptTest, NameAllListsPlainObjectMembersOnly) {
       {"get__name_All({b: 1, a: 2, f: function () {}, n: null})", "b\r\na\r\nn"},
       {"get__name_All({toJSONString: 'own text'})", "toJSONString"},
   };
-  for (const ScriptCase& c : cases) EXPECT_EQ(Text(c.script), QString::fromUtf8(c.expected)) << c.script;
+  for (const ScriptCase& c : cases)
+    EXPECT_EQ(Text(c.script), QString::fromUtf8(c.expected)) << c.script;
 }
 
 TEST_F(HelperScriptTest, CountIsTheLengthOfArraysOnly) {
   const ScriptCase cases[] = {
-      {"get__count({length: 4})", "0"}, {"get__count([])", "0"}, {"get__count([1, 2, 3])", "3"},
+      {"get__count({length: 4})", "0"}, {"get__count([])", "0"},   {"get__count([1, 2, 3])", "3"},
       {"get__count('abc')", "0"},       {"get__count(null)", "0"}, {"get__count()", "0"},
   };
-  for (const ScriptCase& c : cases) EXPECT_EQ(Text(c.script), QString::fromUtf8(c.expected)) << c.script;
+  for (const ScriptCase& c : cases)
+    EXPECT_EQ(Text(c.script), QString::fromUtf8(c.expected)) << c.script;
 }
 
 TEST_F(HelperScriptTest, NodeValueCollectsLeavesDepthFirst) {
@@ -71,7 +73,8 @@ TEST_F(HelperScriptTest, NodeValueCollectsLeavesDepthFirst) {
       {"str_all = []; get__nodeValue({d: new Date(0), f: function () {}}, true).length", "0"},
       {"str_all = ['kept']; get__nodeValue([5], true).join('|')", "kept|5"},
   };
-  for (const ScriptCase& c : cases) EXPECT_EQ(Text(c.script), QString::fromUtf8(c.expected)) << c.script;
+  for (const ScriptCase& c : cases)
+    EXPECT_EQ(Text(c.script), QString::fromUtf8(c.expected)) << c.script;
 }
 
 TEST_F(HelperScriptTest, ExtendMergesIntoTheTarget) {
@@ -80,16 +83,19 @@ TEST_F(HelperScriptTest, ExtendMergesIntoTheTarget) {
       {"JSON.stringify(get__extend([1], {a: 2}))", "[1]"},
       {"JSON.stringify(get__extend({a: 'x', b: {c: 1}}, {a: 'y', b: {d: 2}}))",
        "{\"a\":\"y\",\"b\":{\"c\":1,\"d\":2}}"},
-      {"JSON.stringify(get__extend({t: true}, {t: false, n: 'new'}))", "{\"t\":false,\"n\":\"new\"}"},
+      {"JSON.stringify(get__extend({t: true}, {t: false, n: 'new'}))",
+       "{\"t\":false,\"n\":\"new\"}"},
       // A number member is replaced like a text member.
       {"JSON.stringify(get__extend({a: 1, b: 'x'}, {a: 2, b: 'y'}))", "{\"a\":2,\"b\":\"y\"}"},
       {"JSON.stringify(get__extend({a: 1}, {a: {deep: true}}))", "{\"a\":{\"deep\":true}}"},
       // null cannot be merged into: it takes the source's member.
-      {"JSON.stringify(get__extend({a: null, b: 0}, {a: {c: 1}, b: 1}))", "{\"a\":{\"c\":1},\"b\":1}"},
+      {"JSON.stringify(get__extend({a: null, b: 0}, {a: {c: 1}, b: 1}))",
+       "{\"a\":{\"c\":1},\"b\":1}"},
       {"JSON.stringify(get__extend({a: [1]}, {a: [2]}))", "{\"a\":[1,2]}"},
       {"var f = function () {}; var t = {f: f}; get__extend(t, {f: 1}).f === f", "true"},
   };
-  for (const ScriptCase& c : cases) EXPECT_EQ(Text(c.script), QString::fromUtf8(c.expected)) << c.script;
+  for (const ScriptCase& c : cases)
+    EXPECT_EQ(Text(c.script), QString::fromUtf8(c.expected)) << c.script;
   EXPECT_EQ(host_.LastError().Number, 0) << host_.LastError().Description.toStdString();
 }
 

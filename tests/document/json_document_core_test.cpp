@@ -26,11 +26,11 @@ struct LoadCase {
 
 TEST(JsonDocumentLoadTest, LoadsJsonWhoseRootIsNotNull) {
   const LoadCase cases[] = {
-      {u"{}", true, 4},         {u"[]", true, 5},        {u"0", true, 2},
-      {u"\"text\"", true, 6},   {u"false", true, 1},     {u" {\"a\":1} \r\n", true, 4},
-      {u"null", false, 0},      {u"", false, 0},         {u"{a:1}", false, 0},
-      {u"[1,]", false, 0},      {u"undefined", false, 0}, {u"(function(){})()", false, 0},
-      {u"'single'", false, 0},  {u"\ufeff{}", false, 0},
+      {u"{}", true, 4},        {u"[]", true, 5},         {u"0", true, 2},
+      {u"\"text\"", true, 6},  {u"false", true, 1},      {u" {\"a\":1} \r\n", true, 4},
+      {u"null", false, 0},     {u"", false, 0},          {u"{a:1}", false, 0},
+      {u"[1,]", false, 0},     {u"undefined", false, 0}, {u"(function(){})()", false, 0},
+      {u"'single'", false, 0}, {u"\ufeff{}", false, 0},
   };
   for (const LoadCase& c : cases) {
     const QString text = FromView(c.text);
@@ -141,12 +141,8 @@ TEST(JsonDocumentLoadTest, TextComesBackExactly) {
 
 TEST(JsonDocumentLoadTest, DocumentTextIsNeverRunAsScript) {
   const std::u16string_view texts[] = {
-      u"\"x\"); evil = 1; (\"",
-      u"\"x\"; evil = 1; \"",
-      u"'); evil = 1; ('",
-      u"[\"\\\"); evil = 1; //\"]",
-      u"{\"a\":\"\u2028\"}; evil = 1",
-      u"evil = 1",
+      u"\"x\"); evil = 1; (\"",     u"\"x\"; evil = 1; \"",          u"'); evil = 1; ('",
+      u"[\"\\\"); evil = 1; //\"]", u"{\"a\":\"\u2028\"}; evil = 1", u"evil = 1",
       u"\"\\\\'); evil = 1; ('\"",
   };
   for (const std::u16string_view t : texts) {
@@ -164,8 +160,8 @@ TEST(JsonDocumentLoadTest, DocumentTextIsNeverRunAsScript) {
 
 TEST(JsonDocumentLoadTest, RawLineSeparatorsInStringsLoad) {
   类_json doc;
-  const QString text = QStringLiteral("{\"s\":\"a") + QChar(0x2028) + QChar(0x2029) +
-                       QStringLiteral("b\"}");
+  const QString text =
+      QStringLiteral("{\"s\":\"a") + QChar(0x2028) + QChar(0x2029) + QStringLiteral("b\"}");
   ASSERT_TRUE(doc.解析(text));
   EXPECT_EQ(doc.取通用属性(QStringLiteral("s")),
             QStringLiteral("a") + QChar(0x2028) + QChar(0x2029) + QStringLiteral("b"));
@@ -232,8 +228,8 @@ TEST(JsonDocumentLoadTest, ValuesBuiltDeeperThanJsonAllowsDoNotCrash) {
   SetFastPathEnabled(true);
   // As deep as text conversion allows still converts.
   类_json ok;
-  ASSERT_TRUE(ok.SetPropertyObject(QStringLiteral("a"), QString(1024, u'[') + QStringLiteral("7") +
-                                                            QString(1024, u']')));
+  ASSERT_TRUE(ok.SetPropertyObject(
+      QStringLiteral("a"), QString(1024, u'[') + QStringLiteral("7") + QString(1024, u']')));
   EXPECT_EQ(ok.取通用属性(QStringLiteral("a"), false), QStringLiteral("7"));
   EXPECT_EQ(ok.GetNumber(QStringLiteral("a")), 7);
 }
@@ -263,8 +259,8 @@ TEST(JsonDocumentPathTest, ResolvePathMakesRelativePathsAbsolute) {
       {"value.0", "da.value.0", false},
   };
   类_json doc;
-  ASSERT_TRUE(doc.解析(QStringLiteral(
-      "{\"value\":[{\"name\":\"n\"}],\"data\":1,\"x\":null,\"first name\":0}")));
+  ASSERT_TRUE(doc.解析(
+      QStringLiteral("{\"value\":[{\"name\":\"n\"}],\"data\":1,\"x\":null,\"first name\":0}")));
   for (const ResolveCase& c : cases) {
     SCOPED_TRACE(c.path);
     QString path = QString::fromUtf8(c.path);
@@ -285,7 +281,8 @@ TEST(JsonDocumentPathTest, RootMemberNamedDaShadowsNothing) {
   path = QStringLiteral("da.x");
   EXPECT_FALSE(doc.ResolvePath(path));
   EXPECT_EQ(path, QStringLiteral("da.da.x"));
-  EXPECT_EQ(doc.GetKind(QStringLiteral("da.x")), 0);  // da.da.x: missing... of a member that holds null
+  EXPECT_EQ(doc.GetKind(QStringLiteral("da.x")),
+            0);  // da.da.x: missing... of a member that holds null
   EXPECT_EQ(doc.GetKind(QStringLiteral("da.k")), 2);  // da.da.k via relative
 }
 
@@ -299,8 +296,10 @@ TEST(JsonDocumentPathTest, AfterAFailedLoadNothingResolves) {
 
 TEST(JsonDocumentPathTest, PathsFailingTheCheckNeverReachTheEngine) {
   const char* paths[] = {
-      "first name", "x; evil = 1", "x']; evil = 1; da['", "x-1", "[-1]", "1abc", "da .x",
-      "x\n", "['a'b']", "x(evil = 1)", "x[evil = 1]", "da['\n']",
+      "first name",  "x; evil = 1", "x']; evil = 1; da['",
+      "x-1",         "[-1]",        "1abc",
+      "da .x",       "x\n",         "['a'b']",
+      "x(evil = 1)", "x[evil = 1]", "da['\n']",
   };
   类_json doc;
   ASSERT_TRUE(doc.解析(QStringLiteral("{\"x\":[1,2],\"first name\":\"n\"}")));

@@ -14,7 +14,8 @@
 
 namespace {
 
-const char kStart[] = "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}";
+const char kStart[] =
+    "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}";
 
 // Each case starts from kStart, runs one operation and checks its result and
 // the whole document afterwards.
@@ -29,7 +30,9 @@ bool SetText(类_json& d) { return d.SetProperty("name", "new"); }
 bool SetTextEmpty(类_json& d) { return d.SetProperty("name", ""); }
 bool SetTextNewMember(类_json& d) { return d.SetProperty("added", "v"); }
 bool SetTextMissingParent(类_json& d) { return d.SetProperty("no.such", "v"); }
-bool MergeIntoObject(类_json& d) { return d.SetProperty("obj", "{\"a\":\"y\",\"b\":{\"d\":2}}", true); }
+bool MergeIntoObject(类_json& d) {
+  return d.SetProperty("obj", "{\"a\":\"y\",\"b\":{\"d\":2}}", true);
+}
 bool MergeEmptyIntoObject(类_json& d) { return d.SetProperty("obj", "", true); }
 bool MergeMissing(类_json& d) { return d.SetProperty("fresh", "{\"k\":[1]}", true); }
 bool MergeEmptyMissing(类_json& d) { return d.SetProperty("fresh", "", true); }
@@ -63,39 +66,67 @@ bool NumberMissingParent(类_json& d) { return d.SetNumber("no.such", 1); }
 
 TEST(JsonDocumentMutationTest, EachOperationChangesWhatItNames) {
   const MutationCase cases[] = {
-      {"set text", SetText, true, "{\"name\":\"new\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
-      {"set empty text", SetTextEmpty, true, "{\"name\":\"\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
-      {"set new member", SetTextNewMember, true, "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null,\"added\":\"v\"}"},
+      {"set text", SetText, true,
+       "{\"name\":\"new\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"set empty text", SetTextEmpty, true,
+       "{\"name\":\"\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"set new member", SetTextNewMember, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null,"
+       "\"added\":\"v\"}"},
       {"missing parent", SetTextMissingParent, false, nullptr},
-      {"merge", MergeIntoObject, true, "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"y\",\"b\":{\"c\":1,\"d\":2}},\"nul\":null}"},
+      {"merge", MergeIntoObject, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"y\",\"b\":{\"c\":1,\"d\":2}},\"nul\":"
+       "null}"},
       {"merge empty", MergeEmptyIntoObject, true, nullptr},
-      {"merge missing", MergeMissing, true, "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null,\"fresh\":{\"k\":[1]}}"},
+      {"merge missing", MergeMissing, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null,"
+       "\"fresh\":{\"k\":[1]}}"},
       {"merge empty missing", MergeEmptyMissing, false, nullptr},
       {"merge not json", MergeNotJson, false, nullptr},
-      {"merge over text", MergeOverText, true, "{\"name\":[1],\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
-      {"merge into null", MergeIntoNull, true, "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":{\"z\":1}}"},
-      {"set object", SetObject, true, "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":[false],\"nul\":null}"},
-      {"set object false", SetObjectFalse, true, "{\"name\":false,\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"merge over text", MergeOverText, true,
+       "{\"name\":[1],\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"merge into null", MergeIntoNull, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":{\"z\":1}}"},
+      {"set object", SetObject, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":[false],\"nul\":null}"},
+      {"set object false", SetObjectFalse, true,
+       "{\"name\":false,\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
       {"set object not json", SetObjectNotJson, false, nullptr},
       {"set object root", SetObjectRoot, true, "[1]"},
-      {"add", AddToArray, true, "{\"name\":\"n\",\"arr\":[1,2,3,4],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
-      {"add at start", AddAtStart, true, "{\"name\":\"n\",\"arr\":[\"zero\",1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
-      {"add over text", AddOverText, true, "{\"name\":[{\"k\":1}],\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"add", AddToArray, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3,4],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"add at start", AddAtStart, true,
+       "{\"name\":\"n\",\"arr\":[\"zero\",1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":"
+       "null}"},
+      {"add over text", AddOverText, true,
+       "{\"name\":[{\"k\":1}],\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
       {"add not json", AddNotJson, false, nullptr},
-      {"add to missing", AddToMissing, true, "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null,\"list\":[\"t\"]}"},
-      {"set element", SetElement, true, "{\"name\":\"n\",\"arr\":[1,\"two\",3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
-      {"set element past end", SetElementJson, true, "{\"name\":\"n\",\"arr\":[1,2,3,null,null,null],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
-      {"set element to 0", SetElementZero, true, "{\"name\":\"n\",\"arr\":[0,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
-      {"set member 0 of object", SetMemberOfObject, true, "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"0\":\"zero\",\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"add to missing", AddToMissing, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null,"
+       "\"list\":[\"t\"]}"},
+      {"set element", SetElement, true,
+       "{\"name\":\"n\",\"arr\":[1,\"two\",3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"set element past end", SetElementJson, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3,null,null,null],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},"
+       "\"nul\":null}"},
+      {"set element to 0", SetElementZero, true,
+       "{\"name\":\"n\",\"arr\":[0,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"set member 0 of object", SetMemberOfObject, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"0\":\"zero\",\"a\":\"x\",\"b\":{\"c\":1}},"
+       "\"nul\":null}"},
       {"set member not json", SetMemberNotJson, false, nullptr},
-      {"remove", Remove, true, "{\"name\":\"n\",\"arr\":[1,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"remove", Remove, true,
+       "{\"name\":\"n\",\"arr\":[1,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
       {"remove past end", RemovePastEnd, true, nullptr},
       {"remove from object", RemoveFromObject, false, nullptr},
-      {"delete", Delete, true, "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\"},\"nul\":null}"},
+      {"delete", Delete, true,
+       "{\"name\":\"n\",\"arr\":[1,2,3],\"obj\":{\"a\":\"x\"},\"nul\":null}"},
       {"delete missing", DeleteMissing, true, nullptr},
       {"delete root", DeleteRoot, false, nullptr},
-      {"number", Number, true, "{\"name\":\"n\",\"arr\":[-2.5,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
-      {"number zero", NumberZero, true, "{\"name\":0,\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"number", Number, true,
+       "{\"name\":\"n\",\"arr\":[-2.5,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
+      {"number zero", NumberZero, true,
+       "{\"name\":0,\"arr\":[1,2,3],\"obj\":{\"a\":\"x\",\"b\":{\"c\":1}},\"nul\":null}"},
       {"number root", NumberRoot, true, "7"},
       {"number missing parent", NumberMissingParent, false, nullptr},
   };
@@ -113,8 +144,9 @@ TEST(JsonDocumentMutationTest, EachOperationChangesWhatItNames) {
 }
 
 TEST(JsonDocumentMutationTest, NumbersReadBackAsTheSameValue) {
-  const double numbers[] = {0.1, -0.0, 1e21, 1e-7, 123456789.123456789, 5e-324,
-                            std::numeric_limits<double>::max(), -1.0 / 3};
+  const double numbers[] = {
+      0.1,     -0.0, 1e21, 1e-7, 123456789.123456789, 5e-324, std::numeric_limits<double>::max(),
+      -1.0 / 3};
   类_json doc;
   for (const double n : numbers) {
     ASSERT_TRUE(doc.SetNumber(QStringLiteral("n"), n));
@@ -183,8 +215,8 @@ TEST(JsonDocumentMutationTest, DocumentsOwnControlPicturesAreKept) {
   类_json doc;
   const QString text = QStringLiteral("{\"s\":\"a") + QChar(0x2400) + QStringLiteral("b\\\\c\"}");
   ASSERT_TRUE(doc.解析(text));
-  EXPECT_EQ(doc.取通用属性(QStringLiteral("s")), QStringLiteral("a") + QChar(0x2400) +
-                                                    QStringLiteral("b\\c"));
+  EXPECT_EQ(doc.取通用属性(QStringLiteral("s")),
+            QStringLiteral("a") + QChar(0x2400) + QStringLiteral("b\\c"));
   EXPECT_EQ(doc.ToText(), text);
   QStringList values;
   doc.GetAllValues(values);
@@ -214,7 +246,8 @@ TEST(JsonDocumentMutationTest, ValuesAreNeverRunAsScript) {
     doc.AddMember(value, QStringLiteral("e"), true, true);
     doc.SetMember(0, QStringLiteral("d"), value, true);
     // The values never appear in a script text at all.
-    EXPECT_FALSE(seen.join(u'\n').contains(QStringLiteral("evil"))) << seen.join(u'\n').toStdString();
+    EXPECT_FALSE(seen.join(u'\n').contains(QStringLiteral("evil")))
+        << seen.join(u'\n').toStdString();
     EXPECT_EQ(doc.GetScriptObject()->EvalText(QStringLiteral("typeof evil")),
               QStringLiteral("undefined"));
   }
@@ -234,8 +267,8 @@ TEST(JsonDocumentMutationTest, LargeValuesAreStoredWhole) {
 
 TEST(JsonDocumentMutationTest, JsonValuesHoldingSeparatorsLoad) {
   类_json doc;
-  const QString value = QStringLiteral("{\"s\":\"a") + QChar(0x2028) + QStringLiteral("\\\"'\\\\b") +
-                        QChar(0x2029) + QStringLiteral("\"}");
+  const QString value = QStringLiteral("{\"s\":\"a") + QChar(0x2028) +
+                        QStringLiteral("\\\"'\\\\b") + QChar(0x2029) + QStringLiteral("\"}");
   ASSERT_TRUE(doc.SetPropertyObject(QStringLiteral("v"), value));
   EXPECT_EQ(doc.GetJsonText(QStringLiteral("v")), value);
   ASSERT_TRUE(doc.SetProperty(QStringLiteral("w"), value, true));

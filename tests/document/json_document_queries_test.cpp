@@ -38,13 +38,34 @@ struct KindCase {
 
 TEST_P(QueryTest, GetKind) {
   const KindCase cases[] = {
-      {"", 4},          {"da", 4},          {"name", 6},           {"num", 2},
-      {"t", 1},         {"f", 1},           {"nul", 0},            {"missing", 0},
-      {"missing.x", -1}, {"nul.x", -1},     {"arr", 5},            {"arr[3]", 4},
-      {"arr[3].k", 6},  {"arr[2]", 0},      {"arr[9]", 0},         {"arr[4][0]", 2},
-      {"obj", 4},       {"[0]", 0},         {"da.nul", -1},        {"first name", -1},
-      {"['first name']", 6}, {"da['q\\'uote']", 6}, {"['dot.ted'].x", 2}, {"['']", 6},
-      {"中文", 6},      {"name.length", 2}, {"x-1", -1},           {"da['a'b']", -1},
+      {"", 4},
+      {"da", 4},
+      {"name", 6},
+      {"num", 2},
+      {"t", 1},
+      {"f", 1},
+      {"nul", 0},
+      {"missing", 0},
+      {"missing.x", -1},
+      {"nul.x", -1},
+      {"arr", 5},
+      {"arr[3]", 4},
+      {"arr[3].k", 6},
+      {"arr[2]", 0},
+      {"arr[9]", 0},
+      {"arr[4][0]", 2},
+      {"obj", 4},
+      {"[0]", 0},
+      {"da.nul", -1},
+      {"first name", -1},
+      {"['first name']", 6},
+      {"da['q\\'uote']", 6},
+      {"['dot.ted'].x", 2},
+      {"['']", 6},
+      {"中文", 6},
+      {"name.length", 2},
+      {"x-1", -1},
+      {"da['a'b']", -1},
   };
   for (const KindCase& c : cases) {
     EXPECT_EQ(doc_.GetKind(QString::fromUtf8(c.path)), c.kind) << c.path;
@@ -124,14 +145,8 @@ struct NamesCase {
 
 TEST_P(QueryTest, GetMemberNamesInDocumentOrder) {
   const NamesCase cases[] = {
-      {"obj", {"b", "a"}},
-      {"arr", {}},
-      {"empty", {}},
-      {"name", {}},
-      {"nul", {}},
-      {"missing", {}},
-      {"arr[3]", {"k"}},
-      {"['dot.ted']", {"x"}},
+      {"obj", {"b", "a"}}, {"arr", {}},     {"empty", {}},     {"name", {}},
+      {"nul", {}},         {"missing", {}}, {"arr[3]", {"k"}}, {"['dot.ted']", {"x"}},
   };
   for (const NamesCase& c : cases) {
     QStringList names{QStringLiteral("earlier")};
@@ -153,10 +168,9 @@ struct CountCase {
 
 TEST_P(QueryTest, GetCountAndGetNumber) {
   const CountCase cases[] = {
-      {"arr", 5, 0},     {"ea", 0, 0},  {"obj", 0, 0},        {"name", 0, 0},
-      {"missing", 0, 0}, {"num", 0, 1.5}, {"int", 0, 3},      {"t", 0, 1},
-      {"nul", 0, 0},     {"arr[4]", 1, 5}, {"arr[0]", 0, 1},  {"big", 0, 1e21},
-      {"missing.x", 0, 0},
+      {"arr", 5, 0},    {"ea", 0, 0},     {"obj", 0, 0},       {"name", 0, 0}, {"missing", 0, 0},
+      {"num", 0, 1.5},  {"int", 0, 3},    {"t", 0, 1},         {"nul", 0, 0},  {"arr[4]", 1, 5},
+      {"arr[0]", 0, 1}, {"big", 0, 1e21}, {"missing.x", 0, 0},
   };
   for (const CountCase& c : cases) {
     EXPECT_EQ(doc_.GetCount(QString::fromUtf8(c.path)), c.count) << c.path;
@@ -207,12 +221,9 @@ struct ValuesCase {
 
 TEST_P(QueryTest, GetAllValues) {
   const ValuesCase cases[] = {
-      {"arr", false, {"1", "two"}},
-      {"arr", true, {"1", "two", "v", "5"}},
-      {"obj", true, {"1", "2"}},
-      {"empty", true, {}},
-      {"missing", true, {}},
-      {"nul", true, {}},
+      {"arr", false, {"1", "two"}},  {"arr", true, {"1", "two", "v", "5"}},
+      {"obj", true, {"1", "2"}},     {"empty", true, {}},
+      {"missing", true, {}},         {"nul", true, {}},
       {"['dot.ted']", false, {"7"}},
   };
   for (const ValuesCase& c : cases) {

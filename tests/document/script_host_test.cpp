@@ -126,8 +126,8 @@ TEST(ScriptHostTest, ObserverSeesEveryTextBeforeItRuns) {
   host.EvalText(QStringLiteral("'t'"));
   host.EvalNumber(QStringLiteral("x"));
   host.EvalValue(QStringLiteral("bad("));
-  EXPECT_EQ(seen, (QStringList{"var x = 1|undefined", "x = 2|1", "x == 2|2", "'t'|2", "x|2",
-                               "bad(|2"}));
+  EXPECT_EQ(seen,
+            (QStringList{"var x = 1|undefined", "x = 2|1", "x == 2|2", "'t'|2", "x|2", "bad(|2"}));
 }
 
 TEST(ScriptHostTest, SharedHandleKeepsTheHostAlive) {
