@@ -60,23 +60,26 @@ inline uint64_t PrefixXor(uint64_t x) {
 // Marks the bytes that follow an unescaped backslash, taking every backslash
 // of the block as if it were inside a string (checked afterwards). `escape`
 // carries the flag from the previous block in and the flag after byte 63 out.
+//
+// A run of backslashes escapes the byte after it when its length is odd.
+// Adding a 1 at the start of each run carries through the run and lands on
+// the byte after it; that byte's position is odd for an odd-length run that
+// starts on an even position, and even for one that starts on an odd position.
 inline uint64_t EscapedBytes(uint64_t backslash, bool& escape) {
-  uint64_t escaped = 0;
-  if (escape) {
-    escaped = 1;
-    backslash &= ~uint64_t{1};
+  constexpr uint64_t kEven = 0x5555555555555555ull;
+  const uint64_t carried = escape ? 1 : 0;
+  if (backslash == 0) {
+    escape = false;
+    return carried;
   }
-  escape = false;
-  while (backslash != 0) {
-    int i = LowestBit(backslash);
-    if (i == 63) {
-      escape = true;
-      break;
-    }
-    escaped |= uint64_t{2} << i;
-    backslash &= ~(uint64_t{3} << i);
-  }
-  return escaped;
+  const uint64_t b = backslash & ~carried;  // an escaped backslash starts nothing
+  const uint64_t starts = b & ~(b << 1);
+  const uint64_t even_ends = (b + (starts & kEven)) & ~b;
+  uint64_t odd_ends;
+  // A run that starts on an odd position and reaches byte 63 has odd length.
+  escape = __builtin_add_overflow(b, starts & ~kEven, &odd_ends);
+  odd_ends &= ~b;
+  return (even_ends & ~kEven) | (odd_ends & kEven) | carried;
 }
 
 // Works out which bytes of the block lie inside a string. Returns false, and
@@ -96,39 +99,72 @@ inline bool StringMask(const BlockMasks& m, PassState& state, uint64_t& in_strin
   return true;
 }
 
-// The output: a std::string used as a byte buffer with a write position.
-// Writers may store up to kOvershoot bytes past what they account for, so
-// every request for room adds that much.
+// The output. Pieces are written into a small working buffer that stays in
+// the cache and is appended to the result string whenever it fills; writing
+// straight into the string would first need it resized, and so zero-filled,
+// to its full capacity. The result string's capacity is reserved once.
+//
+// The two bytes before the write position are always the last two bytes of
+// the output (0 where there are none), which is what the line-start test
+// reads. Writers may store up to kOvershoot bytes past what they account for,
+// so every request for room adds that much.
 class OutputBuffer {
  public:
   static constexpr size_t kOvershoot = 32;
+  static constexpr size_t kHistory = 2;
+  static constexpr size_t kChunk = size_t{1} << 16;
 
   OutputBuffer(std::string& text, size_t capacity) : text_(text) {
     text_.clear();
-    text_.resize(capacity + kOvershoot);
-    data_ = text_.data();
+    text_.reserve(capacity);
+    Allocate(capacity < kChunk ? capacity + 256 : kChunk);
+    data_[0] = 0;
+    data_[1] = 0;
+    pos_ = kHistory;
   }
+  ~OutputBuffer() { delete[] data_; }
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   char* data() const { return data_; }
   size_t& pos() { return pos_; }
+  bool Empty() const { return pos_ == kHistory && text_.empty(); }
 
   void Room(size_t bytes) {
-    if (text_.size() - pos_ < bytes + kOvershoot) Grow(bytes + kOvershoot);
+    if (limit_ - pos_ < bytes) MakeRoom(bytes);
   }
 
-  void Finish() { text_.resize(pos_); }
+  void Finish() { Flush(); }
 
  private:
-  void Grow(size_t bytes) {
-    size_t want = text_.size() * 2;
-    if (want < pos_ + bytes) want = pos_ + bytes;
-    text_.resize(want);
-    data_ = text_.data();
+  void Allocate(size_t usable) {
+    data_ = new char[usable + kHistory + kOvershoot];
+    limit_ = usable + kHistory;
+  }
+
+  void Flush() {
+    text_.append(data_ + kHistory, pos_ - kHistory);
+    const char before_last = data_[pos_ - 2];
+    const char last = data_[pos_ - 1];
+    data_[0] = before_last;
+    data_[1] = last;
+    pos_ = kHistory;
+  }
+
+  void MakeRoom(size_t bytes) {
+    Flush();
+    if (limit_ - pos_ >= bytes) return;
+    char* old = data_;
+    Allocate(bytes);
+    data_[0] = old[0];
+    data_[1] = old[1];
+    delete[] old;
   }
 
   std::string& text_;
   char* data_ = nullptr;
   size_t pos_ = 0;
+  size_t limit_ = 0;
 };
 
 // Copies `len` bytes (at most 64) in 16-byte pieces; may read and write up to
@@ -167,10 +203,10 @@ inline bool StringByte(unsigned char b, PassState& st, char* out, size_t& o) {
   return true;
 }
 
-// Compress over bytes [begin, end); the buffer must have room for two output
-// bytes per input byte.
+// Compress over bytes [begin, end).
 inline void CompressBytes(const unsigned char* in, size_t begin, size_t end, PassState& st,
                           OutputBuffer& out) {
+  out.Room(2 * (end - begin));
   char* d = out.data();
   size_t o = out.pos();
   for (size_t i = begin; i < end; ++i) {
@@ -204,20 +240,23 @@ inline void WriteIndent(char* d, size_t& o, int64_t n) {
 
 // The output is at a line start when nothing is written yet, or when its last
 // byte is TAB or LF and the byte before that is not a colon.
-inline bool AtLineStart(const char* d, size_t o) {
-  if (o == 0) return true;
-  char last = d[o - 1];
-  if (last != '\t' && last != '\n') return false;
-  return o < 2 || d[o - 2] != ':';
+inline bool AtLineStart(OutputBuffer& out) {
+  const char* d = out.data();
+  const size_t o = out.pos();
+  const char last = d[o - 1];
+  if (last == '\t' || last == '\n') return d[o - 2] != ':';
+  return out.Empty();
 }
 
 // Format's rules for a structural byte outside strings. Needs
 // StructuralRoom(depth) bytes of room.
-inline void StructuralByte(unsigned char b, int64_t& depth, char* d, size_t& o) {
+inline void StructuralByte(unsigned char b, int64_t& depth, OutputBuffer& out) {
+  char* d = out.data();
+  size_t& o = out.pos();
   switch (b) {
     case '{':
     case '[':
-      if (!AtLineStart(d, o)) WriteIndent(d, o, depth);
+      if (!AtLineStart(out)) WriteIndent(d, o, depth);
       d[o++] = static_cast<char>(b);
       WriteIndent(d, o, depth + 1);
       ++depth;
@@ -260,7 +299,7 @@ inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassS
       case ']':
       case ':':
       case ',':
-        StructuralByte(b, st.depth, d, o);
+        StructuralByte(b, st.depth, out);
         break;
       default:
         d[o++] = static_cast<char>(b);
@@ -268,9 +307,27 @@ inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassS
   }
 }
 
+// Copies the bytes of the 64-byte block at src whose bit is set in keep, in
+// order, run by run; returns how many. May read and write up to 15 bytes
+// beyond.
+inline size_t CompactRuns(char* dst, const unsigned char* src, uint64_t keep) {
+  size_t o = 0;
+  while (keep != 0) {
+    const int start = LowestBit(keep);
+    const uint64_t rest = ~(keep >> start);
+    const size_t len = rest == 0 ? 64 - start : static_cast<size_t>(LowestBit(rest));
+    CopyShort(dst + o, src + start, len);
+    o += len;
+    const size_t stop = start + len;
+    keep = stop >= 64 ? 0 : keep & (~uint64_t{0} << stop);
+  }
+  return o;
+}
+
 // ---------------------------------------------------------------------------
 // The block passes. `Classifier::Compress(p)` and `Classifier::Format(p)` fill
-// the masks of the 64 bytes at p. A block is taken by the masks only when 16
+// the masks of the 64 bytes at p; `Classifier::Compact` is CompactRuns or
+// something faster with the same result. A block is taken by the masks only when 16
 // bytes beyond it are readable, since runs are copied in 16-byte pieces.
 
 constexpr size_t kBlock = 64;
@@ -290,25 +347,15 @@ inline void CompressPass(std::string_view source, std::string& result) {
       CompressBytes(in, p, p + kBlock, st, out);
       continue;
     }
-    char* d = out.data();
-    size_t o = out.pos();
-    uint64_t keep = ~(m.blank & ~in_string);
+    out.Room(kBlock);
+    char* dst = out.data() + out.pos();
+    const uint64_t keep = ~(m.blank & ~in_string);
     if (keep == ~uint64_t{0}) {
-      std::memcpy(d + o, in + p, kBlock);
-      out.pos() = o + kBlock;
-      continue;
+      std::memcpy(dst, in + p, kBlock);
+      out.pos() += kBlock;
+    } else {
+      out.pos() += Classifier::Compact(dst, in + p, keep);
     }
-    // Copy each run of kept bytes.
-    while (keep != 0) {
-      int start = LowestBit(keep);
-      uint64_t rest = ~(keep >> start);
-      size_t len = rest == 0 ? kBlock - start : static_cast<size_t>(LowestBit(rest));
-      CopyShort(d + o, in + p + start, len);
-      o += len;
-      size_t stop = start + len;
-      keep = stop >= kBlock ? 0 : keep & (~uint64_t{0} << stop);
-    }
-    out.pos() = o;
   }
   CompressBytes(in, p, n, st, out);
   out.Finish();
@@ -339,7 +386,7 @@ inline void FormatPass(std::string_view source, std::string& result) {
       out.pos() += i - pos;
       if ((structural >> i) & 1) {
         out.Room(StructuralRoom(st.depth) + kBlock);
-        StructuralByte(in[p + i], st.depth, out.data(), out.pos());
+        StructuralByte(in[p + i], st.depth, out);
         special &= special - 1;
         pos = i + 1;
       } else {

@@ -13,16 +13,35 @@
 #include <immintrin.h>
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,popcnt"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2,bmi")
+#pragma GCC target("avx2,bmi,popcnt")
 #endif
 
 #include "text/text_scan.h"
 
 namespace jelvaro_text_scan {
 namespace {
+
+// For each 8-bit mask, the positions of its set bits, lowest first, one per
+// byte of a 64-bit word.
+struct PackTable {
+  uint64_t at[256];
+};
+constexpr PackTable MakePackTable() {
+  PackTable t{};
+  for (unsigned m = 0; m < 256; ++m) {
+    uint64_t entry = 0;
+    int n = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if (m & (1u << bit)) entry |= static_cast<uint64_t>(bit) << (8 * n++);
+    }
+    t.at[m] = entry;
+  }
+  return t;
+}
+constexpr PackTable kPack = MakePackTable();
 
 struct Avx2Classifier {
   struct Lane {
@@ -73,6 +92,27 @@ struct Avx2Classifier {
 
   static BlockMasks Compress(const unsigned char* p) { return Masks<false>(p); }
   static BlockMasks Format(const unsigned char* p) { return Masks<true>(p); }
+
+  // Packs the kept bytes eight at a time with a byte shuffle: no branches,
+  // however the blanks are spread.
+  static size_t Compact(char* dst, const unsigned char* src, uint64_t keep) {
+    size_t o = 0;
+    for (int half = 0; half < 4; ++half) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * half));
+      const unsigned lo = static_cast<unsigned>(keep >> (16 * half)) & 0xFF;
+      const unsigned hi = static_cast<unsigned>(keep >> (16 * half + 8)) & 0xFF;
+      const __m128i shuffle = _mm_set_epi64x(
+          static_cast<long long>(kPack.at[hi] + 0x0808080808080808ull),
+          static_cast<long long>(kPack.at[lo]));
+      const __m128i packed = _mm_shuffle_epi8(v, shuffle);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + o), packed);
+      o += static_cast<size_t>(__builtin_popcount(lo));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + o), _mm_unpackhi_epi64(packed, packed));
+      o += static_cast<size_t>(__builtin_popcount(hi));
+    }
+    return o;
+  }
+
 };
 
 }  // namespace

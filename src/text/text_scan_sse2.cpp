@@ -64,6 +64,9 @@ struct Sse2Classifier {
 
   static BlockMasks Compress(const unsigned char* p) { return Masks<false>(p); }
   static BlockMasks Format(const unsigned char* p) { return Masks<true>(p); }
+  static size_t Compact(char* dst, const unsigned char* src, uint64_t keep) {
+    return CompactRuns(dst, src, keep);
+  }
 };
 
 using Classifier = Sse2Classifier;
@@ -88,6 +91,9 @@ struct ByteClassifier {
   }
   static BlockMasks Compress(const unsigned char* p) { return Masks<false>(p); }
   static BlockMasks Format(const unsigned char* p) { return Masks<true>(p); }
+  static size_t Compact(char* dst, const unsigned char* src, uint64_t keep) {
+    return CompactRuns(dst, src, keep);
+  }
 };
 
 using Classifier = ByteClassifier;

@@ -28,7 +28,8 @@ std::vector<Scanner> Scanners() {
   std::vector<Scanner> all = {
       {"sse2", jelvaro_text_scan::FormatSse2, jelvaro_text_scan::CompressSse2}};
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) {
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+      __builtin_cpu_supports("popcnt")) {
     all.push_back({"avx2", jelvaro_text_scan::FormatAvx2, jelvaro_text_scan::CompressAvx2});
   }
 #endif

@@ -1,0 +1,43 @@
+// Compress on any bytes: no crash, the same bytes as the plain reference,
+// idempotence, and agreement with Compress of Format's output. Texts whose
+// strings hold a raw line break are read differently by a second pass, so the
+// second-pass properties are checked on them after the breaks are turned into
+// spaces.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "../tests/text/reference_text.h"
+#include "text/json_text.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void CheckCompress(std::string_view text, bool with_format) {
+  const std::string compressed = CompressJsonText(text);
+  Check(compressed == reference_text::Compress(text));
+  Check(compressed.size() <= 2 * text.size());
+  if (reference_text::FindStringLineBreaks(text).unescaped) return;
+  Check(CompressJsonText(compressed) == compressed);
+  if (with_format) Check(CompressJsonText(FormatJsonText(text)) == compressed);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // Format's output grows with the square of the nesting depth.
+  const bool with_format = reference_text::MaxFormatDepth(text) <= 3000;
+  CheckCompress(text, with_format);
+  std::string plain(text);
+  for (char& c : plain) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  if (plain != text) CheckCompress(plain, with_format);
+  return 0;
+}

@@ -1,0 +1,44 @@
+// Format on any bytes: no crash, the same bytes as the plain reference, and
+// the properties that tie it to Compress. Texts whose strings hold a raw line
+// break are read differently by a second pass, so the round-trip properties
+// are checked on them after the breaks are turned into spaces.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "../tests/text/reference_text.h"
+#include "text/json_text.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void CheckFormat(std::string_view text) {
+  const std::string formatted = FormatJsonText(text);
+  Check(formatted == reference_text::Format(text));
+  const auto breaks = reference_text::FindStringLineBreaks(text);
+  if (!breaks.escaped) Check(reference_text::LineBreaksArePairs(formatted));
+  if (!breaks.unescaped) {
+    Check(CompressJsonText(formatted) == CompressJsonText(text));
+    Check(FormatJsonText(formatted) == formatted);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // Output grows with the square of the nesting depth; keep each run small.
+  if (reference_text::MaxFormatDepth(text) > 3000) return -1;
+  CheckFormat(text);
+  std::string plain(text);
+  for (char& c : plain) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  if (plain != text) CheckFormat(plain);
+  return 0;
+}
