@@ -2,15 +2,71 @@
 
 #include <QJSEngine>
 #include <QJSValue>
+#include <QJSValueIterator>
 #include <QStringList>
 #include <vector>
 
 #include "document/path_check.h"
 #include "document/path_resolver.h"
+#include "document/script_results.h"
 #include "tree/json_kind.h"
 #include "tree/tree_walker_script.h"
 
+// How a listing reads values. Every query of a listing names a value by a path:
+// the path of the value being listed plus a member or index selector. The
+// document resolves such a path as it stands when it passes the check and names
+// something that is neither null nor undefined, and otherwise with the root name
+// put before it. So each value is followed by two cursors, one per reading: d
+// (the path as it stands) and q (the path with the root name before it); a
+// cursor that failed the check or met a member read on null or undefined is
+// "failed", which every query answers with its failure value (kind -1, no names,
+// count 0). Stepping a cursor by the selector gives the cursor of the longer path:
+// a path that passes the check still passes with a selector added, and one that
+// fails still fails (a top-level name that leaves a name selector open never gets
+// this far: it does not resolve, so nothing below it is listed).
+//
+// Kinds, names and counts are read natively where the engine's values show them
+// plainly (strings, numbers, booleans, arrays and plain objects); anything else
+// goes to the script functions that do what the document's queries evaluate.
+
 namespace {
+
+struct Cursor {
+  QJSValue value;
+  bool ok = false;  // false: failed
+  // The value is the loaded data itself, reached from the root by own members
+  // and elements only: a plain object or array without accessors or functions,
+  // whose kind shows in its type alone.
+  bool data = false;
+};
+
+bool Named(const Cursor& c) { return c.ok && !c.value.isNull() && !c.value.isUndefined(); }
+
+// Which of the two cursors a query of the path reads.
+bool PicksD(const Cursor& d) { return Named(d); }
+
+const Cursor& Pick(const Cursor& d, const Cursor& q) { return Named(d) ? d : q; }
+
+// Member names of a value, and when they were read natively the members'
+// values too (the same as reading each name from it).
+struct Members {
+  QStringList names;
+  std::vector<QJSValue> values;  // empty, or one per name
+};
+
+// A top-level name that the path check reads as one member after the root name
+// and that is not the root name itself: its value is the root's member.
+bool IsPlainName(const QString& name, const QString& root_name) {
+  if (name.isEmpty() || name == root_name) return false;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    const bool letter =
+        (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'$';
+    const bool digit = c >= u'0' && c <= u'9';
+    if (!letter && !(digit && i > 0)) return false;
+  }
+  return true;
+}
 
 class Builder {
  public:
@@ -18,62 +74,256 @@ class Builder {
       : document_(document), engine_(engine), box_(box), root_name_(document.RootName()) {}
 
   bool Start() {
-    walker_ = engine_.evaluate(TreeWalkerScript());
-    if (walker_.isError() || !walker_.isObject()) return false;
-    fail_ = walker_.property(QStringLiteral("FAIL"));
+    const QJSValue helpers = engine_.evaluate(TreeWalkerScript());
+    if (helpers.isError() || !helpers.isObject()) return false;
+    step_ = helpers.property(QStringLiteral("step"));
+    kind_ = helpers.property(QStringLiteral("kind"));
+    names_ = helpers.property(QStringLiteral("names"));
+    json_ = helpers.property(QStringLiteral("json"));
+    plain_ = helpers.property(QStringLiteral("plain")).call().toBool();
+    object_prototype_ = engine_.globalObject()
+                            .property(QStringLiteral("Object"))
+                            .property(QStringLiteral("prototype"));
+    array_prototype_ = engine_.globalObject()
+                           .property(QStringLiteral("Array"))
+                           .property(QStringLiteral("prototype"));
     return true;
   }
 
   void Run() {
-    const QJSValue root = engine_.globalObject().property(root_name_);
-    const QJSValue names = Call(u"names", {root});
-    const int count = names.property(QStringLiteral("length")).toInt();
-    const QJSValue top = walker_.property(QStringLiteral("top"));
-    int from = 0;
-    while (from < count) {
-      // Plain names run inside the engine; the first other name stops the run
-      // and is looked up through the document here.
-      const QJSValue result = top.call({root, names, from, Base()});
-      Apply(result.property(0).toString());
-      from = result.property(1).toInt();
-      if (from >= count) break;
-      TopMember(names.property(from).toString());
-      ++from;
+    // The root is what the load made of the text (or null when it failed).
+    const Cursor root{engine_.globalObject().property(root_name_), true, true};
+    const Members members = ReadMembers(root, Kind(root));
+    for (qsizetype i = 0; i < members.names.size(); ++i) {
+      const QString& name = members.names[i];
+      if (IsPlainName(name, root_name_)) {
+        PlainTopMember(MemberOf(root, members, i), name);
+      } else {
+        TopMember(name);
+      }
+      Drain();
     }
   }
 
  private:
-  // A top-level member whose name is not a plain identifier: the name is a path
-  // as written, with all that follows from that (a dot makes two steps, da names
-  // the root, a name that does not resolve gets a second try as "[name]").
+  enum class Frame { Members, ObjectMembers, Elements };
+  struct Listing {
+    Frame frame;
+    Cursor d, q;      // the cursors of the value whose members or elements are listed
+    TreeItem parent;  // where their items go
+    Members members;  // Members, ObjectMembers: read from the picked cursor
+    int count = 0;    // Elements: the picked cursor's length
+    int next = 0;
+  };
+
+  // A top-level member named by a plain identifier: read as the root's member.
+  void PlainTopMember(const Cursor& q, const QString& name) {
+    const Cursor d;
+    const int kind = Kind(q);
+    const TreeItem item = box_.AddItem(-1, name, KindToImage(kind));
+    if (kind == kKindArray) {
+      PushElements(d, q, Count(q, kind), item);
+    } else if (kind == kKindObject) {
+      PushMembers(d, q, item);
+    }
+  }
+
+  // Any other top-level member: the name is a path as written, with all that
+  // follows from that (a dot makes two steps, the root name names the root, a
+  // name that does not resolve gets a second try as "[name]"), asked through the
+  // document itself.
   void TopMember(const QString& name) {
     const int kind = document_.GetKind(name);
-    const int local = AddLocal(-1, name, KindToImage(kind));
+    const TreeItem item = box_.AddItem(-1, name, KindToImage(kind));
     switch (kind) {
       case kKindNull:
       case kKindBoolean:
       case kKindNumber:
       case kKindString:
         return;
-      case kKindArray: {
-        const int count = document_.GetCount(name);
-        Apply(Call(u"elements", {Cursor(name), Cursor(Prefixed(name)), count, local, Base()})
-                  .toString());
+      case kKindArray:
+        PushElements(PathCursor(name), PathCursor(Prefixed(name)), document_.GetCount(name), item);
         return;
-      }
       case kKindOther: {
         const QString bracketed = u'[' + name + u']';
-        ListBelow(bracketed, local);
+        PushMembers(PathCursor(bracketed), PathCursor(Prefixed(bracketed)), item);
         return;
       }
       default:
-        ListBelow(name, local);
+        PushMembers(PathCursor(name), PathCursor(Prefixed(name)), item);
         return;
     }
   }
 
-  void ListBelow(const QString& path, int local) {
-    Apply(Call(u"call", {Cursor(path), Cursor(Prefixed(path)), local, Base()}).toString());
+  // The members of the value (d, q): each gets an item; an object member then
+  // lists its own members, each followed by a listing of its own; an array member
+  // lists its elements the same way.
+  void PushMembers(const Cursor& d, const Cursor& q, TreeItem parent) {
+    const Cursor& value = Pick(d, q);
+    Members members = ReadMembers(value, Kind(value));
+    if (members.names.isEmpty()) return;
+    stack_.push_back({Frame::Members, d, q, parent, std::move(members)});
+  }
+
+  void PushElements(const Cursor& d, const Cursor& q, int count, TreeItem parent) {
+    if (count <= 0) return;
+    Listing listing{Frame::Elements, d, q, parent};
+    listing.count = count;
+    stack_.push_back(std::move(listing));
+  }
+
+  void Drain() {
+    while (!stack_.empty()) {
+      Listing& top = stack_.back();
+      switch (top.frame) {
+        case Frame::Members: {
+          if (top.next >= top.members.names.size()) break;
+          const int i = top.next++;
+          const QString name = top.members.names[i];
+          Cursor d, q;
+          StepBoth(top, i, d, q);
+          const Cursor& value = Pick(d, q);
+          const int kind = Kind(value);
+          if (kind == kKindObject) {
+            const TreeItem item = box_.AddItem(top.parent, name, kImageObject);
+            Members members = ReadMembers(value, kind);
+            stack_.push_back(
+                {Frame::ObjectMembers, std::move(d), std::move(q), item, std::move(members)});
+          } else if (kind == kKindArray) {
+            const int count = Count(value, kind);
+            const TreeItem item = box_.AddItem(top.parent, name, kImageArray);
+            PushElements(d, q, count, item);
+          } else if (kind == kKindOther && name == QStringLiteral("toJSON")) {
+            // No item for it: the item of the value being listed shows that
+            // value's JSON text instead of its name.
+            box_.SetItemText(top.parent, Json(Pick(top.d, top.q)));
+          } else {
+            box_.AddItem(top.parent, name, KindToImage(kind));
+          }
+          continue;
+        }
+        case Frame::ObjectMembers: {
+          if (top.next >= top.members.names.size()) break;
+          const int i = top.next++;
+          Cursor d, q;
+          StepBoth(top, i, d, q);
+          const TreeItem item =
+              box_.AddItem(top.parent, top.members.names[i], KindToImage(Kind(Pick(d, q))));
+          PushMembers(d, q, item);
+          continue;
+        }
+        case Frame::Elements: {
+          if (top.next >= top.count) break;
+          const int index = top.next++;
+          const bool picks_d = PicksD(top.d);
+          const Cursor d = Step(top.d, index, picks_d);
+          const Cursor q = Step(top.q, index, !picks_d);
+          const TreeItem item =
+              box_.AddItem(top.parent, ElementText(index), KindToImage(Kind(Pick(d, q))));
+          PushMembers(d, q, item);
+          continue;
+        }
+      }
+      stack_.pop_back();
+    }
+  }
+
+  // The member i of a listing on both cursors. The picked cursor's members were
+  // read with their values; the other cursor looks the name up.
+  void StepBoth(const Listing& listing, int i, Cursor& d, Cursor& q) {
+    const bool picks_d = PicksD(listing.d);
+    const Cursor& picked = picks_d ? listing.d : listing.q;
+    const Cursor& other = picks_d ? listing.q : listing.d;
+    Cursor& picked_out = picks_d ? d : q;
+    Cursor& other_out = picks_d ? q : d;
+    picked_out = MemberOf(picked, listing.members, i);
+    other_out = Step(other, listing.members.names[i]);
+  }
+
+  Cursor MemberOf(const Cursor& c, const Members& members, qsizetype i) {
+    if (members.values.empty()) return Step(c, members.names[i]);
+    return {members.values[i], true, c.data};
+  }
+
+  Cursor Step(const Cursor& c, const QString& key) {
+    if (!Named(c)) return {};
+    if (c.value.isObject()) return {c.value.property(key), true};
+    return {step_.call({c.value, key}), true};
+  }
+
+  // Element index; own is true when the index lies below the length read from
+  // this very cursor, so that data stays data.
+  Cursor Step(const Cursor& c, int index, bool own) {
+    if (!Named(c)) return {};
+    if (c.value.isObject()) return {c.value.property(quint32(index)), true, c.data && own};
+    return {step_.call({c.value, index}), true};
+  }
+
+  const QString& ElementText(int index) {
+    while (element_texts_.size() <= size_t(index)) {
+      element_texts_.push_back(u'[' + QString::number(element_texts_.size()) + u']');
+    }
+    return element_texts_[index];
+  }
+
+  bool IsPlainObject(const QJSValue& v) const {
+    return v.isObject() && !v.isArray() && !v.isCallable() &&
+           v.prototype().strictlyEquals(object_prototype_);
+  }
+
+  int Kind(const Cursor& c) {
+    if (!c.ok) return kKindOther;
+    const QJSValue& v = c.value;
+    if (v.isUndefined() || v.isNull()) return kKindNull;
+    if (v.isString()) return kKindString;
+    if (v.isNumber()) return kKindNumber;
+    if (v.isBool()) return kKindBoolean;
+    if (c.data) return v.isArray() ? kKindArray : kKindObject;
+    if (v.isArray() && v.prototype().strictlyEquals(array_prototype_)) return kKindArray;
+    if (IsPlainObject(v)) return kKindObject;
+    return kind_.call({v}).toInt();
+  }
+
+  Members ReadMembers(const Cursor& c, int kind) {
+    if (kind != kKindObject) return {};
+    const QJSValue& v = c.value;
+    if (plain_ && (c.data || IsPlainObject(v))) {
+      // For-in lists a plain object's own enumerable members in this order, and
+      // nothing inherited but functions, which the names leave out.
+      Members members;
+      bool split_differs = false;
+      QJSValueIterator it(v);
+      while (it.hasNext()) {
+        it.next();
+        QJSValue value = it.value();
+        if (!c.data && value.isCallable()) continue;
+        QString name = it.name();
+        if (name.contains(QStringLiteral("\r\n"))) split_differs = true;
+        members.names.append(std::move(name));
+        members.values.push_back(std::move(value));
+      }
+      // Names joined with CR LF and split again come back as they were unless
+      // one holds CR LF itself, or the only name is empty (an empty text gives
+      // no names at all).
+      if (members.names.size() == 1 && members.names.front().isEmpty()) return {};
+      if (!split_differs) return members;
+    }
+    const QJSValue list = names_.call({v});
+    const int count = list.property(QStringLiteral("length")).toInt();
+    Members members;
+    members.names.reserve(count);
+    for (int i = 0; i < count; ++i) members.names.append(list.property(quint32(i)).toString());
+    return members;
+  }
+
+  int Count(const Cursor& c, int kind) {
+    if (kind != kKindArray) return 0;
+    return TruncateToInt32(ResultNumber(c.value.property(QStringLiteral("length"))));
+  }
+
+  QString Json(const Cursor& c) {
+    if (!c.ok) return QString();
+    return json_.call({c.value}).toString();
   }
 
   // The relative path with the root name put before it, as path resolution does.
@@ -83,69 +333,34 @@ class Builder {
     return root_name_ + u'.' + path;
   }
 
-  // The value that evaluating path as it stands gives, or FAIL when the path
-  // fails the check or its evaluation throws.
-  QJSValue Cursor(const QString& path) {
-    if (!PathPassesCheck(path, root_name_)) return fail_;
+  // The cursor of a path read as it stands.
+  Cursor PathCursor(const QString& path) {
+    if (!PathPassesCheck(path, root_name_)) return {};
     FastResolution fast = ResolveFast(engine_, path, root_name_);
     switch (fast.outcome) {
       case FastResolution::Outcome::Value:
-        return fast.value;
+        return {std::move(fast.value), true};
       case FastResolution::Outcome::Throws:
-        return fail_;
+        return {};
       case FastResolution::Outcome::Fallback:
         break;
     }
     // The path passed the check: it is only selectors on the root.
     QStringList trace;
-    const QJSValue value = engine_.evaluate(path, QString(), 1, &trace);
-    if (!trace.isEmpty() || value.isError()) return fail_;
-    return value;
-  }
-
-  QJSValue Call(QStringView entry, const QJSValueList& args) {
-    return walker_.property(entry.toString()).call(args);
-  }
-
-  int Base() const { return static_cast<int>(items_.size()); }
-
-  int AddLocal(TreeItem parent, const QString& text, NodeImage image) {
-    items_.push_back(box_.AddItem(parent, text, image));
-    return Base() - 1;
-  }
-
-  // Replays the walker's records onto the tree box.
-  void Apply(const QString& records) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(records.constData());
-    const char16_t* const end = p + records.size();
-    while (end - p >= 5) {
-      const char16_t code = p[0];
-      const quint32 ref = quint32(p[1]) | (quint32(p[2]) << 16);
-      const quint32 length = quint32(p[3]) | (quint32(p[4]) << 16);
-      p += 5;
-      if (quint64(end - p) < length) break;
-      const QString text(reinterpret_cast<const QChar*>(p), qsizetype(length));
-      p += length;
-      TreeItem parent = -1;
-      if (ref > 0) {
-        if (ref > items_.size()) break;
-        parent = items_[ref - 1];
-      }
-      if (code == u'T') {
-        box_.SetItemText(parent, text);
-      } else {
-        AddLocal(parent, text, NodeImage(code - u'0'));
-      }
-    }
+    QJSValue value = engine_.evaluate(path, QString(), 1, &trace);
+    if (!trace.isEmpty() || value.isError()) return {};
+    return {std::move(value), true};
   }
 
   const 类_json& document_;
   QJSEngine& engine_;
   TreeBox& box_;
   const QString root_name_;
-  QJSValue walker_;
-  QJSValue fail_;
-  std::vector<TreeItem> items_;  // local id -> the tree box's item
+  QJSValue step_, kind_, names_, json_;
+  QJSValue object_prototype_, array_prototype_;
+  bool plain_ = false;
+  std::vector<Listing> stack_;
+  std::vector<QString> element_texts_;  // "[0]", "[1]", ... shared by every array
 };
 
 }  // namespace

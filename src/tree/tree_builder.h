@@ -13,6 +13,7 @@
 // (GetMemberNames, GetKind, GetCount, 取通用属性) at the paths the top-level names
 // and selectors make, top-level names taken as written, a second try of an
 // unresolved top-level name as "[name]", arrays opened only where met as a
-// listed member. The walk itself runs in the document's engine as one compiled
-// function, so no script is compiled per value and no depth limit applies.
+// listed member. The document is loaded once; its values are read from its
+// engine directly, with no script compiled per value, and the walk keeps its own
+// stack, so no depth limit applies.
 void BuildTree(const 类_json& document, TreeBox& box);

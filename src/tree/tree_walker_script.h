@@ -1,21 +1,18 @@
 #pragma once
-// The script that walks a loaded document's values inside its own engine, so a
-// whole tree is built by one compiled function instead of a script per value.
+// The few script functions the tree builder calls on values it cannot judge
+// natively, compiled once per build in the document's own engine.
 #include <QString>
 
-// A function expression (no global name is declared). Evaluated once per
-// engine, it gives an object with:
-//   FAIL                               the marker of a path that does not resolve
-//   names(root)                        the root's member names, split as the
-//                                      document's GetMemberNames splits them
-//   top(root, names, from, base)       [records, stop]: the top-level members
-//                                      names[from..] up to the first whose name is
-//                                      not a plain ASCII identifier (other than da)
-//   call(d, q, parent, base)           records of the members listed below a value
-//   elements(d, q, count, parent, base) records of the elements of a top-level array
-// d and q are the value at a path read as it stands and read with the root name
-// put before it (or FAIL). Records are one string: per item a code unit '0' + picture
-// (or 'T' for "set the text of"), the parent's local id + 1 and the text's length,
-// each as two code units (low, high), then the text. Local ids count up from base
-// in the order of adding.
+// A function expression call that gives an object of functions, each the very
+// expression the document's query would evaluate, applied to a value instead of
+// a path:
+//   step(c, key)  c[key], for a value that is not an object (a string's
+//                 characters and members come from its prototype)
+//   kind(v)       the JsonKind by Object.prototype.toString, as GetKind
+//   names(v)      get__name_All(v) split at CR LF as GetMemberNames splits it
+//   json(v)       JSON.stringify(v) with the backslash placeholder restored, or
+//                 "" where the evaluation would fail, as 取通用属性(path, true)
+//   plain()       true when Object.prototype enumerates nothing but functions
+//                 and has no prototype, so that for a plain object for-in lists
+//                 exactly its own enumerable members
 const QString& TreeWalkerScript();
