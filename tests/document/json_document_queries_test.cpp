@@ -101,7 +101,9 @@ TEST_P(QueryTest, GeneralPropertyPlainAndJson) {
   for (const TextCase& c : cases) {
     const QString path = QString::fromUtf8(c.path);
     EXPECT_EQ(doc_.取通用属性(path, c.asJson), QString::fromUtf8(c.text)) << c.path << c.asJson;
-    if (c.asJson) EXPECT_EQ(doc_.GetJsonText(path), QString::fromUtf8(c.text)) << c.path;
+    if (c.asJson) {
+      EXPECT_EQ(doc_.GetJsonText(path), QString::fromUtf8(c.text)) << c.path;
+    }
   }
   EXPECT_EQ(doc_.ToText(), QString::fromUtf8(kDocument));
   EXPECT_EQ(doc_.取通用属性(QString(), true), QString::fromUtf8(kDocument));
