@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -78,6 +79,9 @@ TEST(JsonDocumentLoadTest, FailedLoadTellsWhereAndWhat) {
     EXPECT_EQ(error.Column, c.column);
     EXPECT_TRUE(error.Description.contains(QString::fromUtf8(c.says)))
         << error.Description.toStdString();
+    // Text holds the line the error is on.
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    EXPECT_EQ(error.Text, lines.value(c.line - 1));
   }
 }
 
@@ -123,6 +127,8 @@ TEST(JsonDocumentLoadTest, TextComesBackExactly) {
       u"{\"\u4e2d\u6587\":\"\u503c\",\"emoji\":\"\U0001F600\",\"pic\":\"a\u2400b\\\\c\"}",
       u"[\"\\u0000nul\",\"\\\"q\\\"\",\"\u2028\u2029\",\"\\n\\r\\t\"]",
       u"[1.5,-0.25,1e+21,123456789012,true,false,null]",
+      // (the engine lists integer-like names first, so "2" leads here)
+      u"{\"2\":0,\"__proto__\":{\"x\":1},\"toString\":\"t\",\"\":[]}",
   };
   for (const std::u16string_view t : texts) {
     const QString text = FromView(t);
