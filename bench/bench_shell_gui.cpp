@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "shell/dialogs.h"
@@ -29,6 +30,12 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of this process: on a machine shared with other work it
+// shows the cost better than the wall clock does.
+double CpuMillisecondsSince(std::clock_t start) {
+  return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 // A compact document of about the given size, built from the corpus.
@@ -85,8 +92,8 @@ void TimeSourceBox(const char* label, const QString& text, MainWindow& window) {
   std::printf(
       "%-24s paragraphs %7d  set %8.1f ms  paint %7.1f ms  keystroke+paint %7.1f ms  "
       "read unedited %5.1f ms  read edited %7.1f ms%s\n",
-      label, box->document()->blockCount(), set_ms, paint_ms, edit_ms, read_kept_ms,
-      read_edited_ms, same ? "" : "  TEXT MISMATCH");
+      label, box->document()->blockCount(), set_ms, paint_ms, edit_ms, read_kept_ms, read_edited_ms,
+      same ? "" : "  TEXT MISMATCH");
   std::fflush(stdout);
 }
 
@@ -123,8 +130,8 @@ void TimeBarePlainTextEdit(const char* label, const QString& text) {
     box.repaint();
     QApplication::processEvents();
     const double edit_ms = MillisecondsSince(start);
-    std::printf("%-24s bare, %-14s set %8.1f ms  paint %7.1f ms  keystroke+paint %7.1f ms\n",
-                label, mode.name, set_ms, paint_ms, edit_ms);
+    std::printf("%-24s bare, %-14s set %8.1f ms  paint %7.1f ms  keystroke+paint %7.1f ms\n", label,
+                mode.name, set_ms, paint_ms, edit_ms);
     std::fflush(stdout);
   }
 }
@@ -145,17 +152,23 @@ void TimeTree(int items, MainWindow& window) {
   QApplication::processEvents();
   const double build_ms = MillisecondsSince(start);
   start = Clock::now();
+  std::clock_t cpu = std::clock();
   window.ExpandAll();
   window.TreeView()->repaint();
   QApplication::processEvents();
   const double expand_ms = MillisecondsSince(start);
+  const double expand_cpu_ms = CpuMillisecondsSince(cpu);
   start = Clock::now();
+  cpu = std::clock();
   window.CollapseAll();
   window.TreeView()->repaint();
   QApplication::processEvents();
   const double collapse_ms = MillisecondsSince(start);
-  std::printf("tree of %d items: build %.1f ms  expand all %.1f ms  collapse all %.1f ms\n",
-              tree.ItemCount(), build_ms, expand_ms, collapse_ms);
+  const double collapse_cpu_ms = CpuMillisecondsSince(cpu);
+  std::printf(
+      "tree of %d items: build %.1f ms  expand all and paint %.1f ms (processor %.1f ms)  "
+      "collapse all and paint %.1f ms (processor %.1f ms)\n",
+      tree.ItemCount(), build_ms, expand_ms, expand_cpu_ms, collapse_ms, collapse_cpu_ms);
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   // Any change, by the user or by a direct setPlainText, makes the kept text stale.
-  connect(document(), &QTextDocument::contentsChanged, this,
-          [this] { set_text_current_ = false; });
+  connect(document(), &QTextDocument::contentsChanged, this, [this] { set_text_current_ = false; });
 }
 
 void MultiLineBox::SetWholeText(const QString& text) {

@@ -13,7 +13,8 @@
 // numbers of the paragraphs that continue the line of the paragraph before.
 // Cuts fall behind a comma or blank near the limit when there is one, and
 // never inside a surrogate pair.
-QString SplitLongLines(const QString& text, qsizetype max_chars, std::vector<int>* continuation_blocks);
+QString SplitLongLines(const QString& text, qsizetype max_chars,
+                       std::vector<int>* continuation_blocks);
 
 class MultiLineBox : public QPlainTextEdit {
   Q_OBJECT

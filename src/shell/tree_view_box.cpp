@@ -125,22 +125,25 @@ void ShellTreeBox::EndUpdate() {
   if (update_depth_ == 0) return;
   if (--update_depth_ > 0) return;
   model_.EndReset();
-  // A reset forgets the view's current item; the store still knows it.
-  const TreeItem selected = CurrentSelection();
-  if (IsItem(selected)) {
-    const QSignalBlocker quiet(view_.selectionModel());
-    view_.selectionModel()->setCurrentIndex(model_.IndexOf(selected),
-                                            QItemSelectionModel::ClearAndSelect);
-  }
-  if (batch_depth_ == 0) ApplyExpansion();
+  RestoreCurrentItem();
+  if (batch_depth_ == 0) ApplyExpansion(/*view_was_reset=*/true);
 }
 
 void ShellTreeBox::EndExpansionBatch() {
   if (batch_depth_ == 0) return;
-  if (--batch_depth_ == 0 && update_depth_ == 0) ApplyExpansion();
+  if (--batch_depth_ == 0 && update_depth_ == 0) ApplyExpansion(/*view_was_reset=*/false);
 }
 
-void ShellTreeBox::ApplyExpansion() {
+void ShellTreeBox::RestoreCurrentItem() {
+  // A reset forgets the view's current item; the store still knows it.
+  const TreeItem selected = CurrentSelection();
+  if (!IsItem(selected)) return;
+  const QSignalBlocker quiet(view_.selectionModel());
+  view_.selectionModel()->setCurrentIndex(model_.IndexOf(selected),
+                                          QItemSelectionModel::ClearAndSelect);
+}
+
+void ShellTreeBox::ApplyExpansion(bool view_was_reset) {
   // Only items with children can show as expanded; a leaf's flag is kept but
   // means nothing to the view.
   int parents = 0;
@@ -155,8 +158,17 @@ void ShellTreeBox::ApplyExpansion() {
     if (parents > 0) view_.expandAll();
     return;
   }
+  if (expanded == 0) {
+    if (view_was_reset) return;  // nothing is expanded after a reset
+    // collapseAll drops the view's persistent index of every expanded item one
+    // by one, which takes seconds for a hundred thousand; a model reset lets
+    // them all go at once.
+    model_.BeginReset();
+    model_.EndReset();
+    RestoreCurrentItem();
+    return;
+  }
   view_.collapseAll();
-  if (expanded == 0) return;
   for (TreeItem item = 0; item < ItemCount(); ++item) {
     if (ChildCount(item) > 0 && IsExpanded(item)) view_.expand(model_.IndexOf(item));
   }

@@ -68,7 +68,8 @@ class ShellTreeBox : public TreeStore {
  private:
   bool Deferred() const { return update_depth_ > 0 || batch_depth_ > 0; }
   // Makes the view's expanded items those flagged in the store.
-  void ApplyExpansion();
+  void ApplyExpansion(bool view_was_reset);
+  void RestoreCurrentItem();
   void OnViewExpanded(const QModelIndex& index, bool expanded);
 
   QTreeView& view_;

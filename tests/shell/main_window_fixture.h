@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <memory>
 
+#include "qstring_printer.h"
 #include "recording_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/text_boxes.h"

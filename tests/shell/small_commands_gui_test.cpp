@@ -228,8 +228,8 @@ TEST_F(DropTest, OtherControlsRefuseFiles) {
   QObject::connect(Window().DropTarget(), &FileDropTarget::GotFile,
                    [&reported](const QString& file) { reported.push_back(file); });
 
-  QList<QWidget*> targets = {PathBox(), DisplayBox(), DisplayBox()->viewport(), TreeView(),
-                             TreeView()->viewport(), &Window()};
+  QList<QWidget*> targets = {PathBox(),  DisplayBox(),           DisplayBox()->viewport(),
+                             TreeView(), TreeView()->viewport(), &Window()};
   for (QPushButton* button : Window().findChildren<QPushButton*>()) targets.push_back(button);
   for (QWidget* target : targets) {
     SCOPED_TRACE(target->objectName().toStdString());
