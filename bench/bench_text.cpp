@@ -68,10 +68,21 @@ class DocumentMaker {
 
   void Text() {
     static const char* const kWords[] = {
-        "alpha",      "beta",       "gamma",           "delta",         "caf\xC3\xA9",
-        "na\xC3\xAFve", "\xE5\x90\x8D\xE5\x89\x8D", "\xE6\x95\xB0\xE6\x8D\xAE",
-        "say \\\"hi\\\"", "back\\\\slash", "line\\nbreak", "\\u00e9t\\u00e9", "tab\\there",
-        "https:\\/\\/example.com\\/path", "{not: [structure]}",
+        "alpha",
+        "beta",
+        "gamma",
+        "delta",
+        "caf\xC3\xA9",
+        "na\xC3\xAFve",
+        "\xE5\x90\x8D\xE5\x89\x8D",
+        "\xE6\x95\xB0\xE6\x8D\xAE",
+        "say \\\"hi\\\"",
+        "back\\\\slash",
+        "line\\nbreak",
+        "\\u00e9t\\u00e9",
+        "tab\\there",
+        "https:\\/\\/example.com\\/path",
+        "{not: [structure]}",
     };
     out_ += '"';
     int words = 1 + static_cast<int>(rng_() % 8);

@@ -11,6 +11,7 @@
 
 #include "../tests/text/reference_text.h"
 #include "text/json_text.h"
+#include "text/text_kernels.h"
 
 namespace {
 
@@ -18,9 +19,18 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+// The public function takes the widest instruction set the processor has;
+// the SSE2 pass is checked directly so that it is fuzzed too.
+std::string Sse2Compress(std::string_view text) {
+  std::string out;
+  jelvaro_text_scan::CompressSse2(text, out);
+  return out;
+}
+
 void CheckCompress(std::string_view text, bool with_format) {
   const std::string compressed = CompressJsonText(text);
   Check(compressed == reference_text::Compress(text));
+  Check(Sse2Compress(text) == compressed);
   Check(compressed.size() <= 2 * text.size());
   if (reference_text::FindStringLineBreaks(text).unescaped) return;
   Check(CompressJsonText(compressed) == compressed);

@@ -10,6 +10,7 @@
 
 #include "../tests/text/reference_text.h"
 #include "text/json_text.h"
+#include "text/text_kernels.h"
 
 namespace {
 
@@ -17,9 +18,18 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+// The public function takes the widest instruction set the processor has;
+// the SSE2 pass is checked directly so that it is fuzzed too.
+std::string Sse2Format(std::string_view text) {
+  std::string out;
+  jelvaro_text_scan::FormatSse2(text, out);
+  return out;
+}
+
 void CheckFormat(std::string_view text) {
   const std::string formatted = FormatJsonText(text);
   Check(formatted == reference_text::Format(text));
+  Check(Sse2Format(text) == formatted);
   const auto breaks = reference_text::FindStringLineBreaks(text);
   if (!breaks.escaped) Check(reference_text::LineBreaksArePairs(formatted));
   if (!breaks.unescaped) {

@@ -39,9 +39,9 @@ struct PassState {
 struct BlockMasks {
   uint64_t quote = 0;
   uint64_t backslash = 0;
-  uint64_t blank = 0;       // the bytes the pass drops outside strings
+  uint64_t blank = 0;          // the bytes the pass drops outside strings
   uint64_t in_string_odd = 0;  // CR, LF, TAB: bytes a string does not keep as they are
-  uint64_t structural = 0;  // { } [ ] : , (Format only)
+  uint64_t structural = 0;     // { } [ ] : , (Format only)
 };
 
 inline int LowestBit(uint64_t x) { return __builtin_ctzll(x); }
@@ -106,11 +106,11 @@ inline bool StringMask(const BlockMasks& m, PassState& state, uint64_t& in_strin
 //
 // The two bytes before the write position are always the last two bytes of
 // the output (0 where there are none), which is what the line-start test
-// reads. Writers may store up to kOvershoot bytes past what they account for,
-// so every request for room adds that much.
+// reads. Writers may store up to kOvershoot bytes past the room they asked
+// for; the working buffer always has that much spare beyond its limit.
 class OutputBuffer {
  public:
-  static constexpr size_t kOvershoot = 32;
+  static constexpr size_t kOvershoot = 64;
   static constexpr size_t kHistory = 2;
   static constexpr size_t kChunk = size_t{1} << 16;
 
@@ -167,10 +167,12 @@ class OutputBuffer {
   size_t limit_ = 0;
 };
 
-// Copies `len` bytes (at most 64) in 16-byte pieces; may read and write up to
-// 15 bytes beyond.
+// Copies `len` bytes (at most 64) as one or two 32-byte pieces, so that the
+// branch depends only on whether the run is longer than 32; may read and
+// write up to 32 bytes beyond.
 inline void CopyShort(char* dst, const unsigned char* src, size_t len) {
-  for (size_t k = 0; k < len; k += 16) std::memcpy(dst + k, src + k, 16);
+  std::memcpy(dst, src, 32);
+  if (len > 32) std::memcpy(dst + 32, src + 32, 32);
 }
 
 // ---------------------------------------------------------------------------
@@ -226,7 +228,7 @@ inline size_t StructuralRoom(int64_t depth) {
 }
 
 // "\r\n" and n TABs (none for n <= 0). Writes in 16-byte pieces.
-inline void WriteIndent(char* d, size_t& o, int64_t n) {
+__attribute__((always_inline)) inline void WriteIndent(char* d, size_t& o, int64_t n) {
   static constexpr char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
                                      '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
   d[o] = '\r';
@@ -250,7 +252,8 @@ inline bool AtLineStart(OutputBuffer& out) {
 
 // Format's rules for a structural byte outside strings. Needs
 // StructuralRoom(depth) bytes of room.
-inline void StructuralByte(unsigned char b, int64_t& depth, OutputBuffer& out) {
+__attribute__((always_inline)) inline void StructuralByte(unsigned char b, int64_t& depth,
+                                                          OutputBuffer& out) {
   char* d = out.data();
   size_t& o = out.pos();
   switch (b) {
@@ -308,7 +311,7 @@ inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassS
 }
 
 // Copies the bytes of the 64-byte block at src whose bit is set in keep, in
-// order, run by run; returns how many. May read and write up to 15 bytes
+// order, run by run; returns how many. May read and write up to 32 bytes
 // beyond.
 inline size_t CompactRuns(char* dst, const unsigned char* src, uint64_t keep) {
   size_t o = 0;
@@ -327,11 +330,12 @@ inline size_t CompactRuns(char* dst, const unsigned char* src, uint64_t keep) {
 // ---------------------------------------------------------------------------
 // The block passes. `Classifier::Compress(p)` and `Classifier::Format(p)` fill
 // the masks of the 64 bytes at p; `Classifier::Compact` is CompactRuns or
-// something faster with the same result. A block is taken by the masks only when 16
-// bytes beyond it are readable, since runs are copied in 16-byte pieces.
+// something faster with the same result. A block is taken by the masks only
+// when 32 bytes beyond it are readable, since runs are copied in 32-byte
+// pieces.
 
 constexpr size_t kBlock = 64;
-constexpr size_t kReadAhead = 16;
+constexpr size_t kReadAhead = 32;
 
 template <class Classifier>
 inline void CompressPass(std::string_view source, std::string& result) {
@@ -361,6 +365,13 @@ inline void CompressPass(std::string_view source, std::string& result) {
   out.Finish();
 }
 
+// The number of consecutive set bits of `blank` from bit `pos` up (pos <= 64).
+inline size_t BlankRun(uint64_t blank, size_t pos) {
+  if (pos >= kBlock) return 0;
+  const uint64_t rest = ~(blank >> pos);  // the bits shifted in end the run
+  return rest == 0 ? kBlock : static_cast<size_t>(LowestBit(rest));
+}
+
 template <class Classifier>
 inline void FormatPass(std::string_view source, std::string& result) {
   const auto* in = reinterpret_cast<const unsigned char*>(source.data());
@@ -381,20 +392,19 @@ inline void FormatPass(std::string_view source, std::string& result) {
     out.Room(kBlock);
     size_t pos = 0;  // next byte of the block not yet taken
     while (special != 0) {
-      size_t i = static_cast<size_t>(LowestBit(special));
+      const size_t i = static_cast<size_t>(LowestBit(special));
       CopyShort(out.data() + out.pos(), in + p + pos, i - pos);
       out.pos() += i - pos;
+      pos = i;
       if ((structural >> i) & 1) {
         out.Room(StructuralRoom(st.depth) + kBlock);
         StructuralByte(in[p + i], st.depth, out);
-        special &= special - 1;
-        pos = i + 1;
-      } else {
-        // Skip the whole run of blanks.
-        uint64_t rest = ~(blank >> i);
-        pos = rest == 0 ? kBlock : i + static_cast<size_t>(LowestBit(rest));
-        special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
+        ++pos;
       }
+      // Skip the run of blanks from here in one step; a structural byte is
+      // mostly followed by one (the indentation of pretty-printed text).
+      pos += BlankRun(blank, pos);
+      special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
     }
     CopyShort(out.data() + out.pos(), in + p + pos, kBlock - pos);
     out.pos() += kBlock - pos;

@@ -101,9 +101,9 @@ struct Avx2Classifier {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * half));
       const unsigned lo = static_cast<unsigned>(keep >> (16 * half)) & 0xFF;
       const unsigned hi = static_cast<unsigned>(keep >> (16 * half + 8)) & 0xFF;
-      const __m128i shuffle = _mm_set_epi64x(
-          static_cast<long long>(kPack.at[hi] + 0x0808080808080808ull),
-          static_cast<long long>(kPack.at[lo]));
+      const __m128i shuffle =
+          _mm_set_epi64x(static_cast<long long>(kPack.at[hi] + 0x0808080808080808ull),
+                         static_cast<long long>(kPack.at[lo]));
       const __m128i packed = _mm_shuffle_epi8(v, shuffle);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + o), packed);
       o += static_cast<size_t>(__builtin_popcount(lo));
@@ -112,7 +112,6 @@ struct Avx2Classifier {
     }
     return o;
   }
-
 };
 
 }  // namespace

@@ -58,7 +58,8 @@ struct Sse2Classifier {
     m.backslash = Bits(a.backslash, b.backslash, c.backslash, d.backslash);
     m.blank = Bits(a.blank, b.blank, c.blank, d.blank);
     m.in_string_odd = Bits(a.odd, b.odd, c.odd, d.odd);
-    if constexpr (kFormat) m.structural = Bits(a.structural, b.structural, c.structural, d.structural);
+    if constexpr (kFormat)
+      m.structural = Bits(a.structural, b.structural, c.structural, d.structural);
     return m;
   }
 
@@ -83,7 +84,8 @@ struct ByteClassifier {
       if (b == '"') m.quote |= bit;
       if (b == '\\') m.backslash |= bit;
       if (b == '\t' || b == '\r' || b == '\n') m.in_string_odd |= bit;
-      if (b == '\t' || b == '\r' || b == '\n' || b == ' ' || (!kFormat && b == '\f')) m.blank |= bit;
+      if (b == '\t' || b == '\r' || b == '\n' || b == ' ' || (!kFormat && b == '\f'))
+        m.blank |= bit;
       if (kFormat && (b == '{' || b == '}' || b == '[' || b == ']' || b == ':' || b == ','))
         m.structural |= bit;
     }

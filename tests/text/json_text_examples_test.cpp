@@ -40,9 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
     Text, FormatExamples,
     testing::Values(
         TextCase{"Empty", "", ""},
-        TextCase{"WorkedExample", R"({"code": 200, "value": [{"name": "x"}]})",
-                 "{\r\n\t\"code\":\t200,\r\n\t\"value\":\t\r\n\t[\r\n\t\t{\r\n\t\t\t\"name\":\t\"x\"\r\n"
-                 "\t\t}\r\n\t]\r\n}"},
+        TextCase{
+            "WorkedExample", R"({"code": 200, "value": [{"name": "x"}]})",
+            "{\r\n\t\"code\":\t200,\r\n\t\"value\":\t\r\n\t[\r\n\t\t{\r\n\t\t\t\"name\":\t\"x\"\r\n"
+            "\t\t}\r\n\t]\r\n}"},
         TextCase{"EmptyObjectTakesThreeLines", "{}", "{\r\n\t\r\n}"},
         TextCase{"NestedOpenersShareALine", "[[", "[\r\n\t[\r\n\t\t"},
         // A comma ends in "\r\n" at depth 0: the next bracket is at a line start.
@@ -88,29 +89,29 @@ TEST_P(CompressExamples, GivesExpectedBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Text, CompressExamples,
-    testing::Values(
-        TextCase{"Empty", "", ""},
-        TextCase{"WorkedExample", R"({"code": 200, "value": [{"name": "x"}]})",
-                 R"({"code":200,"value":[{"name":"x"}]})"},
-        TextCase{"BlanksBetweenTokensGo", "{ \"a\" : \"x\ty\" , \"b\" : [ 1 , 2 ] }",
-                 "{\"a\":\"x\\ty\",\"b\":[1,2]}"},
-        TextCase{"BlanksInsideStringStay", "{\"c\": \"x y\"}", "{\"c\":\"x y\"}"},
-        TextCase{"FormFeedsOutsideGo", "\f{ \"a\" : 1 }\f", "{\"a\":1}"},
-        TextCase{"FormFeedInsideStays", "[\"a\fb\"]", "[\"a\fb\"]"},
-        TextCase{"LineBreaksOutsideGo", "[\r\n\t1,\n\r2\r\n]\n", "[1,2]"},
-        TextCase{"EscapesCopied", "{\"u\":\"\\u0041\",\"v\":\"\\\\\"}",
-                 "{\"u\":\"\\u0041\",\"v\":\"\\\\\"}"},
-        TextCase{"EscapedRawTabKept", "[\"a\\\tb\"]", "[\"a\\\tb\"]"},
-        TextCase{"EscapedRawLineBreakKept", "[\"a\\\nb\"]", "[\"a\\\nb\"]"},
-        // After the raw line break the string state is reversed: the space
-        // after the second colon is string content.
-        TextCase{"RawLineBreakEndsString", "{\"s\":\"a\r\nb\",\"t\": 1}",
-                 "{\"s\":\"ab\",\"t\": 1}"},
-        TextCase{"OtherControlBytesKept", "\x01 \v\x1F\0 x"s, "\x01\v\x1F\0x"s},
-        TextCase{"BytesAbove127Copied", "{ \"\xE5\x90\x8D\" : \"\xC3\xA9 \" }",
-                 "{\"\xE5\x90\x8D\":\"\xC3\xA9 \"}"},
-        TextCase{"DoubleByteWithBackslashEscapes", "[\"\x95\\\", 1]", "[\"\x95\\\", 1]"},
-        TextCase{"BackslashOutsideStringEscapesNothing", "\\\" a\" b", "\\\" a\"b"}),
+    testing::Values(TextCase{"Empty", "", ""},
+                    TextCase{"WorkedExample", R"({"code": 200, "value": [{"name": "x"}]})",
+                             R"({"code":200,"value":[{"name":"x"}]})"},
+                    TextCase{"BlanksBetweenTokensGo", "{ \"a\" : \"x\ty\" , \"b\" : [ 1 , 2 ] }",
+                             "{\"a\":\"x\\ty\",\"b\":[1,2]}"},
+                    TextCase{"BlanksInsideStringStay", "{\"c\": \"x y\"}", "{\"c\":\"x y\"}"},
+                    TextCase{"FormFeedsOutsideGo", "\f{ \"a\" : 1 }\f", "{\"a\":1}"},
+                    TextCase{"FormFeedInsideStays", "[\"a\fb\"]", "[\"a\fb\"]"},
+                    TextCase{"LineBreaksOutsideGo", "[\r\n\t1,\n\r2\r\n]\n", "[1,2]"},
+                    TextCase{"EscapesCopied", "{\"u\":\"\\u0041\",\"v\":\"\\\\\"}",
+                             "{\"u\":\"\\u0041\",\"v\":\"\\\\\"}"},
+                    TextCase{"EscapedRawTabKept", "[\"a\\\tb\"]", "[\"a\\\tb\"]"},
+                    TextCase{"EscapedRawLineBreakKept", "[\"a\\\nb\"]", "[\"a\\\nb\"]"},
+                    // After the raw line break the string state is reversed: the space
+                    // after the second colon is string content.
+                    TextCase{"RawLineBreakEndsString", "{\"s\":\"a\r\nb\",\"t\": 1}",
+                             "{\"s\":\"ab\",\"t\": 1}"},
+                    TextCase{"OtherControlBytesKept", "\x01 \v\x1F\0 x"s, "\x01\v\x1F\0x"s},
+                    TextCase{"BytesAbove127Copied", "{ \"\xE5\x90\x8D\" : \"\xC3\xA9 \" }",
+                             "{\"\xE5\x90\x8D\":\"\xC3\xA9 \"}"},
+                    TextCase{"DoubleByteWithBackslashEscapes", "[\"\x95\\\", 1]",
+                             "[\"\x95\\\", 1]"},
+                    TextCase{"BackslashOutsideStringEscapesNothing", "\\\" a\" b", "\\\" a\"b"}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

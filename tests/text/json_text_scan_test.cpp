@@ -45,8 +45,8 @@ void ExpectSameAsReference(const std::string& input, const std::string& what) {
     if (got == want) return;
     size_t i = 0;
     while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-    ADD_FAILURE() << label << " differs from the reference for " << what << ": sizes "
-                  << got.size() << " and " << want.size() << ", first difference at byte " << i;
+    ADD_FAILURE() << label << " differs from the reference for " << what << ": sizes " << got.size()
+                  << " and " << want.size() << ", first difference at byte " << i;
   };
   check(FormatJsonText(input), want_format, "FormatJsonText");
   check(CompressJsonText(input), want_compress, "CompressJsonText");
@@ -76,10 +76,25 @@ TEST(ScanTest, RandomTextsOfSpecialBytes) {
 // path, now and then spoiled by a byte that needs the scalar rules.
 std::string JsonLikeText(std::mt19937& rng, size_t pieces) {
   static const char* const kPieces[] = {
-      "{",     "}",      "[",         "]",          ",",        ":",     " ",
-      "\n    ", "\r\n\t\t", "\"key\"", "\"a longer string with words in it\"",
-      "12345.678e-9", "true", "null", "\"esc \\\" \\\\ \\n \\u00e9\"", "\"\xE5\x90\x8D\xC3\xA9\"",
-      "\"ends in backslash\\\\\"", "\f", "\"\\\\\\\\\\\\\\\"\"",
+      "{",
+      "}",
+      "[",
+      "]",
+      ",",
+      ":",
+      " ",
+      "\n    ",
+      "\r\n\t\t",
+      "\"key\"",
+      "\"a longer string with words in it\"",
+      "12345.678e-9",
+      "true",
+      "null",
+      "\"esc \\\" \\\\ \\n \\u00e9\"",
+      "\"\xE5\x90\x8D\xC3\xA9\"",
+      "\"ends in backslash\\\\\"",
+      "\f",
+      "\"\\\\\\\\\\\\\\\"\"",
   };
   static const char* const kRare[] = {"\"raw\ttab\"", "\"raw\nbreak\"", "\\", "\"\\\r\"", "\""};
   std::string text;
@@ -96,7 +111,8 @@ std::string JsonLikeText(std::mt19937& rng, size_t pieces) {
 TEST(ScanTest, RandomJsonLikeTexts) {
   std::mt19937 rng(777);
   for (int round = 0; round < 1500; ++round) {
-    ExpectSameAsReference(JsonLikeText(rng, rng() % 300), "json-like text " + std::to_string(round));
+    ExpectSameAsReference(JsonLikeText(rng, rng() % 300),
+                          "json-like text " + std::to_string(round));
     if (HasFailure()) return;
   }
 }
@@ -106,8 +122,16 @@ TEST(ScanTest, RandomJsonLikeTexts) {
 // that closes or a raw line break right at the boundary, and so on.
 TEST(ScanTest, StateCarriedAcrossEveryBlockBoundary) {
   const std::string pieces[] = {
-      "\"a\\\"b\" [1, {\"c\": 2}]", "\"\\\\\" , :", "\"x\\", "\"\\\t\"", "\"\r\n\" ",
-      "\"\t\"",                      "\\\"  ,",     "\f{",  "\"\"\"\"", "\"\xE5\\\"",
+      "\"a\\\"b\" [1, {\"c\": 2}]",
+      "\"\\\\\" , :",
+      "\"x\\",
+      "\"\\\t\"",
+      "\"\r\n\" ",
+      "\"\t\"",
+      "\\\"  ,",
+      "\f{",
+      "\"\"\"\"",
+      "\"\xE5\\\"",
   };
   const std::string filler = "  \"abc\" : [1, 2], \"d\": {\"e\": null}\n";
   for (const std::string& piece : pieces) {
