@@ -184,6 +184,23 @@ FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView root
       return result;  // not a checked path
     }
 
+    // The selector first: one the engine would read differently (or refuse to
+    // compile) goes to it, even below undefined, so that Throws always means
+    // the TypeError of a member read on nothing.
+    quint32 index = 0;
+    switch (kind) {
+      case Kind::Member:
+        key.resize(0);
+        key.append(text);
+        break;
+      case Kind::Name:
+        if (!DecodeName(text, key)) return result;
+        break;
+      case Kind::Index:
+        if (!ParseIndex(text, index)) return result;
+        break;
+    }
+
     // A member read on undefined or null throws a TypeError, whatever the selector.
     if (value.isUndefined() || value.isNull()) {
       result.outcome = Outcome::Throws;
@@ -193,24 +210,7 @@ FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView root
     // on), which scripts may have changed: leave them to the engine.
     if (!value.isObject() && !value.isFunction()) return result;
 
-    QJSValue next;
-    switch (kind) {
-      case Kind::Member:
-        key.resize(0);
-        key.append(text);
-        next = value.property(key);
-        break;
-      case Kind::Name:
-        if (!DecodeName(text, key)) return result;
-        next = value.property(key);
-        break;
-      case Kind::Index: {
-        quint32 index = 0;
-        if (!ParseIndex(text, index)) return result;
-        next = value.property(index);
-        break;
-      }
-    }
+    QJSValue next = kind == Kind::Index ? value.property(index) : value.property(key);
     value = QJSManagedValue(std::move(next), &engine);
     // A getter that throws (only values a caller's own script built have one)
     // either leaves the exception pending or hands back what it threw;

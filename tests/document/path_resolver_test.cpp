@@ -94,6 +94,10 @@ const DocumentCase kDocuments[] = {
          {u"da.missing.x", T},
          {u"da.missing[0]", T},
          {u"da.missing['x']", T},
+         // Selectors the engine reads its own way stay with it even below nothing.
+         {u"da.missing[010]", F},
+         {uR"(da.missing['\t'])", F},
+         {u"da.missing.𠀀", F},
          {u"da.n", V},
          {u"da.n.x", T},
          {u"da.da", V},
