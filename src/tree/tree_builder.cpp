@@ -54,18 +54,28 @@ struct Members {
   std::vector<QJSValue> values;  // empty, or one per name
 };
 
-// A top-level name that the path check reads as one member after the root name
-// and that is not the root name itself: its value is the root's member.
-bool IsPlainName(const QString& name, const QString& root_name) {
+// A top-level name that the path check accepts as one member after the root
+// name, and that is not the root name itself: the path reads the root's own
+// member of that name. Names outside the Basic Multilingual Plane are left to the
+// document, which leaves them to the engine's own reading of identifiers.
+bool IsMemberName(const QString& name, const QString& root_name) {
   if (name.isEmpty() || name == root_name) return false;
-  for (qsizetype i = 0; i < name.size(); ++i) {
-    const char16_t c = name[i].unicode();
-    const bool letter =
-        (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'$';
-    const bool digit = c >= u'0' && c <= u'9';
-    if (!letter && !(digit && i > 0)) return false;
+  for (const QChar c : name) {
+    if (c == u'.' || c == u'[' || c.isSurrogate()) return false;
   }
-  return true;
+  return PathPassesCheck(root_name + u'.' + name, root_name);
+}
+
+// A name that an index selector "[name]" reads as the very same member: a plain
+// decimal array index, without a leading zero (which would make another number).
+bool IsIndexName(const QString& name) {
+  if (name.isEmpty() || name.size() > 10 || (name.size() > 1 && name[0] == u'0')) return false;
+  quint64 value = 0;
+  for (const QChar c : name) {
+    if (c < u'0' || c > u'9') return false;
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  return value <= 4294967294ull;
 }
 
 class Builder {
@@ -96,10 +106,10 @@ class Builder {
     const Members members = ReadMembers(root, Kind(root));
     for (qsizetype i = 0; i < members.names.size(); ++i) {
       const QString& name = members.names[i];
-      if (IsPlainName(name, root_name_)) {
+      if (IsMemberName(name, root_name_)) {
         PlainTopMember(MemberOf(root, members, i), name);
       } else {
-        TopMember(name);
+        TopMember(name, root, MemberOf(root, members, i));
       }
       Drain();
     }
@@ -116,7 +126,7 @@ class Builder {
     int next = 0;
   };
 
-  // A top-level member named by a plain identifier: read as the root's member.
+  // A top-level member whose name reads as one member of the root.
   void PlainTopMember(const Cursor& q, const QString& name) {
     const Cursor d;
     const int kind = Kind(q);
@@ -131,8 +141,8 @@ class Builder {
   // Any other top-level member: the name is a path as written, with all that
   // follows from that (a dot makes two steps, the root name names the root, a
   // name that does not resolve gets a second try as "[name]"), asked through the
-  // document itself.
-  void TopMember(const QString& name) {
+  // document itself. member is the root's own member of that name.
+  void TopMember(const QString& name, const Cursor& root, const Cursor& member) {
     const int kind = document_.GetKind(name);
     const TreeItem item = box_.AddItem(-1, name, KindToImage(kind));
     switch (kind) {
@@ -145,12 +155,23 @@ class Builder {
         PushElements(PathCursor(name), PathCursor(Prefixed(name)), document_.GetCount(name), item);
         return;
       case kKindOther: {
-        const QString bracketed = u'[' + name + u']';
-        PushMembers(PathCursor(bracketed), PathCursor(Prefixed(bracketed)), item);
+        // "[name]" never passes the check; with the root name before it, an
+        // index name reads the member itself.
+        if (IsIndexName(name)) {
+          PushMembers(Cursor(), member, item);
+        } else {
+          const QString bracketed = u'[' + name + u']';
+          PushMembers(PathCursor(bracketed), PathCursor(Prefixed(bracketed)), item);
+        }
         return;
       }
       default:
-        PushMembers(PathCursor(name), PathCursor(Prefixed(name)), item);
+        if (name == root_name_) {
+          // The root itself, and with the root name before it, the member.
+          PushMembers(root, member, item);
+        } else {
+          PushMembers(PathCursor(name), PathCursor(Prefixed(name)), item);
+        }
         return;
     }
   }
@@ -280,7 +301,8 @@ class Builder {
     if (v.isBool()) return kKindBoolean;
     if (c.data) return v.isArray() ? kKindArray : kKindObject;
     if (v.isArray() && v.prototype().strictlyEquals(array_prototype_)) return kKindArray;
-    if (IsPlainObject(v)) return kKindObject;
+    // Any other object may be one of the engine's own (String.prototype, Math,
+    // ...), whose class text is its own: ask the engine.
     return kind_.call({v}).toInt();
   }
 

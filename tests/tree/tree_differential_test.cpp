@@ -73,6 +73,23 @@ const Case kCases[] = {
      R"({"da": null, "toJSON": null, "a": 1})"},
     {"toJSON deep below a relisted root",
      R"({"da": null, "w": {"x": {"toJSON": null, "k": 1}, "y": [{"toJSON": null, "m": [1]}]}})"},
+    {"null members of a relisted root read through a string",
+     R"({"da": "s", "toString": null, "length": null, "constructor": null, "__proto__": null,)"
+     R"("0": null, "w": {"k": 1}})"},
+    {"null members of a relisted root read through an array",
+     R"({"da": [1, {"a": 2}], "length": null, "0": null, "1": null, "concat": null, "x": [3]})"},
+    {"null members of a relisted root read through an object",
+     R"({"da": {"a": 1, "o": {"p": [2]}}, "__proto__": null, "hasOwnProperty": null, "a": null,)"
+     R"("o": null, "toJSONString": null})"},
+    {"top-level names outside the Basic Multilingual Plane",
+     R"({"😀": {"a": [1]}, "a😀": {"b": {"c": 2}}, "名😀字": [1, {"d": 3}], "x": "😀",)"
+     R"("𠀀": {"e": {"f": 1}}, "a𠀀b": [{"g": 2}], "𝒜": {"h": null}})"},
+    {"top-level digit names with and without leading zeros",
+     R"({"0": {"a": {"b": 1}}, "00": {"c": 2}, "010": {"d": 3}, "8": {"e": [4]},)"
+     R"("4294967294": {"f": 5}, "12345678901": {"g": 6}, "1": [7]})"},
+    {"a relisted root whose members lead into the engine's own objects",
+     R"({"da": {"a": 1}, "__proto__": null, "constructor": {"prototype": null, "name": null},)"
+     R"("valueOf": {"call": {"x": null}}})"},
     {"empty names", R"({"": 1, "a": {"": {"": 2}, "b": 3}, "c": {"": null}})"},
     {"an empty name alone at the top", R"({"": {"a": 1}})"},
     {"an empty name holding an object", R"({"": {"a": {"b": 1}}, "z": 2})"},
