@@ -117,7 +117,10 @@ class OutputBuffer {
   OutputBuffer(std::string& text, size_t capacity) : text_(text) {
     text_.clear();
     text_.reserve(capacity);
-    Allocate(capacity < kChunk ? capacity + 256 : kChunk);
+    // Small texts get a working buffer of about their own size; a deep
+    // nesting then soon asks for more room than the buffer has, so the
+    // growing below is taken by ordinary texts too, not only by huge ones.
+    Allocate(capacity < kChunk ? capacity / 2 + 64 : kChunk);
     data_[0] = 0;
     data_[1] = 0;
     pos_ = kHistory;
@@ -155,7 +158,8 @@ class OutputBuffer {
     Flush();
     if (limit_ - pos_ >= bytes) return;
     char* old = data_;
-    Allocate(bytes);
+    const size_t usable = limit_ - kHistory;
+    Allocate(bytes > 2 * usable ? bytes : 2 * usable);
     data_[0] = old[0];
     data_[1] = old[1];
     delete[] old;
