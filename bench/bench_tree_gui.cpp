@@ -9,6 +9,7 @@
 // Peak memory is the process's high-water mark so far: run one size per
 // process (bench_tree_gui 10) for the figure of that size alone.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -32,9 +33,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double CpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
+
+// Wall time and the process's CPU time: on a shared machine the wall time
+// includes waiting for a core, the CPU time does not.
+struct Span {
+  double wall = 0;
+  double cpu = 0;
+};
+
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(Clock::now()), cpu_(CpuMilliseconds()) {}
+  Span Elapsed() const {
+    return {std::chrono::duration<double, std::milli>(Clock::now() - wall_).count(),
+            CpuMilliseconds() - cpu_};
+  }
+
+ private:
+  Clock::time_point wall_;
+  double cpu_;
+};
 
 double PeakMegabytes() {
   rusage usage{};
@@ -88,18 +111,10 @@ QString GeneratedDocument(size_t bytes) {
 }
 
 struct Figures {
-  double read_source_ms = 0;
-  double load_ms = 0;
-  double walk_ms = 0;
+  Span read_source, load, walk, parse, expand, first_select, select_median, select_max, value,
+      generate;
   int walk_items = 0;
-  double parse_ms = 0;
   int items = 0;
-  double expand_ms = 0;
-  double first_select_ms = 0;
-  double select_median_ms = 0;
-  double select_max_ms = 0;
-  double value_ms = 0;
-  double generate_ms = 0;
   int deep_level = 0;
 };
 
@@ -109,18 +124,18 @@ void Run(double megabytes) {
 
   // The parts, outside the window.
   {
-    Clock::time_point start = Clock::now();
+    Stopwatch load;
     类_json document;
     const bool loaded = document.解析(source);
-    f.load_ms = MillisecondsSince(start);
+    f.load = load.Elapsed();
     if (!loaded) {
       std::fprintf(stderr, "the generated document does not load\n");
       std::exit(1);
     }
     TreeStore store;
-    start = Clock::now();
+    Stopwatch walk;
     BuildTree(document, store);
-    f.walk_ms = MillisecondsSince(start);
+    f.walk = walk.Elapsed();
     f.walk_items = store.ItemCount();
   }
 
@@ -131,26 +146,26 @@ void Run(double megabytes) {
   window.SetText(EditBox::Source, source);
   QApplication::processEvents();
   {
-    const Clock::time_point start = Clock::now();
+    Stopwatch read_source;
     const QString read = window.Text(EditBox::Source);
-    f.read_source_ms = MillisecondsSince(start);
+    f.read_source = read_source.Elapsed();
     if (read.size() != source.size()) std::fprintf(stderr, "source box changed the text\n");
   }
 
   QPushButton* parse = window.Button(QStringLiteral("按钮_解析按钮"));
-  Clock::time_point start = Clock::now();
+  Stopwatch parse_time;
   parse->click();
   QApplication::processEvents();
   window.TreeView()->viewport()->repaint();
-  f.parse_ms = MillisecondsSince(start);
+  f.parse = parse_time.Elapsed();
   ShellTreeBox& tree = window.TreeItems();
   f.items = tree.ItemCount();
 
-  start = Clock::now();
+  Stopwatch expand;
   window.Button(QStringLiteral("按钮_展开"))->click();
   QApplication::processEvents();
   window.TreeView()->viewport()->repaint();
-  f.expand_ms = MillisecondsSince(start);
+  f.expand = expand.Elapsed();
 
   // Deep items: the deepest level, then items spread over the document.
   TreeItem deepest = 0;
@@ -164,47 +179,52 @@ void Run(double megabytes) {
     while (item < tree.ItemCount() - 1 && tree.IndentLevel(item) < 4) ++item;
     picks.push_back(item);
   }
-  std::vector<double> times;
+  std::vector<Span> times;
   for (TreeItem item : picks) {
-    start = Clock::now();
+    Stopwatch select;
     window.TreeView()->setCurrentIndex(tree.Model().IndexOf(item));
     QApplication::processEvents();
     window.TreeView()->viewport()->repaint();
-    times.push_back(MillisecondsSince(start));
+    times.push_back(select.Elapsed());
   }
-  f.first_select_ms = times.front();
-  std::sort(times.begin(), times.end());
-  f.select_median_ms = times[times.size() / 2];
-  f.select_max_ms = times.back();
+  f.first_select = times.front();
+  std::sort(times.begin(), times.end(), [](Span a, Span b) { return a.wall < b.wall; });
+  f.select_median = times[times.size() / 2];
+  f.select_max = times.back();
   {
     // The value lookup alone, on a document already loaded.
     类_json document;
     document.解析(source);
     const QString path = PathFromRawPath(RawItemPath(tree, deepest));
-    start = Clock::now();
+    Stopwatch lookup;
     const QString value = document.取通用属性(path, true);
-    f.value_ms = MillisecondsSince(start);
+    f.value = lookup.Elapsed();
     if (value.isEmpty()) std::fprintf(stderr, "no value at %s\n", qPrintable(path));
   }
 
-  start = Clock::now();
+  Stopwatch generate;
   window.Button(QStringLiteral("按钮_生成代码"))->click();
   QApplication::processEvents();
-  f.generate_ms = MillisecondsSince(start);
+  f.generate = generate.Elapsed();
 
   std::printf("document %.1f MB (%lld characters), %d tree items, deepest level %d\n", megabytes,
               static_cast<long long>(source.size()), f.items, f.deep_level);
-  std::printf("  Parse, click to filled tree     %9.1f ms\n", f.parse_ms);
-  std::printf("    read the source box           %9.1f ms\n", f.read_source_ms);
-  std::printf("    load (解析) alone              %9.1f ms\n", f.load_ms);
-  std::printf("    walk into a plain store       %9.1f ms (%d items)\n", f.walk_ms, f.walk_items);
-  std::printf("  Expand all                      %9.1f ms\n", f.expand_ms);
-  std::printf("  Select the deepest item         %9.1f ms\n", f.first_select_ms);
-  std::printf("  Select, median / max of %zu      %9.1f / %.1f ms\n", picks.size(),
-              f.select_median_ms, f.select_max_ms);
-  std::printf("    value lookup alone            %9.3f ms\n", f.value_ms);
-  std::printf("  Generate                        %9.1f ms\n", f.generate_ms);
-  std::printf("  peak memory so far              %9.1f MB\n", PeakMegabytes());
+  std::printf("                                   wall ms     cpu ms\n");
+  auto line = [](const char* what, Span span) {
+    std::printf("  %-30s %9.1f  %9.1f\n", what, span.wall, span.cpu);
+  };
+  line("Parse, click to filled tree", f.parse);
+  line("  read the source box", f.read_source);
+  line("  load (解析) alone", f.load);
+  line("  walk into a plain store", f.walk);
+  line("Expand all", f.expand);
+  line("Select the deepest item", f.first_select);
+  line("Select, median of 10", f.select_median);
+  line("Select, slowest of 10", f.select_max);
+  line("  value lookup alone", f.value);
+  line("Generate", f.generate);
+  std::printf("  (walk: %d items)\n", f.walk_items);
+  std::printf("  peak memory so far             %9.1f MB\n", PeakMegabytes());
   std::fflush(stdout);
 }
 

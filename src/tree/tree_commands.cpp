@@ -35,6 +35,8 @@ void TreeCommands::Parse() {
     return;
   }
 
+  // The earlier document goes first, so two large documents are never held at once.
+  loaded_.reset();
   auto fresh = std::make_unique<LoadedDocument>();
   fresh->source = source;
   ScriptErrorInfo error;
@@ -65,6 +67,7 @@ void TreeCommands::ShowSelectedNode() {
 
   const QString source = toolkit_.Text(EditBox::Source);
   if (!loaded_ || loaded_->source != source) {
+    loaded_.reset();
     auto fresh = std::make_unique<LoadedDocument>();
     fresh->source = source;
     fresh->loaded = fresh->document.解析(source);
