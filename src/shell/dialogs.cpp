@@ -2,12 +2,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMessageBox>
 
-namespace {
-
-// The icon bits of the classic message box flags.
-QMessageBox::Icon IconOfFlags(int flags) {
+QMessageBox::Icon MessageIconOfFlags(int flags) {
   switch (flags & 0xF0) {
     case 16:
       return QMessageBox::Critical;
@@ -22,11 +18,9 @@ QMessageBox::Icon IconOfFlags(int flags) {
   }
 }
 
-}  // namespace
-
 void QtDialogs::ShowMessage(const QString& text, int flags, const QString& title) {
   // No parent: the box belongs to no window, like a message box without owner.
-  QMessageBox box(IconOfFlags(flags), title, text, QMessageBox::Ok);
+  QMessageBox box(MessageIconOfFlags(flags), title, text, QMessageBox::Ok);
   box.exec();
 }
 

@@ -2,6 +2,7 @@
 // Message boxes and the clipboard, the two places where the window reaches out
 // of itself. The window gets them through this interface so that tests can put
 // a recorder in their place: a modal box would stop an unattended test run.
+#include <QMessageBox>
 #include <QString>
 
 class Dialogs {
@@ -13,6 +14,10 @@ class Dialogs {
   // True when the clipboard took the text.
   virtual bool SetClipboardText(const QString& text) = 0;
 };
+
+// The icon of a message box from the classic flags' icon bits: 16 critical,
+// 32 question, 48 exclamation, 64 information, none otherwise.
+QMessageBox::Icon MessageIconOfFlags(int flags);
 
 // The real thing: QMessageBox and the application clipboard.
 class QtDialogs : public Dialogs {

@@ -65,6 +65,9 @@ MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {
   // at the box's width, at a blank where there is one.
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  // Tab stops every eight average characters, as in a classic edit box; the
+  // formatted text indents with tabs.
+  setTabStopDistance(8 * fontMetrics().averageCharWidth());
   // Any change, by the user or by a direct setPlainText, makes the kept text stale.
   connect(document(), &QTextDocument::contentsChanged, this, [this] { set_text_current_ = false; });
 }

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "main_window_fixture.h"
+#include "shell/dialogs.h"
 #include "shell/node_images.h"
 #include "shell/window_components.h"
 
@@ -187,6 +188,35 @@ TEST_F(LayoutTest, ImageListHoldsSevenColouredCharacters) {
     }
   }
   EXPECT_EQ(TreeView()->iconSize(), QSize(16, 15));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageIconTest, FlagsChooseTheIcon) {
+  const std::pair<int, QMessageBox::Icon> cases[] = {
+      {0, QMessageBox::NoIcon},
+      {kMessageExclamation, QMessageBox::Warning},
+      {kMessageInformation, QMessageBox::Information},
+      {16, QMessageBox::Critical},
+      {32, QMessageBox::Question},
+      {48 | 1, QMessageBox::Warning},
+      {64 | 4, QMessageBox::Information},
+  };
+  for (const auto& [flags, icon] : cases) EXPECT_EQ(MessageIconOfFlags(flags), icon) << flags;
+}
+
+TEST_F(LayoutTest, MessageBoxesAndClipboardGoThroughTheDialogs) {
+  Window().MessageBox(QStringLiteral("text"), kMessageInformation, QStringLiteral("title"));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, QStringLiteral("text"));
+  EXPECT_EQ(Messages()[0].flags, kMessageInformation);
+  EXPECT_EQ(Messages()[0].title, QStringLiteral("title"));
+  EXPECT_TRUE(Window().SetClipboardText(QStringLiteral("snippet")));
+  Recorder().clipboard_takes_text = false;
+  EXPECT_FALSE(Window().SetClipboardText(QStringLiteral("refused")));
+  EXPECT_EQ(Recorder().clipboard, QStringLiteral("snippet"));
 }
 
 }  // namespace
