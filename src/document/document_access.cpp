@@ -86,8 +86,8 @@ Located Locate(ScriptHost* host, const QString& rootName, const QString& path) {
   return located;
 }
 
-QJSValue Query(ScriptHost& host, const FastResolution& fast, Native native, const QString& script,
-               const QJSValue& argument) {
+QJSValue Query(ScriptHost& host, const FastResolution& fast, Native native,
+               const ScriptText& script, const QJSValue& argument) {
   switch (fast.outcome) {
     case FastResolution::Outcome::Value: {
       std::optional<QJSValue> result = native(host.Engine(), fast.value, argument);
@@ -99,7 +99,7 @@ QJSValue Query(ScriptHost& host, const FastResolution& fast, Native native, cons
     case FastResolution::Outcome::Fallback:
       break;
   }
-  return host.EvalValue(script);
+  return host.EvalValue(script.Joined());
 }
 
 std::optional<QJSValue> JsonStringify(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
@@ -116,21 +116,22 @@ std::optional<QJSValue> JsonStringify(QJSEngine& engine, const QJSValue& v, cons
 // document's own never change it, nor give JSON values a Symbol.toStringTag.
 // Anything a caller's own script may have built (boxed primitives, dates,
 // functions, objects on another prototype) goes to the real function.
-static const char16_t* KnownClassText(QJSEngine& engine, const QJSValue& v) {
-  if (v.isString()) return u"[object String]";
-  if (v.isNumber()) return u"[object Number]";
-  if (v.isBool()) return u"[object Boolean]";
-  if (v.isArray()) return u"[object Array]";
+static QString KnownClassText(QJSEngine& engine, const QJSValue& v) {
+  // Literals: no text is allocated on this, the busiest query.
+  if (v.isString()) return QStringLiteral("[object String]");
+  if (v.isNumber()) return QStringLiteral("[object Number]");
+  if (v.isBool()) return QStringLiteral("[object Boolean]");
+  if (v.isArray()) return QStringLiteral("[object Array]");
   if (v.isObject() && !v.isCallable() && !v.isDate() && !v.isRegExp() && !v.isError() &&
       !v.isVariant() && !v.isQObject() && !v.isQMetaObject() && !v.isUrl() &&
       v.prototype().strictlyEquals(engine.globalObject().prototype())) {
-    return u"[object Object]";  // the global object's prototype is Object.prototype
+    return QStringLiteral("[object Object]");  // the global object's prototype is Object.prototype
   }
-  return nullptr;
+  return QString();
 }
 
 std::optional<QJSValue> ClassText(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
-  if (const char16_t* known = KnownClassText(engine, v)) return QJSValue(QString::fromUtf16(known));
+  if (QString known = KnownClassText(engine, v); !known.isNull()) return QJSValue(std::move(known));
   const QJSValue toString = Global(engine, QStringLiteral("Object"))
                                 .property(QStringLiteral("prototype"))
                                 .property(QStringLiteral("toString"));

@@ -5,6 +5,7 @@
 // native one is taken only while FastPathEnabled().
 #include <QJSValue>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 #include "document/path_resolver.h"
@@ -29,11 +30,25 @@ FastResolution ResolveChecked(ScriptHost& host, const QString& path, const QStri
 using Native = std::optional<QJSValue> (*)(QJSEngine& engine, const QJSValue& value,
                                            const QJSValue& argument);
 
+// A script text in three parts, put together only when it is evaluated (the
+// native route never needs it).
+struct ScriptText {
+  QStringView before;
+  QStringView path;
+  QStringView after;
+  QString Joined() const {
+    QString text;
+    text.reserve(before.size() + path.size() + after.size());
+    text.append(before).append(path).append(after);
+    return text;
+  }
+};
+
 // Applies native to the value at a checked path when it was reached natively
 // (a path whose evaluation throws gives undefined), otherwise evaluates script.
 // A failure comes back as undefined.
-QJSValue Query(ScriptHost& host, const FastResolution& fast, Native native, const QString& script,
-               const QJSValue& argument = QJSValue());
+QJSValue Query(ScriptHost& host, const FastResolution& fast, Native native,
+               const ScriptText& script, const QJSValue& argument = QJSValue());
 
 // Natives, each giving what the script text in its comment gives for v.
 std::optional<QJSValue> JsonStringify(QJSEngine&, const QJSValue& v,

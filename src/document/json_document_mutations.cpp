@@ -57,7 +57,7 @@ bool 类_json::SetProperty(const QString& path, const QString& value, bool asObj
   // An object already there takes the value's members; anything else is replaced.
   const QString classText =
       ResultText(acc::Query(*host_, at.fast, acc::ClassText,
-                            QStringLiteral("Object.prototype.toString.call(") + at.path + u')'));
+                            acc::ScriptText{u"Object.prototype.toString.call(", at.path, u")"}));
   if (at.named && classText == u"[object Object]") {
     const QString merged = value.isEmpty() ? QStringLiteral("{}") : value;
     return RunWith(*host_,

@@ -17,8 +17,9 @@ QStringList SplitResult(const QString& text, const QString& separator) {
   return text.split(separator, Qt::KeepEmptyParts);
 }
 
-QString Call(const char16_t* function, const QString& path) {
-  return QString::fromUtf16(function) + u'(' + path + u')';
+// `function(path)`, joined only if evaluated.
+acc::ScriptText Call(const char16_t* function, const QString& path) {
+  return {function, path, u")"};
 }
 
 // The element or member `index` of the value at a checked path: its path text,
@@ -42,7 +43,7 @@ QString 类_json::ToText() const {
   if (!host_) return QString();
   const FastResolution fast = acc::ResolveChecked(*host_, root_name_, root_name_);
   return ResultText(
-      acc::Query(*host_, fast, acc::JsonStringify, Call(u"JSON.stringify", root_name_)));
+      acc::Query(*host_, fast, acc::JsonStringify, Call(u"JSON.stringify(", root_name_)));
 }
 
 int 类_json::GetKind(const QString& path) const {
@@ -50,11 +51,11 @@ int 类_json::GetKind(const QString& path) const {
   if (!at.passes) return -1;
   // `P != null` was just answered; only a value without one can be null.
   if (!at.named && ResultTruth(acc::Query(*host_, at.fast, acc::IsNullish,
-                                          at.path + QStringLiteral(" == null")))) {
+                                          acc::ScriptText{u"", at.path, u" == null"}))) {
     return 0;
   }
   const QString classText = ResultText(acc::Query(
-      *host_, at.fast, acc::ClassText, Call(u"Object.prototype.toString.call", at.path)));
+      *host_, at.fast, acc::ClassText, Call(u"Object.prototype.toString.call(", at.path)));
   if (classText == u"[object String]") return 6;
   if (classText == u"[object Array]") return 5;
   if (classText == u"[object Object]") return 4;
@@ -68,7 +69,7 @@ QString 类_json::取通用属性(const QString& path, bool asJson) const {
   if (!at.passes) return QString();
   if (asJson) {
     return ResultText(
-        acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
+        acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify(", at.path)));
   }
   // An array nested too deep would overflow the engine's native stack in its
   // toString, so its depth is looked at before either route runs that.
@@ -77,7 +78,7 @@ QString 类_json::取通用属性(const QString& path, bool asJson) const {
     return QString();
   }
   return ResultText(
-      acc::Query(*host_, at.fast, acc::PlainText, at.path + QStringLiteral(".toString()")));
+      acc::Query(*host_, at.fast, acc::PlainText, acc::ScriptText{u"", at.path, u".toString()"}));
 }
 
 int 类_json::GetMemberNames(QStringList& names, const QString& path) const {
@@ -85,7 +86,7 @@ int 类_json::GetMemberNames(QStringList& names, const QString& path) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return 0;
   names = SplitResult(
-      ResultText(acc::Query(*host_, at.fast, acc::MemberNames, Call(u"get__name_All", at.path))),
+      ResultText(acc::Query(*host_, at.fast, acc::MemberNames, Call(u"get__name_All(", at.path))),
       QStringLiteral("\r\n"));
   return static_cast<int>(names.size());
 }
@@ -94,7 +95,7 @@ int 类_json::GetCount(const QString& path) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return 0;
   return TruncateToInt32(
-      ResultNumber(acc::Query(*host_, at.fast, acc::Count, Call(u"get__count", at.path))));
+      ResultNumber(acc::Query(*host_, at.fast, acc::Count, Call(u"get__count(", at.path))));
 }
 
 类_json 类_json::GetObject(const QString& path) const {
@@ -103,7 +104,7 @@ int 类_json::GetCount(const QString& path) const {
   QString text;
   if (at.passes) {
     text = ResultText(
-        acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
+        acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify(", at.path)));
   }
   copy.解析(text);
   return copy;
@@ -116,7 +117,7 @@ int 类_json::GetCount(const QString& path) const {
   if (at.passes) {
     const Element element = ElementOf(*host_, root_name_, at.path, index);
     text = ResultText(acc::Query(*host_, element.fast, acc::JsonStringify,
-                                 Call(u"JSON.stringify", element.path)));
+                                 Call(u"JSON.stringify(", element.path)));
   }
   copy.解析(text);
   return copy;
@@ -128,24 +129,24 @@ QString 类_json::GetMemberText(int index, const QString& path, bool asJson) con
   const Element element = ElementOf(*host_, root_name_, at.path, index);
   if (asJson) {
     return ResultText(acc::Query(*host_, element.fast, acc::JsonStringify,
-                                 Call(u"JSON.stringify", element.path)));
+                                 Call(u"JSON.stringify(", element.path)));
   }
   // Only a text element has a plain form here; anything else gives the empty text.
   return ResultText(acc::Query(*host_, element.fast, acc::StringOnly,
-                               Call(u"String.prototype.valueOf.call", element.path)));
+                               Call(u"String.prototype.valueOf.call(", element.path)));
 }
 
 double 类_json::GetNumber(const QString& path) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return 0;
-  return ResultNumber(acc::Query(*host_, at.fast, acc::Itself, at.path));
+  return ResultNumber(acc::Query(*host_, at.fast, acc::Itself, acc::ScriptText{u"", at.path, u""}));
 }
 
 QString 类_json::GetJsonText(const QString& path) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return QString();
   return ResultText(
-      acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify", at.path)));
+      acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify(", at.path)));
 }
 
 int 类_json::GetAllValues(QStringList& values, const QString& path, bool recursive) const {
