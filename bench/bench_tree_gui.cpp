@@ -65,6 +65,24 @@ double PeakMegabytes() {
   return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
+// A tree box that keeps nothing: the walk alone, without storing items.
+class DiscardingTreeBox : public TreeBox {
+ public:
+  void Clear() override { count_ = 0; }
+  TreeItem AddItem(TreeItem, const QString&, NodeImage) override { return count_++; }
+  void SetItemText(TreeItem, const QString&) override {}
+  int ItemCount() const override { return count_; }
+  void Expand(TreeItem) override {}
+  void Collapse(TreeItem) override {}
+  int IndentLevel(TreeItem) const override { return 0; }
+  QString ItemText(TreeItem) const override { return {}; }
+  TreeItem Parent(TreeItem) const override { return -1; }
+  TreeItem CurrentSelection() const override { return -1; }
+
+ private:
+  int count_ = 0;
+};
+
 class CountingDialogs : public Dialogs {
  public:
   void ShowMessage(const QString&, int, const QString&) override { ++messages; }
@@ -111,8 +129,8 @@ QString GeneratedDocument(size_t bytes) {
 }
 
 struct Figures {
-  Span read_source, load, walk, parse, expand, first_select, select_median, select_max, value,
-      generate;
+  Span read_source, load, walk, walk_only, parse, expand, first_select, select_median, select_max,
+      value, generate;
   int walk_items = 0;
   int items = 0;
   int deep_level = 0;
@@ -136,6 +154,10 @@ void Run(double megabytes) {
     Stopwatch walk;
     BuildTree(document, store);
     f.walk = walk.Elapsed();
+    DiscardingTreeBox discard;
+    Stopwatch walk_only;
+    BuildTree(document, discard);
+    f.walk_only = walk_only.Elapsed();
     f.walk_items = store.ItemCount();
   }
 
@@ -217,6 +239,7 @@ void Run(double megabytes) {
   line("  read the source box", f.read_source);
   line("  load (解析) alone", f.load);
   line("  walk into a plain store", f.walk);
+  line("  walk, items not kept", f.walk_only);
   line("Expand all", f.expand);
   line("Select the deepest item", f.first_select);
   line("Select, median of 10", f.select_median);
