@@ -12,6 +12,11 @@ using TestApp = QCoreApplication;
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+#if defined(JELVARO_TEST_APP_WIDGETS)
+  // CTest sets the offscreen platform for each test, but not for listing the
+  // tests; without a display the widgets' application would abort there.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
   TestApp app(argc, argv);
   return RUN_ALL_TESTS();
 }
