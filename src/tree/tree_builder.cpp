@@ -26,8 +26,9 @@
 // this far: it does not resolve, so nothing below it is listed).
 //
 // Kinds, names and counts are read natively where the engine's values show them
-// plainly (strings, numbers, booleans, arrays and plain objects); anything else
-// goes to the script functions that do what the document's queries evaluate.
+// plainly: primitives, arrays, and objects of the loaded data itself. Any other
+// object (one of the engine's own, reached through an inherited member) goes to
+// the script functions that do what the document's queries evaluate.
 
 namespace {
 
