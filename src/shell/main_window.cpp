@@ -22,14 +22,7 @@
 
 namespace {
 
-// The place of a control in the client area: left, top, width, height.
-struct ButtonSpec {
-  const char* name;
-  const char* caption;
-  QRect place;
-};
-
-// The buttons in the order the window creates them.
+// The row of buttons below the source box; places are client-area pixels.
 constexpr int kButtonTop = 321;
 constexpr int kButtonHeight = 25;
 
@@ -198,11 +191,22 @@ void MainWindow::showEvent(QShowEvent* event) {
   PlaceFrame();
 }
 
+bool MainWindow::event(QEvent* event) {
+  // A window manager reports the frame some time after the window is shown,
+  // with the first move or resize it makes.
+  const QEvent::Type type = event->type();
+  const bool handled = QWidget::event(event);
+  if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) {
+    PlaceFrame();
+  }
+  return handled;
+}
+
 void MainWindow::PlaceFrame() {
-  if (frame_placed_ || windowHandle() == nullptr) return;
+  if (frame_placed_ || !isVisible() || windowHandle() == nullptr) return;
   const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) return;  // no frame (yet): the client area is the place
   frame_placed_ = true;
-  if (frame.isNull()) return;
   resize(kMainWindowWidth - frame.left() - frame.right(),
          kMainWindowHeight - frame.top() - frame.bottom());
   move(kMainWindowLeft, kMainWindowTop);  // move() places the frame

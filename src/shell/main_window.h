@@ -65,6 +65,7 @@ class MainWindow : public QWidget, public Toolkit {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void CreateControls();
@@ -73,7 +74,8 @@ class MainWindow : public QWidget, public Toolkit {
   void OnCreated();
   void BindEvents();
   // Sizes the window so that its frame, not its client area, lies at the
-  // layout's place; the frame is only known once the window is shown.
+  // layout's place; the frame is only known once the window is shown, and
+  // under some window managers only a little later. Done once.
   void PlaceFrame();
   void OnCurrentItemChanged();
 
