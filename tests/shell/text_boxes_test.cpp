@@ -72,7 +72,8 @@ TEST_F(MultiLineBoxTest, AfterAnEditBreaksReadAsCrLfAndCutsVanish) {
   const Case cases[] = {
       {"lone LF", QStringLiteral("a\nb"), QStringLiteral("xa\r\nb")},
       {"lone CR", QStringLiteral("a\rb\r"), QStringLiteral("xa\r\nb\r\n")},
-      {"no-break space kept", QStringLiteral("a\u00A0b"), QStringLiteral("xa\u00A0b")},
+      {"no-break space and line separator kept", QStringLiteral("a\u00A0b\u2028c"),
+       QStringLiteral("xa\u00A0b\u2028c")},
       {"a long line stays one line", long_line, QStringLiteral("x") + long_line},
   };
   for (const Case& c : cases) {
