@@ -119,13 +119,27 @@ bool IsBmpOnly(QStringView text) {
 // that lives as long as the engine keeps a page in place; it is kept as a
 // dynamic property so that it goes away with the engine.
 void KeepHandlePageMapped(QJSEngine& engine) {
-  thread_local QPointer<QJSEngine> anchored;
-  if (anchored == &engine) return;
   static const char kAnchor[] = "_jelvaro_handle_anchor";
   if (!engine.property(kAnchor).isValid()) {
     engine.setProperty(kAnchor, QVariant::fromValue(engine.globalObject()));
   }
-  anchored = &engine;
+}
+
+// The global object of the engine used last on this thread. An engine's global
+// object never changes, so it is fetched once per engine rather than per walk.
+// (A handle that outlives its engine is harmless: it only holds its slot.)
+const QJSManagedValue& GlobalObject(QJSEngine& engine) {
+  struct Cache {
+    QPointer<QJSEngine> engine;
+    QJSManagedValue global;
+  };
+  thread_local Cache cache;
+  if (cache.engine != &engine) {
+    KeepHandlePageMapped(engine);
+    cache.global = QJSManagedValue(engine.globalObject(), &engine);
+    cache.engine = &engine;
+  }
+  return cache.global;
 }
 
 }  // namespace
@@ -142,7 +156,6 @@ FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView root
 
   // One key buffer per thread: its capacity stays, so most steps allocate nothing.
   thread_local QString key;
-  KeepHandlePageMapped(engine);
 
   // The root: an identifier reference in global code, which is a property of the
   // global object when declared with var. A root that is not there (undeclared,
@@ -150,7 +163,7 @@ FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView root
   // Reads go through QJSManagedValue: its property lookup finds the engine's
   // existing name instead of allocating a script string per read, which keeps
   // the garbage collector out of the hot path.
-  const QJSManagedValue global(engine.globalObject(), &engine);
+  const QJSManagedValue& global = GlobalObject(engine);
   key.resize(0);
   key.append(rootName);
   QJSManagedValue value(global.property(key), &engine);
