@@ -3,21 +3,23 @@
 void TreeStore::Clear() {
   items_.clear();
   texts_.clear();
+  child_counts_.assign(1, 0);
+  child_starts_.clear();
   children_.clear();
-  top_level_.clear();
+  child_index_stale_ = true;
   selection_ = -1;
 }
 
 TreeItem TreeStore::AddItem(TreeItem parent, const QString& text, NodeImage image) {
   if (!IsItem(parent)) parent = -1;
   const TreeItem item = ItemCount();
-  std::vector<TreeItem>& siblings = parent < 0 ? top_level_ : children_[parent];
   const int level = parent < 0 ? 1 : items_[parent].level + 1;
-  items_.push_back(Item{parent, static_cast<int>(siblings.size()), level, image, false});
+  int& siblings = child_counts_[SlotOf(parent)];
+  items_.push_back(Item{parent, siblings, level, image, false});
+  ++siblings;
   texts_.push_back(text);
-  children_.emplace_back();
-  // children_ may have grown: take the siblings list again.
-  (parent < 0 ? top_level_ : children_[parent]).push_back(item);
+  child_counts_.push_back(0);
+  child_index_stale_ = true;
   return item;
 }
 
@@ -43,17 +45,28 @@ TreeItem TreeStore::Parent(TreeItem item) const { return IsItem(item) ? items_[i
 
 NodeImage TreeStore::Image(TreeItem item) const { return IsItem(item) ? items_[item].image : 0; }
 
-const std::vector<TreeItem>& TreeStore::ChildrenOf(TreeItem parent) const {
-  return IsItem(parent) ? children_[parent] : top_level_;
-}
+int TreeStore::ChildCount(TreeItem parent) const { return child_counts_[SlotOf(parent)]; }
 
-int TreeStore::ChildCount(TreeItem parent) const {
-  return static_cast<int>(ChildrenOf(parent).size());
+void TreeStore::BuildChildIndex() const {
+  child_starts_.resize(child_counts_.size());
+  int start = 0;
+  for (std::size_t slot = 0; slot < child_counts_.size(); ++slot) {
+    child_starts_[slot] = start;
+    start += child_counts_[slot];
+  }
+  children_.resize(items_.size());
+  for (TreeItem item = 0; item < ItemCount(); ++item) {
+    const Item& record = items_[item];
+    children_[child_starts_[SlotOf(record.parent)] + record.row] = item;
+  }
+  child_index_stale_ = false;
 }
 
 TreeItem TreeStore::Child(TreeItem parent, int row) const {
-  const std::vector<TreeItem>& list = ChildrenOf(parent);
-  return row >= 0 && row < static_cast<int>(list.size()) ? list[row] : -1;
+  const int slot = SlotOf(parent);
+  if (row < 0 || row >= child_counts_[slot]) return -1;
+  if (child_index_stale_) BuildChildIndex();
+  return children_[child_starts_[slot] + row];
 }
 
 int TreeStore::Row(TreeItem item) const { return IsItem(item) ? items_[item].row : -1; }

@@ -38,11 +38,17 @@ class TreeStore : public TreeBox {
     NodeImage image;
     bool expanded;
   };
-  const std::vector<TreeItem>& ChildrenOf(TreeItem parent) const;
+  // Slot 0 holds the top level, slot i + 1 the children of item i.
+  int SlotOf(TreeItem parent) const { return IsItem(parent) ? parent + 1 : 0; }
+  void BuildChildIndex() const;
 
   std::vector<Item> items_;
   std::vector<QString> texts_;
-  std::vector<std::vector<TreeItem>> children_;  // per item
-  std::vector<TreeItem> top_level_;
+  std::vector<int> child_counts_{0};  // per slot
+  // Children of every slot in one array, slot by slot, built on first use after
+  // a change: adding stays a few appends however many items a parent gets.
+  mutable std::vector<int> child_starts_;
+  mutable std::vector<TreeItem> children_;
+  mutable bool child_index_stale_ = true;
   TreeItem selection_ = -1;
 };
