@@ -17,6 +17,7 @@
 #include "shell/text_boxes.h"
 #include "shell/tree_view_box.h"
 #include "shell/window_components.h"
+#include "text/formatted_length.h"
 #include "text/json_text.h"
 #include "tree/tree_commands.h"
 
@@ -248,8 +249,19 @@ bool MainWindow::SetClipboardText(const QString& text) { return dialogs_.SetClip
 
 void MainWindow::FormatSource() {
   const QByteArray bytes = Text(EditBox::Source).toUtf8();
-  SetText(EditBox::Source,
-          FromBytes(FormatJsonText(std::string_view(bytes.constData(), bytes.size()))));
+  const std::string_view source(bytes.constData(), bytes.size());
+  // Format's output grows with the square of the nesting depth: a small text
+  // of nothing but opening brackets would take gigabytes. Such a result could
+  // not be held or shown, so the source stays as it is and the user is told.
+  if (source.size() >= kFormatAlwaysFitsBelow) {
+    const std::uint64_t length = FormattedLength(source);
+    if (length > kLargestFormattedText) {
+      MessageBox(FormatTooLargeMessage(length), kMessageExclamation,
+                 QStringLiteral("格式化失败："));
+      return;
+    }
+  }
+  SetText(EditBox::Source, FromBytes(FormatJsonText(source)));
 }
 
 void MainWindow::CompressSource() {

@@ -33,3 +33,10 @@ QString BytesToText(const QByteArray& bytes) {
   if (!bytes.startsWith(kByteOrderMark)) return QString::fromUtf8(bytes);
   return QChar(0xFEFF) + QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
 }
+
+QString FormatTooLargeMessage(std::uint64_t formatted_length) {
+  const std::uint64_t megabytes = formatted_length >> 20;
+  return QStringLiteral("格式化后的文本过大（约 %1 MB，上限 %2 MB），源码框未改动。")
+      .arg(megabytes)
+      .arg(kLargestFormattedText >> 20);
+}

@@ -2,6 +2,7 @@
 // The window's small commands that need no widget of their own.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 #include "tree/tree_box.h"
@@ -21,3 +22,10 @@ QString BytesToText(const QByteArray& bytes);
 
 // The text of the message box shown when a dropped file cannot be read.
 QString UnreadableFileMessage(const QString& file_name);
+
+// Format refuses to build a text larger than this (UTF-8 bytes): a box cannot
+// hold it, and building it could exhaust memory.
+inline constexpr std::uint64_t kLargestFormattedText = std::uint64_t{1} << 30;
+
+// The text of the message box shown when Format's result would be too large.
+QString FormatTooLargeMessage(std::uint64_t formatted_length);

@@ -71,6 +71,29 @@ TEST_F(CommandsTest, FormatAndCompressRewriteTheSourceBytes) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// 100 000 opening brackets would format to about 5 GB of TABs: the source
+// must stay as it was and the user be told, instead of the tool running out
+// of memory.
+TEST_F(CommandsTest, FormatRefusesAResultTooLargeToHoldAndKeepsTheSource) {
+  const QString deep(100000, QLatin1Char('['));
+  SetSourceText(deep);
+  Click("按钮_格式化文本");
+  EXPECT_EQ(SourceText(), deep);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].flags, 48);
+  EXPECT_EQ(Messages()[0].title, QStringLiteral("格式化失败："));
+  EXPECT_TRUE(Messages()[0].text.contains(QStringLiteral("源码框未改动"))) << Messages()[0].text.toStdString();
+
+  // A large text of ordinary depth formats as usual.
+  QString wide = QStringLiteral("[");
+  for (int i = 0; i < 20000; ++i) wide += QStringLiteral("{\"k\":[1,2]},");
+  wide += QStringLiteral("0]");
+  SetSourceText(wide);
+  Click("按钮_格式化文本");
+  EXPECT_EQ(SourceText().toUtf8(), Bytes(FormatJsonText(wide.toUtf8().toStdString())));
+  EXPECT_EQ(Messages().size(), 1u);
+}
+
 TEST_F(CommandsTest, FormatWorksOnWhatTheUserTyped) {
   SetSourceText(QString());
   SourceBox()->insertPlainText(QStringLiteral("{\"a\":\n1}"));  // a break typed with Enter
