@@ -21,15 +21,15 @@ std::vector<QPixmap> DrawNodeImages() {
   QFont font;
   font.setPixelSize(13);
   font.setBold(true);
-  for (const NodeImageSpec& spec : NodeImageSpecs()) {
+  for (const NodeImageSpec& look : NodeImageSpecs()) {
     QPixmap picture(kNodeImageWidth, kNodeImageHeight);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
-    painter.setPen(spec.colour);
+    painter.setPen(look.colour);
     painter.drawText(QRect(0, 0, kNodeImageWidth, kNodeImageHeight), Qt::AlignCenter,
-                     spec.character);
+                     look.character);
     painter.end();
     images.push_back(picture);
   }
