@@ -9,6 +9,7 @@ packages=(
   qt6-qpa-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjs-json
+  libsimdjson-dev
   fonts-wqy-microhei
   xvfb xauth
   clang libclang-rt-14-dev

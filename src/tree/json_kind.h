@@ -1,17 +1,7 @@
 #pragma once
-// Kind codes of a value as 类_json::GetKind reports them, and the picture the
-// tree box shows for each.
+// The picture the tree box shows for each kind of value.
+#include "document/json_kind.h"
 #include "tree/tree_box.h"
-
-using JsonKind = int;
-
-inline constexpr JsonKind kKindOther = -1;  // also a path that does not resolve
-inline constexpr JsonKind kKindNull = 0;    // also a missing last member
-inline constexpr JsonKind kKindBoolean = 1;
-inline constexpr JsonKind kKindNumber = 2;
-inline constexpr JsonKind kKindObject = 4;
-inline constexpr JsonKind kKindArray = 5;
-inline constexpr JsonKind kKindString = 6;
 
 // Pictures of the tree box's image list.
 inline constexpr NodeImage kImageOther = 0;    // red "?"
@@ -23,7 +13,7 @@ inline constexpr NodeImage kImageArray = 5;    // magenta "组"
 inline constexpr NodeImage kImageNull = 6;     // grey "空"
 
 // Any code outside the table gives the "?" picture.
-constexpr NodeImage KindToImage(JsonKind kind) {
+constexpr NodeImage KindToImage(int kind) {
   switch (kind) {
     case kKindNull:
       return kImageNull;

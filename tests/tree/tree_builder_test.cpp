@@ -48,7 +48,7 @@ std::vector<DumpedItem> BuildByReference(const QString& source, QStringList* kin
 
 TEST(KindToImage, MapsEveryKindAndGivesTheQuestionMarkOutsideTheTable) {
   const struct {
-    JsonKind kind;
+    int kind;  // any code, in the table or not
     NodeImage image;
   } cases[] = {{-1, 0}, {0, 6}, {1, 3}, {2, 1},  {4, 4},  {5, 5},
                {6, 2},  {3, 0}, {7, 0}, {-2, 0}, {100, 0}};
