@@ -10,14 +10,20 @@
 
 inline constexpr std::uint64_t kMaxArrayIndex = 4294967294ull;
 
+namespace array_index_detail {
+constexpr char32_t CodeOf(char c) { return static_cast<unsigned char>(c); }
+constexpr char32_t CodeOf(QChar c) { return c.unicode(); }
+}  // namespace array_index_detail
+
 template <typename Text>
 constexpr std::optional<std::uint32_t> ArrayIndexOfName(const Text& name) {
+  using array_index_detail::CodeOf;
   const auto size = static_cast<std::size_t>(name.size());
   if (size == 0 || size > 10) return std::nullopt;
-  if (size > 1 && name[0] == '0') return std::nullopt;
+  if (size > 1 && CodeOf(name[0]) == U'0') return std::nullopt;
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    const auto c = static_cast<char32_t>(name[i]);
+    const char32_t c = CodeOf(name[i]);
     if (c < U'0' || c > U'9') return std::nullopt;
     value = value * 10 + (c - U'0');
   }
