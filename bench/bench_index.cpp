@@ -1,0 +1,109 @@
+// Times the document index beside the floors measured in the same run: a
+// memcpy of the text and simdjson's own parse with a walk over every value.
+//
+//   bench_index [megabytes | FILE ...]     (default: 100)
+//
+// Each figure is the best of a few runs; "first" is the first build in this
+// process, which pays for fresh memory.
+#include <simdjson.h>
+
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/generated_document.h"
+#include "document/json_index.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Best(int runs, const std::function<void()>& work) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) best = std::min(best, Milliseconds(work));
+  return best;
+}
+
+std::size_t CountValues(simdjson::dom::element element) {
+  std::size_t count = 1;
+  simdjson::dom::array array;
+  simdjson::dom::object object;
+  if (!element.get_array().get(array)) {
+    for (simdjson::dom::element child : array) count += CountValues(child);
+  } else if (!element.get_object().get(object)) {
+    for (simdjson::dom::key_value_pair field : object) count += CountValues(field.value);
+  }
+  return count;
+}
+
+void Run(const std::string& label, const std::string& text) {
+  const double megabytes = text.size() / 1048576.0;
+  std::printf("%s: %.1f MB\n", label.c_str(), megabytes);
+
+  std::vector<char> copy(text.size());
+  const double memcpy_ms = Best(3, [&] { std::memcpy(copy.data(), text.data(), text.size()); });
+
+  simdjson::dom::parser dom;
+  simdjson::padded_string padded(text);
+  std::size_t values = 0;
+  const double simdjson_ms = Best(3, [&] {
+    simdjson::dom::element root;
+    if (dom.parse(padded).get(root)) std::fprintf(stderr, "simdjson refused the text\n");
+    values = CountValues(root);
+  });
+
+  JsonIndex index;
+  const double first_ms = Milliseconds([&] { index.BuildFromUtf8(text); });
+  const double utf8_ms = Best(3, [&] { index.BuildFromUtf8(text); });
+  const QString utf16 = QString::fromStdString(text);
+  const double utf16_ms = Best(3, [&] { index.BuildFromUtf16(utf16); });
+  if (!index.Loaded()) std::fprintf(stderr, "the index refused the text\n");
+
+  std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "memcpy", memcpy_ms, megabytes / memcpy_ms * 1e3);
+  std::printf("  %-44s %9.1f ms  %7.0f MB/s  (%zu values)\n", "simdjson DOM parse and walk (floor)",
+              simdjson_ms, megabytes / simdjson_ms * 1e3, values);
+  std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index from UTF-8, first in the process", first_ms,
+              megabytes / first_ms * 1e3);
+  std::printf("  %-44s %9.1f ms  %7.0f MB/s  (%.2fx the floor)\n", "index from UTF-8, buffers reused",
+              utf8_ms, megabytes / utf8_ms * 1e3, utf8_ms / simdjson_ms);
+  std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index from the UTF-16 text, buffers reused",
+              utf16_ms, megabytes / utf16_ms * 1e3);
+  std::printf("  %-44s %9zu nodes, %.0f MB\n", "index size", index.NodeCount(),
+              index.NodeCount() * sizeof(IndexNode) / 1048576.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) args.push_back("100");
+  for (const std::string& arg : args) {
+    char* end = nullptr;
+    const double megabytes = std::strtod(arg.c_str(), &end);
+    if (end && *end == '\0') {
+      Run("generated", GeneratedDocument(static_cast<std::size_t>(megabytes * 1048576)));
+      continue;
+    }
+    QFile file(QString::fromStdString(arg));
+    if (!file.open(QIODevice::ReadOnly)) {
+      std::fprintf(stderr, "cannot read %s\n", arg.c_str());
+      return 2;
+    }
+    Run(arg, file.readAll().toStdString());
+  }
+  return 0;
+}

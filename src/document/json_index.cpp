@@ -1,0 +1,258 @@
+#include "document/json_index.h"
+
+#include <QStringEncoder>
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "document/array_index.h"
+#include "document/engine_json_text.h"
+#include "document/json_syntax.h"
+#include "document/json_walk.h"
+
+namespace {
+
+// Offsets are 32-bit; a text this long is left to the engine.
+constexpr std::size_t kMaxIndexedText = 0xfffffff0u;
+
+// A member name as the engine compares it: its decoded text. Names without an
+// escape compare by their bytes.
+struct ComparableName {
+  std::string_view bytes;
+  QString decoded;  // only when the object has an escaped name
+  std::optional<std::uint32_t> array_index;
+  bool operator==(const ComparableName& other) const {
+    return decoded.isNull() ? bytes == other.bytes : decoded == other.decoded;
+  }
+};
+
+}  // namespace
+
+// Writes one record per value as the walk meets them, and records the engine's
+// order of every object whose members it lists in another order than written.
+class IndexWriter : public json_walk::Sink {
+ public:
+  explicit IndexWriter(JsonIndex& index) : index_(index) {}
+
+  void Leaf(json_walk::Kind kind, const json_walk::Name& name, std::uint32_t at, std::uint32_t size,
+            bool escaped) override {
+    Add(kind, name, at, size, escaped ? IndexNode::kEscapedValue : 0);
+  }
+  std::uint32_t Open(json_walk::Kind kind, const json_walk::Name& name) override {
+    return Add(kind, name, 0, 0, 0);
+  }
+  void Close(std::uint32_t opened, std::uint32_t children) override {
+    IndexNode& node = index_.nodes_[opened];
+    node.at = static_cast<std::uint32_t>(index_.nodes_.Size());
+    node.size = children;
+    if (node.kind == kKindObject) OrderMembers(opened);
+  }
+
+ private:
+  IndexNodeId Add(json_walk::Kind kind, const json_walk::Name& name, std::uint32_t at,
+                  std::uint32_t size, std::uint8_t flags) {
+    const IndexNodeId id = static_cast<IndexNodeId>(index_.nodes_.Size());
+    if (name.escaped) flags |= IndexNode::kEscapedName;
+    if (name.line_break) index_.line_break_names_ = true;
+    const std::uint16_t name_size = name.size < IndexNode::kLongName
+                                        ? static_cast<std::uint16_t>(name.size)
+                                        : IndexNode::kLongName;
+    index_.nodes_.PushBack(
+        IndexNode{name.at, at, size, name_size, static_cast<std::uint8_t>(kind), flags});
+    return id;
+  }
+
+  void OrderMembers(IndexNodeId object);
+
+  JsonIndex& index_;
+  std::unordered_set<std::string_view> seen_names_;
+  // Reused from one object to the next.
+  std::vector<IndexNodeId> members_;
+  std::vector<ComparableName> names_;
+};
+
+
+// Most objects list their members as written: no array-index names after
+// other names, none out of order, no name twice. The others get the engine's
+// order recorded beside them.
+void IndexWriter::OrderMembers(IndexNodeId object) {
+  members_.clear();
+  const IndexNodeId end = index_.nodes_[object].at;
+  bool escaped = false;
+  for (IndexNodeId m = JsonIndex::FirstChild(object); m < end; m = index_.SubtreeEnd(m)) {
+    members_.push_back(m);
+    escaped |= (index_.nodes_[m].flags & IndexNode::kEscapedName) != 0;
+  }
+  std::vector<ComparableName>& names = names_;
+  names.clear();
+  names.resize(members_.size());
+  bool reorder = false;
+  bool seen_other = false;
+  std::optional<std::uint32_t> last_index;
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    ComparableName& name = names[i];
+    name.bytes = index_.NameBody(members_[i]);
+    if (escaped) name.decoded = index_.NameText(members_[i]);
+    name.array_index = escaped ? ArrayIndexOf(QStringView(name.decoded)) : ArrayIndexOf(name.bytes);
+    if (name.array_index) {
+      if (seen_other || (last_index && *last_index >= *name.array_index)) reorder = true;
+      last_index = name.array_index;
+    } else {
+      seen_other = true;
+    }
+  }
+  if (!reorder) {
+    // A repeated name: pairs for small objects, a set of names for large ones.
+    if (names.size() <= 16 || escaped) {
+      for (std::size_t i = 0; i < names.size() && !reorder; ++i) {
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+          if (names[i] == names[j]) {
+            reorder = true;
+            break;
+          }
+        }
+      }
+    } else {
+      seen_names_.clear();
+      for (const ComparableName& name : names) {
+        if (!seen_names_.insert(name.bytes).second) {
+          reorder = true;
+          break;
+        }
+      }
+    }
+  }
+  if (!reorder) return;
+
+  // Array-index names ascending, then the others by first appearance; a name
+  // given again keeps its place and takes the later value.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    bool repeated = false;
+    for (std::size_t& kept : order) {
+      if (names[kept] == names[i]) {
+        kept = i;  // the later value, in the first one's place
+        repeated = true;
+        break;
+      }
+    }
+    if (!repeated) order.push_back(i);
+  }
+  // order still lists names by first appearance; the later value of a name stands
+  // at its first place. Array-index names go first, ascending.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto& ia = names[a].array_index;
+    const auto& ib = names[b].array_index;
+    if (ia && ib) return *ia < *ib;
+    return ia.has_value() && !ib.has_value();
+  });
+  std::vector<IndexNodeId> engine_order;
+  engine_order.reserve(order.size());
+  for (const std::size_t i : order) engine_order.push_back(members_[i]);
+  index_.nodes_[object].flags |= IndexNode::kEngineOrder;
+  index_.engine_orders_.emplace_back(object, std::move(engine_order));
+}
+
+JsonIndex::JsonIndex() : parser_(json_walk::NewParser()) {}
+JsonIndex::~JsonIndex() = default;
+
+JsonIndex::Outcome JsonIndex::BuildFromUtf16(QStringView text) {
+  loaded_ = false;
+  if (static_cast<std::size_t>(text.size()) * 3 > kMaxIndexedText) return Outcome::Refused;
+  const std::size_t room = static_cast<std::size_t>(text.size()) * 3;
+  if (!text_.Reserve(room + json_walk::kPadding)) return Outcome::Refused;
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  char* end = encoder.appendToBuffer(text_.Data(), text);
+  // The encoder writes a replacement for an unpaired surrogate, which would
+  // change the text; only the engine can read such a text as it is.
+  if (encoder.hasError()) return Outcome::Refused;
+  return Build(static_cast<std::size_t>(end - text_.Data()));
+}
+
+JsonIndex::Outcome JsonIndex::BuildFromUtf8(std::string_view text) {
+  loaded_ = false;
+  if (text.size() > kMaxIndexedText) return Outcome::Refused;
+  if (!text_.Reserve(text.size() + json_walk::kPadding)) return Outcome::Refused;
+  std::memcpy(text_.Data(), text.data(), text.size());
+  return Build(text.size());
+}
+
+JsonIndex::Outcome JsonIndex::Build(std::size_t size) {
+  text_size_ = size;
+  std::memset(text_.Data() + size, 0, json_walk::kPadding);
+  engine_orders_.clear();
+  line_break_names_ = false;
+  // Every value takes at least one byte and a separator.
+  if (!nodes_.Reserve(size / 2 + 2)) return Outcome::Refused;
+  if (!parser_) return Outcome::Refused;
+  IndexWriter writer(*this);
+  if (!json_walk::Walk(*parser_, text_.Data(), size, kMaxJsonNesting, writer)) {
+    return Outcome::Refused;
+  }
+  std::sort(engine_orders_.begin(), engine_orders_.end());
+  loaded_ = true;
+  return Outcome::Loaded;
+}
+
+IndexNodeId JsonIndex::SubtreeEnd(IndexNodeId id) const {
+  const IndexNode& node = nodes_[id];
+  return node.kind == kKindObject || node.kind == kKindArray ? node.at : id + 1;
+}
+
+const std::vector<IndexNodeId>* JsonIndex::EngineOrder(IndexNodeId object) const {
+  const auto found = std::lower_bound(
+      engine_orders_.begin(), engine_orders_.end(), object,
+      [](const auto& entry, IndexNodeId id) { return entry.first < id; });
+  return &found->second;
+}
+
+std::uint32_t JsonIndex::MemberCount(IndexNodeId object) const {
+  if (Kind(object) != kKindObject) return 0;
+  if (nodes_[object].flags & IndexNode::kEngineOrder) {
+    return static_cast<std::uint32_t>(EngineOrder(object)->size());
+  }
+  return nodes_[object].size;
+}
+
+std::string_view JsonIndex::NameBody(IndexNodeId member) const {
+  const IndexNode& node = nodes_[member];
+  if (node.name == IndexNode::kNoName) return {};
+  const char* body = text_.Data() + node.name;
+  if (node.name_size != IndexNode::kLongName) return {body, node.name_size};
+  return {body, json_walk::StringBodySize(body, text_.Data() + text_size_)};
+}
+
+std::string_view JsonIndex::ValueBody(IndexNodeId leaf) const {
+  const IndexNode& node = nodes_[leaf];
+  return {text_.Data() + node.at, node.size};
+}
+
+QString JsonIndex::NameText(IndexNodeId member) const {
+  const std::string_view body = NameBody(member);
+  if (nodes_[member].flags & IndexNode::kEscapedName) return DecodeJsonString(body);
+  return QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+}
+
+std::optional<IndexNodeId> JsonIndex::Member(IndexNodeId object, QStringView name) const {
+  std::optional<IndexNodeId> found;
+  // A name with a surrogate is compared decoded: its UTF-8 form could not hold
+  // an unpaired one.
+  const bool decoded = std::any_of(name.begin(), name.end(), [](QChar c) { return c.isSurrogate(); });
+  const QByteArray utf8 = decoded ? QByteArray() : name.toUtf8();
+  const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  ForEachMember(object, [&](IndexNodeId member) {
+    const bool same = decoded || (nodes_[member].flags & IndexNode::kEscapedName)
+                          ? NameText(member) == name
+                          : NameBody(member) == bytes;
+    if (same) found = member;
+    return !same;
+  });
+  return found;
+}
+
+std::optional<IndexNodeId> JsonIndex::Element(IndexNodeId array, std::uint32_t position) const {
+  if (Kind(array) != kKindArray || position >= nodes_[array].size) return std::nullopt;
+  IndexNodeId element = FirstChild(array);
+  for (std::uint32_t i = 0; i < position; ++i) element = SubtreeEnd(element);
+  return element;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// A read-only index of a JSON text, built with simdjson, that presents the
+// document as the script engine's JSON.parse makes it: the members of an object
+// in the engine's enumeration order (array-index names first, ascending, then
+// the others in order of first appearance; a repeated name keeps its first
+// place and its last value), numbers as the engine's doubles, texts decoded.
+//
+// The index keeps the text and one 16-byte record per value, in document order
+// (a container, then everything inside it). Names and values are offsets into
+// the text, so nothing is copied per value. A text the index is not sure of is
+// refused; the caller then asks the engine, which stays the authority.
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "document/json_kind.h"
+#include "document/json_walk.h"
+#include "document/mapped_array.h"
+
+using IndexNodeId = std::uint32_t;
+
+struct IndexNode {
+  static constexpr std::uint32_t kNoName = 0xffffffffu;
+  static constexpr std::uint16_t kLongName = 0xffffu;  // the name's length is found in the text
+  enum Flags : std::uint8_t {
+    kEscapedValue = 1,  // a string value whose body holds a backslash
+    kEscapedName = 2,   // a member name whose body holds a backslash
+    kEngineOrder = 4,   // an object whose members the engine lists in another order than written
+  };
+
+  std::uint32_t name;       // members: offset of the name's body in the text; kNoName otherwise
+  std::uint32_t at;         // leaves: offset of the body (a string's after its quote);
+                            // containers: the id just past the last node inside it
+  std::uint32_t size;       // leaves: length of the body in bytes; containers: children as written
+  std::uint16_t name_size;  // length of the name's body, or kLongName
+  std::uint8_t kind;        // JsonKind
+  std::uint8_t flags;
+};
+static_assert(sizeof(IndexNode) == 16);
+
+class JsonIndex {
+ public:
+  enum class Outcome {
+    Loaded,   // the text is JSON and the index presents it
+    Refused,  // not JSON, or JSON that only the engine can judge or present
+  };
+
+  JsonIndex();
+  ~JsonIndex();
+  JsonIndex(const JsonIndex&) = delete;
+  JsonIndex& operator=(const JsonIndex&) = delete;
+
+  // The text to index, converted to UTF-8 into the index's own buffer. A text
+  // holding an unpaired surrogate cannot be converted faithfully: Refused.
+  Outcome BuildFromUtf16(QStringView text);
+  // Bytes that are already UTF-8 (invalid UTF-8 is refused).
+  Outcome BuildFromUtf8(std::string_view text);
+
+  bool Loaded() const { return loaded_; }
+  // Some member name holds CR LF, which the engine's member listing splits.
+  bool HasLineBreakNames() const { return line_break_names_; }
+
+  static constexpr IndexNodeId kRoot = 0;
+  std::size_t NodeCount() const { return nodes_.Size(); }
+  const IndexNode& Node(IndexNodeId id) const { return nodes_[id]; }
+  JsonKind Kind(IndexNodeId id) const { return static_cast<JsonKind>(nodes_[id].kind); }
+  // Children as written (elements of an array; members of an object before
+  // the engine's ordering): the first, and the one after a child.
+  static IndexNodeId FirstChild(IndexNodeId container) { return container + 1; }
+  IndexNodeId NextSibling(IndexNodeId child) const { return SubtreeEnd(child); }
+  IndexNodeId SubtreeEnd(IndexNodeId id) const;
+  std::uint32_t ChildCount(IndexNodeId container) const { return nodes_[container].size; }
+
+  // The members of an object as the engine lists them: each name once, with
+  // its last value. Calls visit(member) in order; visit returns false to stop.
+  template <typename Visit>
+  void ForEachMember(IndexNodeId object, Visit&& visit) const;
+  std::uint32_t MemberCount(IndexNodeId object) const;
+
+  // The body of a member's name and of a leaf, as written in the text.
+  std::string_view NameBody(IndexNodeId member) const;
+  std::string_view ValueBody(IndexNodeId leaf) const;
+  QString NameText(IndexNodeId member) const;  // decoded
+
+  // The member the engine reads for this name, and the element at a position.
+  std::optional<IndexNodeId> Member(IndexNodeId object, QStringView name) const;
+  std::optional<IndexNodeId> Element(IndexNodeId array, std::uint32_t position) const;
+
+  std::string_view Text() const { return {text_.Data(), text_size_}; }
+
+ private:
+  friend class IndexWriter;
+  Outcome Build(std::size_t size);
+  const std::vector<IndexNodeId>* EngineOrder(IndexNodeId object) const;
+
+  MappedArray<char> text_;
+  std::size_t text_size_ = 0;
+  MappedArray<IndexNode> nodes_;
+  // Objects whose members the engine lists in another order than written, or
+  // with a name given twice: their members in the engine's order.
+  std::vector<std::pair<IndexNodeId, std::vector<IndexNodeId>>> engine_orders_;
+  bool loaded_ = false;
+  bool line_break_names_ = false;
+  json_walk::ParserPtr parser_;
+};
+
+template <typename Visit>
+void JsonIndex::ForEachMember(IndexNodeId object, Visit&& visit) const {
+  if (Kind(object) != kKindObject) return;
+  if (nodes_[object].flags & IndexNode::kEngineOrder) {
+    for (const IndexNodeId member : *EngineOrder(object)) {
+      if (!visit(member)) return;
+    }
+    return;
+  }
+  const IndexNodeId end = nodes_[object].at;
+  for (IndexNodeId member = FirstChild(object); member < end; member = SubtreeEnd(member)) {
+    if (!visit(member)) return;
+  }
+}

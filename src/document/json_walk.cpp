@@ -1,0 +1,256 @@
+// Built for AVX2 (see json_walk.h); keep Qt out of this file.
+#include "document/json_walk.h"
+
+#include <simdjson.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace ondemand = simdjson::ondemand;
+
+namespace json_walk {
+
+namespace {
+
+// Offsets are 32-bit; a longer text is left to the engine.
+constexpr std::size_t kMaxText = 0xfffffff0u;
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The escapes of a string body that holds a backslash. simdjson checks them
+// only when it unescapes a text; the engine accepts exactly these (a lone
+// surrogate escape included).
+bool EscapesAreValid(std::string_view body) {
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '\\') continue;
+    if (++i >= body.size()) return false;
+    switch (body[i]) {
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
+        break;
+      case 'u':
+        for (std::size_t k = 1; k <= 4; ++k) {
+          if (i + k >= body.size() || !IsHexDigit(body[i + k])) return false;
+        }
+        i += 4;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+// A token as simdjson gives it runs up to the next structural character,
+// whitespace included.
+std::string_view TrimmedToken(std::string_view token) {
+  while (!token.empty() && IsJsonSpace(token.back())) token.remove_suffix(1);
+  return token;
+}
+
+// The engine refuses a number that is not zero but comes out as zero.
+bool UnderflowsToZero(std::string_view number) {
+  for (const char c : number) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
+class Walker {
+ public:
+  Walker(const char* text, std::size_t size, int max_depth, Sink& sink)
+      : text_(text), end_(text + size), max_depth_(max_depth), sink_(sink) {}
+
+  bool Run(ondemand::document& document) {
+    ondemand::json_type type;
+    if (document.type().get(type)) return false;
+    bool ok = false;
+    if (type == ondemand::json_type::object || type == ondemand::json_type::array) {
+      ondemand::value root;
+      ok = !document.get_value().get(root) && Value(root, Name(), 0);
+    } else {
+      ok = RootScalar(document, type);
+    }
+    // Nothing but whitespace may follow the value.
+    const char* after = nullptr;
+    if (document.current_location().get(after)) return ok;  // at the end
+    return false;
+  }
+
+ private:
+  std::uint32_t Offset(const char* p) const { return static_cast<std::uint32_t>(p - text_); }
+  std::uint32_t Size(std::string_view s) const { return static_cast<std::uint32_t>(s.size()); }
+
+  bool Value(ondemand::value value, const Name& name, int depth) {
+    ondemand::json_type type;
+    if (value.type().get(type)) return false;
+    // The token runs from the value's first byte; reading it moves nothing.
+    const std::string_view token = value.raw_json_token();
+    switch (type) {
+      case ondemand::json_type::object:
+        return Object(value, name, depth + 1);
+      case ondemand::json_type::array:
+        return Array(value, name, depth + 1);
+      case ondemand::json_type::string:
+        return String(TrimmedToken(token), name);
+      case ondemand::json_type::number: {
+        double number;
+        if (value.get_double().get(number)) return false;
+        return Number(TrimmedToken(token), number, name);
+      }
+      case ondemand::json_type::boolean: {
+        bool truth;
+        if (value.get_bool().get(truth)) return false;
+        sink_.Leaf(kBoolean, name, Offset(token.data()), truth ? 4 : 5, false);
+        return true;
+      }
+      case ondemand::json_type::null: {
+        bool is_null = false;
+        if (value.is_null().get(is_null) || !is_null) return false;
+        sink_.Leaf(kNull, name, Offset(token.data()), 4, false);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool RootScalar(ondemand::document& document, ondemand::json_type type) {
+    std::string_view token;
+    if (document.raw_json_token().get(token)) return false;
+    token = TrimmedToken(token);
+    switch (type) {
+      case ondemand::json_type::string:
+        return String(token, Name());
+      case ondemand::json_type::number: {
+        double number;
+        return !document.get_double().get(number) && Number(token, number, Name());
+      }
+      case ondemand::json_type::boolean: {
+        bool truth;
+        if (document.get_bool().get(truth)) return false;
+        sink_.Leaf(kBoolean, Name(), Offset(token.data()), truth ? 4 : 5, false);
+        return true;
+      }
+      case ondemand::json_type::null: {
+        bool is_null = false;
+        if (document.is_null().get(is_null) || !is_null) return false;
+        sink_.Leaf(kNull, Name(), Offset(token.data()), 4, false);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  bool String(std::string_view token, const Name& name) {
+    if (token.size() < 2 || token.front() != '"' || token.back() != '"') return false;
+    const std::string_view body = token.substr(1, token.size() - 2);
+    const bool escaped = body.find('\\') != std::string_view::npos;
+    if (escaped && !EscapesAreValid(body)) return false;
+    sink_.Leaf(kString, name, Offset(body.data()), Size(body), escaped);
+    return true;
+  }
+
+  bool Number(std::string_view token, double number, const Name& name) {
+    if (number == 0 && UnderflowsToZero(token)) return false;
+    sink_.Leaf(kNumber, name, Offset(token.data()), Size(token), false);
+    return true;
+  }
+
+  bool Array(ondemand::value value, const Name& name, int depth) {
+    if (depth > max_depth_) return false;
+    ondemand::array array;
+    if (value.get_array().get(array)) return false;
+    const std::uint32_t opened = sink_.Open(kArray, name);
+    std::uint32_t count = 0;
+    for (auto element : array) {
+      ondemand::value item;
+      if (element.get(item) || !Value(item, Name(), depth)) return false;
+      ++count;
+    }
+    sink_.Close(opened, count);
+    return true;
+  }
+
+  bool Object(ondemand::value value, const Name& name, int depth) {
+    if (depth > max_depth_) return false;
+    ondemand::object object;
+    if (value.get_object().get(object)) return false;
+    const std::uint32_t opened = sink_.Open(kObject, name);
+    std::uint32_t count = 0;
+    for (auto member : object) {
+      ondemand::field field;
+      Name member_name;
+      if (std::move(member).get(field) || !MemberName(field.key().raw(), member_name)) return false;
+      if (!Value(field.value(), member_name, depth)) return false;
+      ++count;
+    }
+    sink_.Close(opened, count);
+    return true;
+  }
+
+  bool MemberName(const char* body_start, Name& name) {
+    const std::string_view body(body_start, StringBodySize(body_start, end_));
+    name.at = Offset(body.data());
+    name.size = Size(body);
+    name.escaped = body.find('\\') != std::string_view::npos;
+    if (name.escaped && !EscapesAreValid(body)) return false;
+    name.line_break = body.find("\r\n") != std::string_view::npos;
+    return true;
+  }
+
+  const char* text_;
+  const char* end_;
+  int max_depth_;
+  Sink& sink_;
+};
+
+}  // namespace
+
+class Parser {
+ public:
+  ondemand::parser parser{kMaxText};
+};
+
+void ParserDeleter::operator()(Parser* parser) const { delete parser; }
+
+bool Available() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul") &&
+         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt");
+}
+
+ParserPtr NewParser() { return Available() ? ParserPtr(new Parser) : ParserPtr(); }
+
+bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sink& sink) {
+  if (size > kMaxText) return false;
+  ondemand::document document;
+  if (parser.parser.iterate(text, size, size + kPadding).get(document)) return false;
+  return Walker(text, size, max_depth, sink).Run(document);
+}
+
+std::size_t StringBodySize(const char* body, const char* end) {
+  const char* quote = body;
+  while (true) {
+    quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<std::size_t>(end - quote)));
+    if (!quote) return static_cast<std::size_t>(end - body);
+    const char* escapes = quote;
+    while (escapes > body && escapes[-1] == '\\') --escapes;
+    if ((quote - escapes) % 2 == 0) return static_cast<std::size_t>(quote - body);
+    ++quote;
+  }
+}
+
+}  // namespace json_walk

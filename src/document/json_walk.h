@@ -1,0 +1,61 @@
+#pragma once
+// The simdjson walk behind the document index, in a translation unit of its
+// own: On-Demand is compiled for one instruction set at build time, so that
+// unit alone is built for AVX2 and runs only where the processor has it. It
+// sees no Qt header, so none of Qt's inline code is ever built with those
+// instructions. Everything here is plain C++.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace json_walk {
+
+// Where a member's name stands in the text.
+struct Name {
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  std::uint32_t at = kNone;  // offset of the name's body (after its quote)
+  std::uint32_t size = 0;    // length of the body in bytes
+  bool escaped = false;      // the body holds a backslash
+  bool line_break = false;   // the body holds CR LF
+};
+
+// Kinds of value, coded as the document's kinds are.
+enum Kind : int { kNull = 0, kBoolean = 1, kNumber = 2, kObject = 4, kArray = 5, kString = 6 };
+
+// Receives the values in document order: a container is opened, everything
+// inside it follows, then it is closed.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  // at and size: a string's body (after its quote) or the token of another value.
+  virtual void Leaf(Kind kind, const Name& name, std::uint32_t at, std::uint32_t size,
+                    bool escaped) = 0;
+  virtual std::uint32_t Open(Kind kind, const Name& name) = 0;
+  virtual void Close(std::uint32_t opened, std::uint32_t children) = 0;
+};
+
+class Parser;
+struct ParserDeleter {
+  void operator()(Parser* parser) const;
+};
+using ParserPtr = std::unique_ptr<Parser, ParserDeleter>;
+
+// True where the processor runs the walk.
+bool Available();
+// A parser whose buffers are kept from one walk to the next; null where the
+// walk is not available.
+ParserPtr NewParser();
+
+// Walks text (size bytes, then at least kPadding readable bytes) and gives
+// every value to sink. True when the text is JSON that the engine reads the
+// same way: false for any text simdjson refuses, for nesting deeper than
+// max_depth, and for a number that the engine would refuse (one that is not
+// zero but comes out as zero).
+inline constexpr std::size_t kPadding = 64;
+bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sink& sink);
+
+// The body of a string that starts just after its opening quote: up to the
+// first quote not escaped, or up to end.
+std::size_t StringBodySize(const char* body, const char* end);
+
+}  // namespace json_walk
