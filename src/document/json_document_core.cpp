@@ -10,39 +10,17 @@ using jelvaro::document_access::Locate;
 
 namespace {
 
-// The text of the line that holds offset, cut to a readable length.
-QString LineAround(QStringView text, qsizetype offset) {
-  constexpr qsizetype kMaxShown = 200;
-  qsizetype begin = offset;
-  while (begin > 0 && text[begin - 1] != u'\n' && text[begin - 1] != u'\r' &&
-         offset - begin < kMaxShown / 2) {
-    --begin;
-  }
-  qsizetype end = offset;
-  while (end < text.size() && text[end] != u'\n' && text[end] != u'\r' && end - begin < kMaxShown) {
-    ++end;
-  }
-  return text.sliced(begin, end - begin).toString();
-}
-
 // Where and why a text that JSON.parse refused stops being JSON.
 ScriptErrorInfo LoadError(QStringView text, const QJSValue& thrown) {
+  const JsonSyntaxError syntax = FindJsonSyntaxError(text);
+  if (syntax.found) return SyntaxErrorInfo(text, syntax);
+  // The scanner found the text sound, so the engine refused it for a reason
+  // of its own; its message is all there is.
   ScriptErrorInfo info;
   info.Number = 1;
   info.Source = thrown.isError() ? thrown.property(QStringLiteral("name")).toString()
                                  : QStringLiteral("SyntaxError");
-  const JsonSyntaxError syntax = FindJsonSyntaxError(text);
-  if (syntax.found) {
-    const TextPosition position = PositionInText(text, syntax.offset);
-    info.Description = syntax.message;
-    info.Line = position.line;
-    info.Column = position.column;
-    info.Text = LineAround(text, syntax.offset);
-  } else {
-    // The scanner found the text sound, so the engine refused it for a reason
-    // of its own; its message is all there is.
-    info.Description = thrown.property(QStringLiteral("message")).toString();
-  }
+  info.Description = thrown.property(QStringLiteral("message")).toString();
   return info;
 }
 

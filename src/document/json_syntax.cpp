@@ -257,3 +257,34 @@ TextPosition PositionInText(QStringView text, qsizetype offset) {
   }
   return position;
 }
+
+namespace {
+
+// The text of the line that holds offset, cut to a readable length.
+QString LineAround(QStringView text, qsizetype offset) {
+  constexpr qsizetype kMaxShown = 200;
+  qsizetype begin = offset;
+  while (begin > 0 && text[begin - 1] != u'\n' && text[begin - 1] != u'\r' &&
+         offset - begin < kMaxShown / 2) {
+    --begin;
+  }
+  qsizetype end = offset;
+  while (end < text.size() && text[end] != u'\n' && text[end] != u'\r' && end - begin < kMaxShown) {
+    ++end;
+  }
+  return text.sliced(begin, end - begin).toString();
+}
+
+}  // namespace
+
+ScriptErrorInfo SyntaxErrorInfo(QStringView text, const JsonSyntaxError& error) {
+  ScriptErrorInfo info;
+  info.Number = 1;
+  info.Source = QStringLiteral("SyntaxError");
+  const TextPosition position = PositionInText(text, error.offset);
+  info.Description = error.message;
+  info.Line = position.line;
+  info.Column = position.column;
+  info.Text = LineAround(text, error.offset);
+  return info;
+}

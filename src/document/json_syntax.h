@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "document/script_error_info.h"
+
 inline constexpr int kMaxJsonNesting = 1024;
 
 struct JsonSyntaxError {
@@ -22,3 +24,8 @@ struct TextPosition {
 };
 
 TextPosition PositionInText(QStringView text, qsizetype offset);
+
+// What a load of the text reports for the error the scanner found: Number 1,
+// Source "SyntaxError", what is wrong, its line and column, and the text of
+// that line (cut to a readable length).
+ScriptErrorInfo SyntaxErrorInfo(QStringView text, const JsonSyntaxError& error);

@@ -1,20 +1,7 @@
 #include "tree/tree_commands.h"
 
-#include "document/json_document.h"
-#include "document/script_error_info.h"
 #include "tree/code_snippet.h"
 #include "tree/selection_path.h"
-#include "tree/tree_builder.h"
-
-// The document loaded by the last Parse or selection, with the source text it was
-// loaded from. Loading the same text again gives the same document, and neither
-// building the tree nor reading a value changes it, so it stands in for a fresh
-// load as long as the source text is unchanged.
-struct TreeCommands::LoadedDocument {
-  QString source;
-  类_json document;
-  bool loaded = false;  // what 解析 returned
-};
 
 namespace {
 
@@ -35,16 +22,10 @@ void TreeCommands::Parse() {
     return;
   }
 
-  // The earlier document goes first, so two large documents are never held at once.
-  loaded_.reset();
-  auto fresh = std::make_unique<LoadedDocument>();
-  fresh->source = source;
-  ScriptErrorInfo error;
-  fresh->loaded = fresh->document.解析(source, &error);
-  ++load_count_;
-  loaded_ = std::move(fresh);
+  document_.Load(source);
   // The JSON text null loads as false too, but without a script error: it is
   // JSON that lists nothing, like a number or {}, and gives an empty tree.
+  const ScriptErrorInfo& error = document_.Error();
   if (error.Number != 0) {
     toolkit_.MessageBox(
         QStringLiteral("解析失败，源文件不是有效的JSON：第 %1 行，第 %2 列有错误!!!")
@@ -55,7 +36,7 @@ void TreeCommands::Parse() {
   }
 
   tree.BeginUpdate();
-  BuildTree(loaded_->document, tree);
+  document_.BuildTree(tree);
   tree.EndUpdate();
 }
 
@@ -65,18 +46,10 @@ void TreeCommands::ShowSelectedNode() {
   const QString path = SelectedItemPath(toolkit_.Tree());
   toolkit_.SetText(EditBox::Path, path);
 
-  const QString source = toolkit_.Text(EditBox::Source);
-  if (!loaded_ || loaded_->source != source) {
-    loaded_.reset();
-    auto fresh = std::make_unique<LoadedDocument>();
-    fresh->source = source;
-    fresh->loaded = fresh->document.解析(source);
-    ++load_count_;
-    loaded_ = std::move(fresh);
-  }
+  document_.Load(toolkit_.Text(EditBox::Source));
   // The document is kept for the next selection rather than reset: reading a
   // value leaves it as loaded, so the next reuse sees what a fresh load would.
-  if (loaded_->loaded) toolkit_.SetText(EditBox::Display, loaded_->document.取通用属性(path, true));
+  if (document_.Loaded()) toolkit_.SetText(EditBox::Display, document_.ValueJson(path));
 }
 
 void TreeCommands::GenerateSnippet() {

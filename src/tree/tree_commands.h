@@ -3,9 +3,8 @@
 // tree box's selection event and Generate. They hold the document loaded by the
 // last Parse or selection, so a selection on an unchanged source text needs no
 // second load.
-#include <memory>
-
 #include "tree/toolkit.h"
+#include "tree/viewed_document.h"
 
 class TreeCommands {
  public:
@@ -21,13 +20,12 @@ class TreeCommands {
   // 按钮_生成代码: a code snippet for the path in 输出框 onto the clipboard.
   void GenerateSnippet();
 
-  // How many times a source text has been loaded into a document, by Parse or by
-  // a selection on a changed text.
-  int LoadCount() const { return load_count_; }
+  // How many times a source text has been loaded, by Parse or by a selection on
+  // a changed text, and how many of those loads needed the engine.
+  int LoadCount() const { return document_.IndexBuilds(); }
+  int EngineLoadCount() const { return document_.EngineLoads(); }
 
  private:
-  struct LoadedDocument;
   Toolkit& toolkit_;
-  std::unique_ptr<LoadedDocument> loaded_;
-  int load_count_ = 0;
+  ViewedDocument document_;
 };

@@ -1,0 +1,3 @@
+#include "document/index_query.h"
+
+std::optional<QString> IndexJsonAt(const JsonIndex&, const QString&) { return std::nullopt; }

@@ -1,0 +1,15 @@
+#pragma once
+// Fills a tree box from the document index: exactly the items that BuildTree
+// adds over the engine's document of the same text, with the same texts,
+// pictures and parents, in the same order.
+#include "document/json_index.h"
+#include "tree/tree_box.h"
+
+// True when the index alone can tell every item. Top-level names are read by
+// the document as paths, so a name that reads as anything but the root's own
+// member (a dot, the root name, "[0]") is left to the engine; so is a name
+// holding CR LF, which the member listing splits.
+bool IndexBuildsTree(const JsonIndex& index);
+
+// Builds below parent -1. Only where IndexBuildsTree is true.
+void BuildTreeFromIndex(const JsonIndex& index, TreeBox& box);

@@ -1,0 +1,51 @@
+#pragma once
+// The document behind the tree and the display box: the source text it was
+// loaded from, its index, and the engine's document only where the index
+// cannot answer. Loading the same text again gives the same document and no
+// view changes it, so it stands in for a fresh load while the source text is
+// unchanged.
+#include <QString>
+#include <memory>
+
+#include "document/json_document.h"
+#include "document/json_index.h"
+#include "document/script_error_info.h"
+#include "tree/tree_box.h"
+
+class ViewedDocument {
+ public:
+  ViewedDocument();
+  ~ViewedDocument();
+  ViewedDocument(const ViewedDocument&) = delete;
+  ViewedDocument& operator=(const ViewedDocument&) = delete;
+
+  // Loads source, as 解析 would, unless it is the text loaded last.
+  void Load(const QString& source);
+  bool IsLoadedFrom(const QString& source) const { return has_source_ && source_ == source; }
+
+  // What 解析 returns for the text, and what it reports (Number 0 unless the
+  // text is not JSON).
+  bool Loaded() const { return loaded_; }
+  const ScriptErrorInfo& Error() const { return error_; }
+
+  // The items of Parse, below parent -1.
+  void BuildTree(TreeBox& box);
+  // What selecting an item of this path shows: 取通用属性(path, true).
+  QString ValueJson(const QString& path);
+
+  // How many times the text went to the engine, and how many times to the index.
+  int EngineLoads() const { return engine_loads_; }
+  int IndexBuilds() const { return index_builds_; }
+
+ private:
+  类_json& Engine();
+
+  QString source_;
+  bool has_source_ = false;
+  bool loaded_ = false;
+  ScriptErrorInfo error_;
+  JsonIndex index_;
+  std::unique_ptr<类_json> engine_;  // loaded from source_ when made
+  int engine_loads_ = 0;
+  int index_builds_ = 0;
+};
