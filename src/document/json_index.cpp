@@ -53,12 +53,15 @@ class IndexWriter : public json_walk::Sink {
                   std::uint32_t size, std::uint8_t flags) {
     const IndexNodeId id = static_cast<IndexNodeId>(index_.nodes_.Size());
     if (name.escaped) flags |= IndexNode::kEscapedName;
-    if (name.line_break) index_.line_break_names_ = true;
     const std::uint16_t name_size = name.size < IndexNode::kLongName
                                         ? static_cast<std::uint16_t>(name.size)
                                         : IndexNode::kLongName;
     index_.nodes_.PushBack(
         IndexNode{name.at, at, size, name_size, static_cast<std::uint8_t>(kind), flags});
+    // Control characters stand in a valid text only as escapes.
+    if (name.escaped && index_.NameText(id).contains(QStringLiteral("\r\n"))) {
+      index_.line_break_names_ = true;
+    }
     return id;
   }
 

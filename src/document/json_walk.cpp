@@ -206,7 +206,6 @@ class Walker {
     name.size = Size(body);
     name.escaped = body.find('\\') != std::string_view::npos;
     if (name.escaped && !EscapesAreValid(body)) return false;
-    name.line_break = body.find("\r\n") != std::string_view::npos;
     return true;
   }
 

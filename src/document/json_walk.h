@@ -16,7 +16,6 @@ struct Name {
   std::uint32_t at = kNone;  // offset of the name's body (after its quote)
   std::uint32_t size = 0;    // length of the body in bytes
   bool escaped = false;      // the body holds a backslash
-  bool line_break = false;   // the body holds CR LF
 };
 
 // Kinds of value, coded as the document's kinds are.
