@@ -1,8 +1,10 @@
 #include "document/engine_json_text.h"
 
 #include <QStringDecoder>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -88,54 +90,58 @@ bool IsHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool IsSurrogate(unsigned unit) { return unit - 0xD800u < 0x800u; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each hex digit; -1 for every other byte.
+constexpr std::array<std::int8_t, 256> kHexValue = [] {
+  std::array<std::int8_t, 256> table{};
+  table.fill(-1);
+  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<std::int8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    table['a' + i] = static_cast<std::int8_t>(10 + i);
+    table['A' + i] = static_cast<std::int8_t>(10 + i);
+  }
+  return table;
+}();
 
 // The code unit of the \uXXXX escape that starts at raw[at], or -1 when there is none.
 int UnicodeEscapeAt(std::string_view raw, std::size_t at) {
   if (raw.size() < at + 6 || raw[at] != '\\' || raw[at + 1] != 'u') return -1;
   int unit = 0;
+  int any_invalid = 0;
   for (std::size_t i = at + 2; i < at + 6; ++i) {
-    const int digit = HexValue(raw[i]);
-    if (digit < 0) return -1;
-    unit = unit * 16 + digit;
+    const int digit = kHexValue[static_cast<unsigned char>(raw[i])];
+    any_invalid |= digit;
+    unit = unit << 4 | (digit & 0xF);
   }
-  return unit;
+  return any_invalid < 0 ? -1 : unit;
 }
 
-// The six characters \uXXXX in lowercase hex, as JSON.stringify writes code
-// units that it escapes.
-template <typename Text>
-void AppendHexEscape(Text& out, unsigned unit) {
-  const char escape[] = {'\\',
-                         'u',
-                         kLowerHex[(unit >> 12) & 0xF],
-                         kLowerHex[(unit >> 8) & 0xF],
-                         kLowerHex[(unit >> 4) & 0xF],
-                         kLowerHex[unit & 0xF]};
-  for (char c : escape) out += c;
+// Writes \uXXXX in lowercase hex, as JSON.stringify writes the code units it
+// escapes; as UTF-8 or as UTF-16.
+template <typename Unit>
+Unit* WriteHexEscape(Unit* out, unsigned unit) {
+  *out++ = '\\';
+  *out++ = 'u';
+  for (int shift = 12; shift >= 0; shift -= 4) *out++ = kLowerHex[(unit >> shift) & 0xF];
+  return out;
 }
 
-void AppendUtf8(std::string& out, unsigned code_point) {
+char* WriteUtf8(char* out, unsigned code_point) {
   if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
+    *out++ = static_cast<char>(code_point);
   } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (code_point >> 6));
+    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
   } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (code_point >> 12));
+    *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (code_point >> 18));
+    *out++ = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
   }
+  return out;
 }
 
 // The short escape JSON.stringify writes for a code unit, or 0 when it has none.
@@ -154,52 +160,67 @@ char ShortEscapeLetter(unsigned unit) {
 
 // One code unit that stands alone (not half of a pair), as JSON.stringify
 // writes it, except that a lone surrogate gets its escape.
-void AppendStringifiedUnit(std::string& out, unsigned unit) {
+char* WriteStringifiedUnit(char* out, unsigned unit) {
   if (const char letter = ShortEscapeLetter(unit)) {
-    out += '\\';
-    out += letter;
-  } else if (unit < 0x20 || IsSurrogate(unit)) {
-    AppendHexEscape(out, unit);
-  } else {
-    AppendUtf8(out, unit);
+    *out++ = '\\';
+    *out++ = letter;
+    return out;
   }
+  if (unit < 0x20 || IsSurrogate(unit)) return WriteHexEscape(out, unit);
+  return WriteUtf8(out, unit);
 }
 
-// A \uXXXX escape at raw[at], with the \uXXXX of its low half when it starts a
-// pair. Returns where the text goes on.
-std::size_t AppendStringifiedUnicodeEscape(std::string& out, std::string_view raw,
-                                           std::size_t at) {
+// Writes the value of the \uXXXX escape at raw[at], taking in the \uXXXX of its
+// low half when it starts a pair. Returns where the text goes on.
+std::size_t StringifyUnicodeEscape(char*& out, std::string_view raw, std::size_t at) {
   const int unit = UnicodeEscapeAt(raw, at);
   if (unit < 0) {  // not JSON; kept as written
-    out.append(raw.substr(at, 2));
+    *out++ = '\\';
+    *out++ = 'u';
     return at + 2;
   }
   const std::size_t next = at + 6;
   if (IsHighSurrogate(static_cast<unsigned>(unit))) {
     const int low = UnicodeEscapeAt(raw, next);
     if (low >= 0 && IsLowSurrogate(static_cast<unsigned>(low))) {
-      AppendUtf8(out, 0x10000u + ((static_cast<unsigned>(unit) - 0xD800u) << 10) +
-                          (static_cast<unsigned>(low) - 0xDC00u));
+      out = WriteUtf8(out, 0x10000u + ((static_cast<unsigned>(unit) - 0xD800u) << 10) +
+                               (static_cast<unsigned>(low) - 0xDC00u));
       return next + 6;
     }
   }
-  AppendStringifiedUnit(out, static_cast<unsigned>(unit));
+  out = WriteStringifiedUnit(out, static_cast<unsigned>(unit));
   return next;
 }
 
-// The escape that starts at raw[at], as JSON.stringify writes its value.
+// Writes the value of the escape at raw[at] as JSON.stringify writes it.
 // Returns where the text goes on.
-std::size_t AppendStringifiedEscape(std::string& out, std::string_view raw, std::size_t at) {
+std::size_t StringifyEscape(char*& out, std::string_view raw, std::size_t at) {
   if (at + 1 >= raw.size()) return raw.size();  // a lone backslash at the end is not JSON
   const char letter = raw[at + 1];
-  if (letter == 'u') return AppendStringifiedUnicodeEscape(out, raw, at);
+  if (letter == 'u') return StringifyUnicodeEscape(out, raw, at);
   if (letter == '/') {
-    out += '/';  // the only short escape JSON.stringify never writes
+    *out++ = '/';  // the only short escape JSON.stringify never writes
   } else {
-    out += '\\';  // \" \\ \b \f \n \r \t: written as they were
-    out += letter;
+    *out++ = '\\';  // \" \\ \b \f \n \r \t: written as they were
+    *out++ = letter;
   }
   return at + 2;
+}
+
+char* WriteBytes(char* out, std::string_view raw, std::size_t from, std::size_t to) {
+  std::memcpy(out, raw.data() + from, to - from);
+  return out + (to - from);
+}
+
+// Writes what JSON.stringify writes for raw (without quotes), escape being the
+// place of its first backslash. Everything but an escape is copied as it is.
+char* StringifyEscapedBody(char* out, std::string_view raw, std::size_t escape) {
+  std::size_t from = 0;
+  for (; escape != std::string_view::npos; escape = raw.find('\\', from)) {
+    out = WriteBytes(out, raw, from, escape);
+    from = StringifyEscape(out, raw, escape);
+  }
+  return WriteBytes(out, raw, from, raw.size());
 }
 
 // The code unit an escape other than \uXXXX stands for.
@@ -235,8 +256,11 @@ std::size_t DecodeEscape(QChar*& out, std::string_view raw, std::size_t at) {
 qsizetype FindSurrogate(const char16_t* units, qsizetype size, qsizetype from) {
   constexpr qsizetype kBlock = 32;
   for (; from + kBlock <= size; from += kBlock) {
-    unsigned found = 0;
-    for (qsizetype i = 0; i < kBlock; ++i) found |= IsSurrogate(units[from + i]);
+    // Sixteen-bit arithmetic throughout, so that a vector holds eight units.
+    char16_t found = 0;
+    for (qsizetype i = 0; i < kBlock; ++i) {
+      found |= static_cast<char16_t>(units[from + i] - 0xD800u) < 0x800u;
+    }
     if (found) break;
   }
   while (from < size && !IsSurrogate(units[from])) ++from;
@@ -274,15 +298,23 @@ void AppendEngineNumber(std::string& utf8_out, double value) {
 }
 
 void AppendStringifiedJsonString(std::string& utf8_out, std::string_view raw) {
-  utf8_out.reserve(utf8_out.size() + raw.size() + 2);
-  utf8_out += '"';
-  std::size_t from = 0;
-  for (std::size_t escape; (escape = raw.find('\\', from)) != std::string_view::npos;) {
-    utf8_out.append(raw.substr(from, escape - from));  // everything but an escape stays as it is
-    from = AppendStringifiedEscape(utf8_out, raw, escape);
+  const std::size_t first_escape = raw.find('\\');
+  if (first_escape == std::string_view::npos) {  // the common case: one copy
+    utf8_out.reserve(utf8_out.size() + raw.size() + 2);
+    utf8_out += '"';
+    utf8_out.append(raw);
+    utf8_out += '"';
+    return;
   }
-  utf8_out.append(raw.substr(from));
-  utf8_out += '"';
+  // No escape writes more bytes than it is written with, so raw's length and
+  // the quotes bound the text.
+  const std::size_t start = utf8_out.size();
+  utf8_out.resize(start + raw.size() + 2);
+  char* out = utf8_out.data() + start;
+  *out++ = '"';
+  out = StringifyEscapedBody(out, raw, first_escape);
+  *out++ = '"';
+  utf8_out.resize(static_cast<std::size_t>(out - utf8_out.data()));
 }
 
 QString DecodeJsonString(std::string_view raw) {
@@ -314,7 +346,9 @@ QString EscapeLoneSurrogates(QString text) {
   qsizetype from = 0;
   for (; lone < size; lone = FindLoneSurrogate(units, size, from)) {
     escaped.append(QStringView(units + from, lone - from));
-    AppendHexEscape(escaped, units[lone]);
+    char16_t escape[6];
+    WriteHexEscape(escape, units[lone]);
+    escaped.append(QStringView(escape, 6));
     from = lone + 1;
   }
   escaped.append(QStringView(units + from, size - from));
