@@ -4,6 +4,7 @@
 #include <QJSEngine>
 
 #include "document/document_access.h"
+#include "document/engine_json_text.h"
 #include "document/json_document.h"
 #include "document/script_results.h"
 
@@ -15,6 +16,14 @@ namespace {
 QStringList SplitResult(const QString& text, const QString& separator) {
   if (text.isEmpty()) return {};
   return text.split(separator, Qt::KeepEmptyParts);
+}
+
+// The text of a JSON.stringify result as valid JSON. The engine writes a lone
+// surrogate (from "\ud800" in a loaded text) as a bare code unit, which turns
+// into U+FFFD once the text is shown, copied or saved as UTF-8; its escape reads
+// back to the same value.
+QString JsonText(const QJSValue& stringified) {
+  return EscapeLoneSurrogates(ResultText(stringified));
 }
 
 // `function(path)`, joined only if evaluated.
@@ -42,7 +51,7 @@ Element ElementOf(ScriptHost& host, const QString& rootName, const QString& path
 QString 类_json::ToText() const {
   if (!host_) return QString();
   const FastResolution fast = acc::ResolveChecked(*host_, root_name_, root_name_);
-  return ResultText(
+  return JsonText(
       acc::Query(*host_, fast, acc::JsonStringify, Call(u"JSON.stringify(", root_name_)));
 }
 
@@ -68,7 +77,7 @@ QString 类_json::取通用属性(const QString& path, bool asJson) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return QString();
   if (asJson) {
-    return ResultText(
+    return JsonText(
         acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify(", at.path)));
   }
   // An array nested too deep would overflow the engine's native stack in its
@@ -128,8 +137,8 @@ QString 类_json::GetMemberText(int index, const QString& path, bool asJson) con
   if (!at.passes) return QString();
   const Element element = ElementOf(*host_, root_name_, at.path, index);
   if (asJson) {
-    return ResultText(acc::Query(*host_, element.fast, acc::JsonStringify,
-                                 Call(u"JSON.stringify(", element.path)));
+    return JsonText(acc::Query(*host_, element.fast, acc::JsonStringify,
+                               Call(u"JSON.stringify(", element.path)));
   }
   // Only a text element has a plain form here; anything else gives the empty text.
   return ResultText(acc::Query(*host_, element.fast, acc::StringOnly,
@@ -145,7 +154,7 @@ double 类_json::GetNumber(const QString& path) const {
 QString 类_json::GetJsonText(const QString& path) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
   if (!at.passes) return QString();
-  return ResultText(
+  return JsonText(
       acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify(", at.path)));
 }
 
