@@ -19,13 +19,13 @@
 // something that is neither null nor undefined, and otherwise with the root name
 // put before it. So each value is followed by two cursors, one per reading:
 // as_written (the path as it stands) and rooted (the path with the root name
-// before it); a
-// cursor that failed the check or met a member read on null or undefined is
-// "failed", which every query answers with its failure value (kind -1, no names,
-// count 0). Stepping a cursor by the selector gives the cursor of the longer path:
-// a path that passes the check still passes with a selector added, and one that
-// fails still fails (a top-level name that leaves a name selector open never gets
-// this far: it does not resolve, so nothing below it is listed).
+// before it); a cursor that failed the check or met a member read on null or
+// undefined is "failed", which every query answers with its failure value (kind
+// -1, no names, count 0). Stepping a cursor by the selector gives the cursor of
+// the longer path: a path that passes the check still passes with a selector
+// added, and one that fails still fails (a top-level name that leaves a name
+// selector open never gets this far: it does not resolve, so nothing below it
+// is listed).
 //
 // Kinds, names and counts are read natively where the engine's values show them
 // plainly: primitives, arrays, and objects of the loaded data itself. Any other
