@@ -42,7 +42,7 @@ double CpuMillisecondsSince(std::clock_t start) {
 std::string CompactDocument(size_t bytes) {
   QFile file(QStringLiteral(JELVARO_SHARED_DIR "/corpus/citm_catalog.json"));
   if (!file.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "cannot read the corpus\n");
+    std::fprintf(stderr, "cannot read %s\n", qPrintable(file.fileName()));
     std::exit(1);
   }
   const QByteArray raw = file.readAll();

@@ -15,6 +15,7 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -217,7 +218,14 @@ int main(int argc, char** argv) {
   static std::vector<Input> inputs;
   const std::string corpus = std::string(JELVARO_SHARED_DIR) + "/corpus/";
   for (const char* name : {"canada.json", "citm_catalog.json", "twitter.json"}) {
-    inputs.push_back({name, ReadFile(corpus + name)});
+    std::string text = ReadFile(corpus + name);
+    // An empty text would time nothing: without the corpus only the
+    // generated document is measured.
+    if (text.empty()) {
+      std::fprintf(stderr, "%s%s is missing or empty: left out\n", corpus.c_str(), name);
+      continue;
+    }
+    inputs.push_back({name, std::move(text)});
   }
   inputs.push_back({"generated_100MB", DocumentMaker(100u << 20).Make()});
 

@@ -6,6 +6,7 @@
 #include "document/document_access.h"
 #include "document/engine_json_text.h"
 #include "document/json_document.h"
+#include "document/json_kind.h"
 #include "document/script_results.h"
 
 namespace acc = jelvaro::document_access;
@@ -57,20 +58,15 @@ QString 类_json::ToText() const {
 
 int 类_json::GetKind(const QString& path) const {
   const acc::Located at = acc::Locate(host_.get(), root_name_, path);
-  if (!at.passes) return -1;
+  if (!at.passes) return kKindOther;
   // `P != null` was just answered; only a value without one can be null.
   if (!at.named && ResultTruth(acc::Query(*host_, at.fast, acc::IsNullish,
                                           acc::ScriptText{u"", at.path, u" == null"}))) {
-    return 0;
+    return kKindNull;
   }
   const QString classText = ResultText(acc::Query(
       *host_, at.fast, acc::ClassText, Call(u"Object.prototype.toString.call(", at.path)));
-  if (classText == u"[object String]") return 6;
-  if (classText == u"[object Array]") return 5;
-  if (classText == u"[object Object]") return 4;
-  if (classText == u"[object Number]") return 2;
-  if (classText == u"[object Boolean]") return 1;
-  return -1;
+  return JsonKindOfClassText(classText);
 }
 
 QString 类_json::取通用属性(const QString& path, bool asJson) const {

@@ -2,6 +2,7 @@
 // The kind of the value at a path, as 类_json::GetKind reports it. Every routine
 // that tells kinds apart (the document's queries, the native index, the tree)
 // reads this one enum, so the codes have one home.
+#include <QStringView>
 
 enum JsonKind : int {
   kKindOther = -1,  // also a path that does not resolve
@@ -12,3 +13,8 @@ enum JsonKind : int {
   kKindArray = 5,
   kKindString = 6,
 };
+
+// The kind of a value that is neither null nor undefined, from its class text
+// (what Object.prototype.toString gives for it): "[object String]" and the
+// other four kinds JSON has, anything else kKindOther.
+JsonKind JsonKindOfClassText(QStringView classText);

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <optional>
+
+#include "document/path_tokens.h"
 
 // Every step below must give what the engine gives for the same path text
 // evaluated as an expression in global code. Where that is not plainly so, the
@@ -17,91 +20,6 @@ std::atomic<bool> g_fast_path_enabled{true};
 
 using Outcome = FastResolution::Outcome;
 
-bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
-
-// The largest array index; digits beyond it name a string key whose spelling
-// the engine derives from the number (exponents, rounding), so leave those to it.
-constexpr quint64 kMaxArrayIndex = 4294967294ull;
-
-// Reads a decimal index selector's digits. False when the number literal would
-// not mean the plain decimal array index: a leading zero makes a legacy octal
-// (or decimal-with-zero) literal in sloppy code, and large numbers are left out.
-bool ParseIndex(QStringView digits, quint32& index) {
-  if (digits.isEmpty() || digits.size() > 10) return false;
-  if (digits.size() > 1 && digits[0] == u'0') return false;
-  quint64 value = 0;
-  for (const QChar c : digits) {
-    if (!IsDigit(c)) return false;
-    value = value * 10 + (c.unicode() - u'0');
-  }
-  if (value > kMaxArrayIndex) return false;
-  index = static_cast<quint32>(value);
-  return true;
-}
-
-// Decodes the body of a name selector into key. Only the escapes that the
-// script string literal writes are decoded here; any other escape sequence has
-// rules of its own (octal, \x, \u, line continuation), so leave it to the engine.
-// Raw U+2028/U+2029 are left to it too: it does not accept them in a literal.
-bool DecodeName(QStringView body, QString& key) {
-  key.resize(0);
-  key.reserve(body.size());
-  for (qsizetype i = 0; i < body.size(); ++i) {
-    const QChar c = body[i];
-    if (c.unicode() == 0x2028 || c.unicode() == 0x2029) return false;
-    if (c != u'\\') {
-      key += c;
-      continue;
-    }
-    if (i + 1 >= body.size()) return false;
-    const QChar e = body[++i];
-    switch (e.unicode()) {
-      case u'\\':
-      case u'\'':
-      case u'"':
-        key += e;
-        break;
-      case u'r':
-        key += QChar(u'\r');
-        break;
-      case u'n':
-        key += QChar(u'\n');
-        break;
-      case u'u': {
-        const QStringView hex = body.sliced(i + 1).left(4);
-        if (hex == u"2028") {
-          key += QChar(0x2028);
-        } else if (hex == u"2029") {
-          key += QChar(0x2029);
-        } else {
-          return false;
-        }
-        i += 4;
-        break;
-      }
-      default:
-        return false;
-    }
-  }
-  return true;
-}
-
-// The end of a name selector's body starting at pos (just after "['"): the
-// index of its closing quote. The path has passed the check, so it is there.
-qsizetype NameBodyEnd(QStringView path, qsizetype pos) {
-  while (pos < path.size()) {
-    const QChar c = path[pos];
-    if (c == u'\\') {
-      pos += 2;
-    } else if (c == u'\'') {
-      return pos;
-    } else {
-      ++pos;
-    }
-  }
-  return -1;
-}
-
 // Identifiers outside the Basic Multilingual Plane are left to the engine: its
 // scanner decides for itself whether such a character may begin or continue a
 // name, and a disagreement must not turn into a different answer.
@@ -110,6 +28,43 @@ bool IsBmpOnly(QStringView text) {
     if (c.isSurrogate()) return false;
   }
   return true;
+}
+
+// The member a selector reads: its name in key, or for an index selector the
+// index. False when the engine would not read it as plainly as that: an index
+// with a leading zero is a legacy octal (or decimal-with-zero) literal in sloppy
+// code, a larger number names a key whose spelling the engine derives itself
+// (exponents, rounding), and a name's other escapes follow rules of their own.
+bool SelectedKey(const PathStep& step, QString& key, std::optional<quint32>& index) {
+  switch (step.kind) {
+    case PathStepKind::Member:
+      if (!IsBmpOnly(step.text)) return false;
+      key.resize(0);
+      key.append(step.text);
+      return true;
+    case PathStepKind::Name:
+      return DecodeNameSelector(step.text, key);
+    case PathStepKind::Index:
+      index = IndexSelectorValue(step.text);
+      return index.has_value();
+  }
+  return false;
+}
+
+// Reads the selected member of an object into value.
+// A getter that throws (only values a caller's own script built have one)
+// either leaves the exception pending or hands back what it threw; evaluation
+// raises it, so leave that case, and any error object found on the way, to the
+// engine: false.
+bool ReadSelected(QJSEngine& engine, QJSManagedValue& value, const QString& key,
+                  std::optional<quint32> index) {
+  QJSValue next = index ? value.property(*index) : value.property(key);
+  value = QJSManagedValue(std::move(next), &engine);
+  if (engine.hasError()) {
+    engine.catchError();
+    return false;
+  }
+  return !value.isError();
 }
 
 // The engine keeps the handles of QJSValue and QJSManagedValue in pages that it
@@ -151,7 +106,7 @@ bool FastPathEnabled() { return g_fast_path_enabled.load(std::memory_order_relax
 FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView rootName) {
   FastResolution result;
   if (!FastPathEnabled() || !path.startsWith(rootName)) return result;
-  // An error still pending from elsewhere is not ours to clear (see below).
+  // An error still pending from elsewhere is not ours to clear (see ReadSelected).
   if (engine.hasError()) return result;
 
   // One key buffer per thread: its capacity stays, so most steps allocate nothing.
@@ -169,50 +124,14 @@ FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView root
   QJSManagedValue value(global.property(key), &engine);
   if (value.isUndefined() && !global.hasOwnProperty(key)) return result;
 
-  qsizetype pos = rootName.size();
-  while (pos < path.size()) {
-    const QChar c = path[pos];
-    enum class Kind { Member, Index, Name } kind;
-    QStringView text;  // the identifier, the digits or the name's body
-    if (c == u'.') {
-      kind = Kind::Member;
-      qsizetype end = pos + 1;
-      while (end < path.size() && path[end] != u'.' && path[end] != u'[') ++end;
-      text = path.sliced(pos + 1, end - pos - 1);
-      if (text.isEmpty() || !IsBmpOnly(text)) return result;
-      pos = end;
-    } else if (c == u'[' && pos + 1 < path.size() && path[pos + 1] == u'\'') {
-      kind = Kind::Name;
-      const qsizetype end = NameBodyEnd(path, pos + 2);
-      if (end < 0 || end + 1 >= path.size() || path[end + 1] != u']') return result;
-      text = path.sliced(pos + 2, end - pos - 2);
-      pos = end + 2;
-    } else if (c == u'[') {
-      kind = Kind::Index;
-      const qsizetype end = path.indexOf(u']', pos);
-      if (end < 0) return result;
-      text = path.sliced(pos + 1, end - pos - 1);
-      pos = end + 1;
-    } else {
-      return result;  // not a checked path
-    }
-
+  PathTokenizer selectors(path, rootName);
+  PathStep step;
+  while (selectors.Next(step)) {
     // The selector first: one the engine would read differently (or refuse to
     // compile) goes to it, even below undefined, so that Throws always means
     // the TypeError of a member read on nothing.
-    quint32 index = 0;
-    switch (kind) {
-      case Kind::Member:
-        key.resize(0);
-        key.append(text);
-        break;
-      case Kind::Name:
-        if (!DecodeName(text, key)) return result;
-        break;
-      case Kind::Index:
-        if (!ParseIndex(text, index)) return result;
-        break;
-    }
+    std::optional<quint32> index;
+    if (!SelectedKey(step, key, index)) return result;
 
     // A member read on undefined or null throws a TypeError, whatever the selector.
     if (value.isUndefined() || value.isNull()) {
@@ -222,19 +141,9 @@ FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView root
     // Primitives read through their wrapper prototypes (String.prototype and so
     // on), which scripts may have changed: leave them to the engine.
     if (!value.isObject() && !value.isFunction()) return result;
-
-    QJSValue next = kind == Kind::Index ? value.property(index) : value.property(key);
-    value = QJSManagedValue(std::move(next), &engine);
-    // A getter that throws (only values a caller's own script built have one)
-    // either leaves the exception pending or hands back what it threw;
-    // evaluation raises it, so leave that case, and any error object found on
-    // the way, to the engine.
-    if (engine.hasError()) {
-      engine.catchError();
-      return result;
-    }
-    if (value.isError()) return result;
+    if (!ReadSelected(engine, value, key, index)) return result;
   }
+  if (selectors.Failed()) return result;  // not a checked path
   result.outcome = Outcome::Value;
   result.value = value.toJSValue();
   return result;

@@ -28,11 +28,11 @@ constexpr int kButtonTop = 321;
 constexpr int kButtonHeight = 25;
 
 // The buttons with a tip, in the order the tips are attached.
-struct TipSpec {
+struct ButtonTip {
   const char* button;
   const char* tip;
 };
-constexpr TipSpec kTips[] = {
+constexpr ButtonTip kTips[] = {
     {"按钮1", "源文件1"},
     {"按钮2", "源文件2"},
     {"按钮_解析按钮", "JSON解析"},
@@ -145,7 +145,7 @@ void MainWindow::OnCreated() {
     if (control != source_box_) drop_refuser_->Guard(control);
   }
 
-  for (const TipSpec& tip : kTips) {
+  for (const ButtonTip& tip : kTips) {
     QPushButton* button = Button(QString::fromUtf8(tip.button));
     if (button == nullptr) continue;
     balloon_tip_->Attach(button, QString::fromUtf8(tip.tip), -1, button->width(), button->height());

@@ -3,8 +3,8 @@
 #include <QFont>
 #include <QPainter>
 
-const std::vector<NodeImageSpec>& NodeImageSpecs() {
-  static const std::vector<NodeImageSpec> specs = {
+const std::vector<NodePicture>& NodePictures() {
+  static const std::vector<NodePicture> pictures = {
       {QStringLiteral("?"), QColor(255, 0, 0)},      // other
       {QStringLiteral("数"), QColor(139, 0, 0)},     // number
       {QStringLiteral("文"), QColor(0, 128, 0)},     // string
@@ -13,7 +13,7 @@ const std::vector<NodeImageSpec>& NodeImageSpecs() {
       {QStringLiteral("组"), QColor(255, 0, 255)},   // array
       {QStringLiteral("空"), QColor(128, 128, 128)}  // null
   };
-  return specs;
+  return pictures;
 }
 
 std::vector<QPixmap> DrawNodeImages() {
@@ -21,7 +21,7 @@ std::vector<QPixmap> DrawNodeImages() {
   QFont font;
   font.setPixelSize(13);
   font.setBold(true);
-  for (const NodeImageSpec& look : NodeImageSpecs()) {
+  for (const NodePicture& look : NodePictures()) {
     QPixmap picture(kNodeImageWidth, kNodeImageHeight);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);

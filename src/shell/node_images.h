@@ -9,13 +9,13 @@
 inline constexpr int kNodeImageWidth = 16;
 inline constexpr int kNodeImageHeight = 15;
 
-struct NodeImageSpec {
+struct NodePicture {
   QString character;
   QColor colour;
 };
 
 // The seven characters and colours: ? 数 文 逻 对 组 空.
-const std::vector<NodeImageSpec>& NodeImageSpecs();
+const std::vector<NodePicture>& NodePictures();
 
 // Draws the seven pictures in index order.
 std::vector<QPixmap> DrawNodeImages();

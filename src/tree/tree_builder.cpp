@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "document/array_index.h"
 #include "document/path_check.h"
 #include "document/path_resolver.h"
 #include "document/script_results.h"
@@ -16,14 +17,15 @@
 // the path of the value being listed plus a member or index selector. The
 // document resolves such a path as it stands when it passes the check and names
 // something that is neither null nor undefined, and otherwise with the root name
-// put before it. So each value is followed by two cursors, one per reading: d
-// (the path as it stands) and q (the path with the root name before it); a
-// cursor that failed the check or met a member read on null or undefined is
-// "failed", which every query answers with its failure value (kind -1, no names,
-// count 0). Stepping a cursor by the selector gives the cursor of the longer path:
-// a path that passes the check still passes with a selector added, and one that
-// fails still fails (a top-level name that leaves a name selector open never gets
-// this far: it does not resolve, so nothing below it is listed).
+// put before it. So each value is followed by two cursors, one per reading:
+// as_written (the path as it stands) and rooted (the path with the root name
+// before it); a cursor that failed the check or met a member read on null or
+// undefined is "failed", which every query answers with its failure value (kind
+// -1, no names, count 0). Stepping a cursor by the selector gives the cursor of
+// the longer path: a path that passes the check still passes with a selector
+// added, and one that fails still fails (a top-level name that leaves a name
+// selector open never gets this far: it does not resolve, so nothing below it
+// is listed).
 //
 // Kinds, names and counts are read natively where the engine's values show them
 // plainly: primitives, arrays, and objects of the loaded data itself. Any other
@@ -44,9 +46,11 @@ struct Cursor {
 bool Named(const Cursor& c) { return c.ok && !c.value.isNull() && !c.value.isUndefined(); }
 
 // Which of the two cursors a query of the path reads.
-bool PicksD(const Cursor& d) { return Named(d); }
+bool PicksAsWritten(const Cursor& as_written) { return Named(as_written); }
 
-const Cursor& Pick(const Cursor& d, const Cursor& q) { return Named(d) ? d : q; }
+const Cursor& Pick(const Cursor& as_written, const Cursor& rooted) {
+  return PicksAsWritten(as_written) ? as_written : rooted;
+}
 
 // Member names of a value, and when they were read natively the members'
 // values too (the same as reading each name from it).
@@ -69,15 +73,7 @@ bool IsMemberName(const QString& name, const QString& root_name) {
 
 // A name that an index selector "[name]" reads as the very same member: a plain
 // decimal array index, without a leading zero (which would make another number).
-bool IsIndexName(const QString& name) {
-  if (name.isEmpty() || name.size() > 10 || (name.size() > 1 && name[0] == u'0')) return false;
-  quint64 value = 0;
-  for (const QChar c : name) {
-    if (c < u'0' || c > u'9') return false;
-    value = value * 10 + (c.unicode() - u'0');
-  }
-  return value <= 4294967294ull;
-}
+bool IsIndexName(const QString& name) { return ArrayIndexOf(name).has_value(); }
 
 class Builder {
  public:
@@ -88,7 +84,7 @@ class Builder {
     const QJSValue helpers = engine_.evaluate(TreeWalkerScript());
     if (helpers.isError() || !helpers.isObject()) return false;
     step_ = helpers.property(QStringLiteral("step"));
-    kind_ = helpers.property(QStringLiteral("kind"));
+    class_text_ = helpers.property(QStringLiteral("classText"));
     names_ = helpers.property(QStringLiteral("names"));
     json_ = helpers.property(QStringLiteral("json"));
     plain_ = helpers.property(QStringLiteral("plain")).call().toBool();
@@ -120,7 +116,8 @@ class Builder {
   enum class Frame { Members, ObjectMembers, Elements };
   struct Listing {
     Frame frame;
-    Cursor d, q;      // the cursors of the value whose members or elements are listed
+    // The cursors of the value whose members or elements are listed.
+    Cursor as_written, rooted;
     TreeItem parent;  // where their items go
     Members members;  // Members, ObjectMembers: read from the picked cursor
     int count = 0;    // Elements: the picked cursor's length
@@ -128,14 +125,14 @@ class Builder {
   };
 
   // A top-level member whose name reads as one member of the root.
-  void PlainTopMember(const Cursor& q, const QString& name) {
-    const Cursor d;
-    const int kind = Kind(q);
+  void PlainTopMember(const Cursor& rooted, const QString& name) {
+    const Cursor as_written;
+    const JsonKind kind = Kind(rooted);
     const TreeItem item = box_.AddItem(-1, name, KindToImage(kind));
     if (kind == kKindArray) {
-      PushElements(d, q, Count(q, kind), item);
+      PushElements(as_written, rooted, Count(rooted, kind), item);
     } else if (kind == kKindObject) {
-      PushMembers(d, q, item);
+      PushMembers(as_written, rooted, item);
     }
   }
 
@@ -144,7 +141,7 @@ class Builder {
   // name that does not resolve gets a second try as "[name]"), asked through the
   // document itself. member is the root's own member of that name.
   void TopMember(const QString& name, const Cursor& root, const Cursor& member) {
-    const int kind = document_.GetKind(name);
+    const auto kind = static_cast<JsonKind>(document_.GetKind(name));
     const TreeItem item = box_.AddItem(-1, name, KindToImage(kind));
     switch (kind) {
       case kKindNull:
@@ -177,87 +174,107 @@ class Builder {
     }
   }
 
-  // The members of the value (d, q): each gets an item; an object member then
-  // lists its own members, each followed by a listing of its own; an array member
-  // lists its elements the same way.
-  void PushMembers(const Cursor& d, const Cursor& q, TreeItem parent) {
-    const Cursor& value = Pick(d, q);
+  // The members of the value (as_written, rooted): each gets an item; an object
+  // member then lists its own members, each followed by a listing of its own; an
+  // array member lists its elements the same way.
+  void PushMembers(const Cursor& as_written, const Cursor& rooted, TreeItem parent) {
+    const Cursor& value = Pick(as_written, rooted);
     Members members = ReadMembers(value, Kind(value));
     if (members.names.isEmpty()) return;
-    stack_.push_back({Frame::Members, d, q, parent, std::move(members)});
+    stack_.push_back({Frame::Members, as_written, rooted, parent, std::move(members)});
   }
 
-  void PushElements(const Cursor& d, const Cursor& q, int count, TreeItem parent) {
+  void PushElements(const Cursor& as_written, const Cursor& rooted, int count, TreeItem parent) {
     if (count <= 0) return;
-    Listing listing{Frame::Elements, d, q, parent};
-    listing.count = count;
-    stack_.push_back(std::move(listing));
+    stack_.push_back({Frame::Elements, as_written, rooted, parent, Members(), count});
   }
 
+  // Lists one member or element of the listing on top of the stack at a time,
+  // each step perhaps pushing a listing of its own, until all are done.
   void Drain() {
     while (!stack_.empty()) {
       Listing& top = stack_.back();
+      bool listed = false;
       switch (top.frame) {
-        case Frame::Members: {
-          if (top.next >= top.members.names.size()) break;
-          const int i = top.next++;
-          const QString name = top.members.names[i];
-          Cursor d, q;
-          StepBoth(top, i, d, q);
-          const Cursor& value = Pick(d, q);
-          const int kind = Kind(value);
-          if (kind == kKindObject) {
-            const TreeItem item = box_.AddItem(top.parent, name, kImageObject);
-            Members members = ReadMembers(value, kind);
-            stack_.push_back(
-                {Frame::ObjectMembers, std::move(d), std::move(q), item, std::move(members)});
-          } else if (kind == kKindArray) {
-            const int count = Count(value, kind);
-            const TreeItem item = box_.AddItem(top.parent, name, kImageArray);
-            PushElements(d, q, count, item);
-          } else if (kind == kKindOther && name == QStringLiteral("toJSON")) {
-            // No item for it: the item of the value being listed shows that
-            // value's JSON text instead of its name.
-            box_.SetItemText(top.parent, Json(Pick(top.d, top.q)));
-          } else {
-            box_.AddItem(top.parent, name, KindToImage(kind));
-          }
-          continue;
-        }
-        case Frame::ObjectMembers: {
-          if (top.next >= top.members.names.size()) break;
-          const int i = top.next++;
-          Cursor d, q;
-          StepBoth(top, i, d, q);
-          const TreeItem item =
-              box_.AddItem(top.parent, top.members.names[i], KindToImage(Kind(Pick(d, q))));
-          PushMembers(d, q, item);
-          continue;
-        }
-        case Frame::Elements: {
-          if (top.next >= top.count) break;
-          const int index = top.next++;
-          const bool picks_d = PicksD(top.d);
-          const Cursor d = Step(top.d, index, picks_d);
-          const Cursor q = Step(top.q, index, !picks_d);
-          const TreeItem item =
-              box_.AddItem(top.parent, ElementText(index), KindToImage(Kind(Pick(d, q))));
-          PushMembers(d, q, item);
-          continue;
-        }
+        case Frame::Members:
+          listed = ListNextMember(top);
+          break;
+        case Frame::ObjectMembers:
+          listed = ListNextObjectMember(top);
+          break;
+        case Frame::Elements:
+          listed = ListNextElement(top);
+          break;
       }
-      stack_.pop_back();
+      if (!listed) stack_.pop_back();
     }
+  }
+
+  // The three below list the next member or element of top and return false
+  // when there is none left. They may push onto the stack, which moves top:
+  // nothing reads it after a push.
+
+  // A member of a listed member: objects are opened a level further (their
+  // members' own members wait for a listing of their own), arrays list their
+  // elements, and a toJSON function shows in the parent's text instead.
+  bool ListNextMember(Listing& top) {
+    if (top.next >= top.members.names.size()) return false;
+    const int i = top.next++;
+    const QString name = top.members.names[i];
+    Cursor as_written, rooted;
+    StepBoth(top, i, as_written, rooted);
+    const Cursor& value = Pick(as_written, rooted);
+    const JsonKind kind = Kind(value);
+    if (kind == kKindObject) {
+      const TreeItem item = box_.AddItem(top.parent, name, kImageObject);
+      Members members = ReadMembers(value, kind);
+      stack_.push_back({Frame::ObjectMembers, std::move(as_written), std::move(rooted), item,
+                        std::move(members)});
+    } else if (kind == kKindArray) {
+      const int count = Count(value, kind);
+      const TreeItem item = box_.AddItem(top.parent, name, kImageArray);
+      PushElements(as_written, rooted, count, item);
+    } else if (kind == kKindOther && name == QStringLiteral("toJSON")) {
+      // No item for it: the item of the value being listed shows that
+      // value's JSON text instead of its name.
+      box_.SetItemText(top.parent, Json(Pick(top.as_written, top.rooted)));
+    } else {
+      box_.AddItem(top.parent, name, KindToImage(kind));
+    }
+    return true;
+  }
+
+  bool ListNextObjectMember(Listing& top) {
+    if (top.next >= top.members.names.size()) return false;
+    const int i = top.next++;
+    Cursor as_written, rooted;
+    StepBoth(top, i, as_written, rooted);
+    const JsonKind kind = Kind(Pick(as_written, rooted));
+    const TreeItem item = box_.AddItem(top.parent, top.members.names[i], KindToImage(kind));
+    PushMembers(as_written, rooted, item);
+    return true;
+  }
+
+  bool ListNextElement(Listing& top) {
+    if (top.next >= top.count) return false;
+    const int index = top.next++;
+    const bool picks_as_written = PicksAsWritten(top.as_written);
+    const Cursor as_written = Step(top.as_written, index, picks_as_written);
+    const Cursor rooted = Step(top.rooted, index, !picks_as_written);
+    const JsonKind kind = Kind(Pick(as_written, rooted));
+    const TreeItem item = box_.AddItem(top.parent, ElementText(index), KindToImage(kind));
+    PushMembers(as_written, rooted, item);
+    return true;
   }
 
   // The member i of a listing on both cursors. The picked cursor's members were
   // read with their values; the other cursor looks the name up.
-  void StepBoth(const Listing& listing, int i, Cursor& d, Cursor& q) {
-    const bool picks_d = PicksD(listing.d);
-    const Cursor& picked = picks_d ? listing.d : listing.q;
-    const Cursor& other = picks_d ? listing.q : listing.d;
-    Cursor& picked_out = picks_d ? d : q;
-    Cursor& other_out = picks_d ? q : d;
+  void StepBoth(const Listing& listing, int i, Cursor& as_written, Cursor& rooted) {
+    const bool picks_as_written = PicksAsWritten(listing.as_written);
+    const Cursor& picked = picks_as_written ? listing.as_written : listing.rooted;
+    const Cursor& other = picks_as_written ? listing.rooted : listing.as_written;
+    Cursor& picked_out = picks_as_written ? as_written : rooted;
+    Cursor& other_out = picks_as_written ? rooted : as_written;
     picked_out = MemberOf(picked, listing.members, i);
     other_out = Step(other, listing.members.names[i]);
   }
@@ -293,7 +310,7 @@ class Builder {
            v.prototype().strictlyEquals(object_prototype_);
   }
 
-  int Kind(const Cursor& c) {
+  JsonKind Kind(const Cursor& c) {
     if (!c.ok) return kKindOther;
     const QJSValue& v = c.value;
     if (v.isUndefined() || v.isNull()) return kKindNull;
@@ -304,10 +321,10 @@ class Builder {
     if (v.isArray() && v.prototype().strictlyEquals(array_prototype_)) return kKindArray;
     // Any other object may be one of the engine's own (String.prototype, Math,
     // ...), whose class text is its own: ask the engine.
-    return kind_.call({v}).toInt();
+    return JsonKindOfClassText(class_text_.call({v}).toString());
   }
 
-  Members ReadMembers(const Cursor& c, int kind) {
+  Members ReadMembers(const Cursor& c, JsonKind kind) {
     if (kind != kKindObject) return {};
     const QJSValue& v = c.value;
     if (plain_ && (c.data || IsPlainObject(v))) {
@@ -339,7 +356,7 @@ class Builder {
     return members;
   }
 
-  int Count(const Cursor& c, int kind) {
+  int Count(const Cursor& c, JsonKind kind) {
     if (kind != kKindArray) return 0;
     return TruncateToInt32(ResultNumber(c.value.property(QStringLiteral("length"))));
   }
@@ -379,7 +396,7 @@ class Builder {
   QJSEngine& engine_;
   TreeBox& box_;
   const QString root_name_;
-  QJSValue step_, kind_, names_, json_;
+  QJSValue step_, class_text_, names_, json_;
   QJSValue object_prototype_, array_prototype_;
   bool plain_ = false;
   std::vector<Listing> stack_;

@@ -7,16 +7,7 @@ constexpr char16_t kScript[] =
 var toStr = Object.prototype.toString;
 return {
   step: function (c, key) { return c[key]; },
-  kind: function (v) {
-    if (v == null) return 0;
-    var t = toStr.call(v);
-    if (t === "[object String]") return 6;
-    if (t === "[object Array]") return 5;
-    if (t === "[object Object]") return 4;
-    if (t === "[object Number]") return 2;
-    if (t === "[object Boolean]") return 1;
-    return -1;
-  },
+  classText: function (v) { return toStr.call(v); },
   names: function (v) {
     var s;
     try { s = get__name_All(v); } catch (e) { return []; }

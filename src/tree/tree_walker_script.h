@@ -8,7 +8,8 @@
 // a path:
 //   step(c, key)  c[key], for a value that is not an object (a string's
 //                 characters and members come from its prototype)
-//   kind(v)       the JsonKind by Object.prototype.toString, as GetKind
+//   classText(v)  Object.prototype.toString.call(v), the text GetKind reads
+//                 the kind from (JsonKindOfClassText)
 //   names(v)      get__name_All(v) split at CR LF as GetMemberNames splits it
 //   json(v)       JSON.stringify(v) with the backslash placeholder restored, or
 //                 "" where the evaluation would fail, as 取通用属性(path, true)

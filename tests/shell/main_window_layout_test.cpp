@@ -164,12 +164,12 @@ TEST_F(LayoutTest, ImageListHoldsSevenColouredCharacters) {
   const char* characters[] = {"?", "数", "文", "逻", "对", "组", "空"};
   for (size_t i = 0; i < images.size(); ++i) {
     SCOPED_TRACE(characters[i]);
-    EXPECT_EQ(NodeImageSpecs()[i].character, QString::fromUtf8(characters[i]));
+    EXPECT_EQ(NodePictures()[i].character, QString::fromUtf8(characters[i]));
     ASSERT_EQ(images[i].size(), QSize(16, 15));
     // Something is drawn, and only in the picture's own colour (edge pixels are
     // blended, so only the solid ones are compared).
     const QImage picture = images[i].toImage().convertToFormat(QImage::Format_ARGB32);
-    const QColor colour = NodeImageSpecs()[i].colour;
+    const QColor colour = NodePictures()[i].colour;
     int drawn = 0;
     for (int y = 0; y < picture.height(); ++y) {
       for (int x = 0; x < picture.width(); ++x) {
@@ -184,7 +184,7 @@ TEST_F(LayoutTest, ImageListHoldsSevenColouredCharacters) {
   // Each picture has a colour of its own.
   for (size_t i = 0; i < images.size(); ++i) {
     for (size_t j = i + 1; j < images.size(); ++j) {
-      EXPECT_NE(NodeImageSpecs()[i].colour, NodeImageSpecs()[j].colour) << i << " " << j;
+      EXPECT_NE(NodePictures()[i].colour, NodePictures()[j].colour) << i << " " << j;
     }
   }
   EXPECT_EQ(TreeView()->iconSize(), QSize(16, 15));

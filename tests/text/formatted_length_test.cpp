@@ -9,6 +9,7 @@
 #include <string>
 
 #include "read_file.h"
+#include "shared_corpus.h"
 #include "text/json_text.h"
 #include "text/reference_text.h"
 
@@ -49,8 +50,10 @@ TEST(FormattedLength, EqualsFormatOutputLengthOnRandomStructuralText) {
 }
 
 TEST(FormattedLength, EqualsFormatOutputLengthOnTheCorpus) {
-  const fs::path root = fs::path(JELVARO_SHARED_DIR) / "corpus";
+  const fs::path root = CorpusFolder();
+  if (!fs::is_directory(root)) GTEST_SKIP() << CorpusAbsentNote();
   for (const char* name : {"canada.json", "citm_catalog.json", "twitter.json"}) {
+    ASSERT_TRUE(fs::is_regular_file(root / name)) << root / name;
     const std::string text = ReadFile(root / name);
     EXPECT_EQ(FormattedLength(text), FormatJsonText(text).size()) << name;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "read_file.h"
+#include "shared_corpus.h"
 #include "text/json_text.h"
 #include "text/reference_text.h"
 
@@ -18,8 +19,9 @@ namespace fs = std::filesystem;
 // gigabytes of TABs. Format is checked on the rest, Compress on all.
 constexpr int64_t kDeepestFormatted = 2000;
 
+// Call only when the corpus folder is there; then all of it must be.
 std::vector<fs::path> CorpusFiles() {
-  const fs::path root = fs::path(JELVARO_SHARED_DIR) / "corpus";
+  const fs::path root = CorpusFolder();
   std::vector<fs::path> files;
   for (const char* name : {"canada.json", "citm_catalog.json", "twitter.json"}) {
     files.push_back(root / name);
@@ -31,7 +33,9 @@ std::vector<fs::path> CorpusFiles() {
 }
 
 TEST(CorpusTest, SameBytesAsReference) {
+  if (!fs::is_directory(CorpusFolder())) GTEST_SKIP() << CorpusAbsentNote();
   for (const fs::path& path : CorpusFiles()) {
+    ASSERT_TRUE(fs::is_regular_file(path)) << path;
     const std::string text = ReadFile(path);
     EXPECT_EQ(CompressJsonText(text), reference_text::Compress(text)) << path;
     if (reference_text::MaxFormatDepth(text) > kDeepestFormatted) continue;
@@ -44,6 +48,7 @@ TEST(CorpusTest, SameBytesAsReference) {
 // hold a raw line break are read differently on a second pass (see
 // FindStringLineBreaks), so they are left out of the properties they break.
 TEST(CorpusTest, FormatAndCompressAgree) {
+  if (!fs::is_directory(CorpusFolder())) GTEST_SKIP() << CorpusAbsentNote();
   int round_trip_checked = 0;
   for (const fs::path& path : CorpusFiles()) {
     const std::string text = ReadFile(path);

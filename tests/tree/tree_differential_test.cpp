@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <filesystem>
 
 #include "document/json_document.h"
 #include "reference_tree_builder.h"
+#include "shared_corpus.h"
 #include "tree/tree_builder.h"
 #include "tree_dump.h"
 
@@ -147,9 +149,9 @@ TEST(TreeDifferentialDeep, DeepObjectsAndArrays) {
 
 // Real documents from the shared corpus, when small enough for the per-level build.
 TEST(TreeDifferentialCorpus, SmallCorpusDocuments) {
-  const QDir dir(QStringLiteral(JELVARO_SHARED_DIR "/corpus/jsontestsuite"));
+  if (!std::filesystem::is_directory(CorpusFolder())) GTEST_SKIP() << CorpusAbsentNote();
+  const QDir dir(QString::fromStdString((CorpusFolder() / "jsontestsuite").string()));
   const QStringList files = dir.entryList({QStringLiteral("y_*.json")}, QDir::Files, QDir::Name);
-  if (files.isEmpty()) GTEST_SKIP() << "no corpus";
   int compared = 0;
   for (const QString& name : files) {
     QFile file(dir.filePath(name));
