@@ -1,3 +1,192 @@
 #include "document/index_query.h"
 
-std::optional<QString> IndexJsonAt(const JsonIndex&, const QString&) { return std::nullopt; }
+#include <array>
+#include <charconv>
+
+#include "document/array_index.h"
+#include "document/engine_json_text.h"
+#include "document/path_check.h"
+#include "document/path_tokens.h"
+
+namespace {
+
+const QString kRootName = QStringLiteral("da");
+
+// What evaluating a path gives, as far as the index can tell.
+struct Reached {
+  enum class Outcome { Value, Undefined, Throws, Unsure } outcome = Outcome::Unsure;
+  IndexNodeId node = JsonIndex::kRoot;
+};
+
+Reached Value(IndexNodeId node) { return {Reached::Outcome::Value, node}; }
+Reached Outcome(Reached::Outcome outcome) { return {outcome, JsonIndex::kRoot}; }
+
+// The key a selector reads, or nothing where the engine reads it its own way.
+std::optional<QString> SelectorKey(const PathStep& step) {
+  switch (step.kind) {
+    case PathStepKind::Member:
+      return step.text.toString();
+    case PathStepKind::Name: {
+      QString key;
+      if (!DecodeNameSelector(step.text, key)) return std::nullopt;
+      return key;
+    }
+    case PathStepKind::Index:
+      // "[007]" is a number literal of another value; leave it to the engine.
+      if (!IndexSelectorValue(step.text)) return std::nullopt;
+      return step.text.toString();
+  }
+  return std::nullopt;
+}
+
+Reached MemberOfObject(const JsonIndex& index, IndexNodeId object, const QString& key) {
+  if (const std::optional<IndexNodeId> member = index.Member(object, key)) return Value(*member);
+  if (IsInheritedMemberName(key)) return Outcome(Reached::Outcome::Unsure);
+  return Outcome(Reached::Outcome::Undefined);
+}
+
+// An array's own members are its elements (and its length, left to the engine
+// with every other name it inherits).
+Reached MemberOfArray(const JsonIndex& index, IndexNodeId array, const QString& key) {
+  const std::optional<std::uint32_t> position = ArrayIndexOf(QStringView(key));
+  if (!position) return Outcome(Reached::Outcome::Unsure);
+  if (const std::optional<IndexNodeId> element = index.Element(array, *position)) {
+    return Value(*element);
+  }
+  return Outcome(Reached::Outcome::Undefined);
+}
+
+// One selector applied to what the path so far reached.
+Reached Step(const JsonIndex& index, const Reached& at, const PathStep& step) {
+  // The selector first: one the engine reads its own way is left to it, even
+  // below nothing.
+  const std::optional<QString> key = SelectorKey(step);
+  if (!key) return Outcome(Reached::Outcome::Unsure);
+  if (at.outcome == Reached::Outcome::Undefined ||
+      (at.outcome == Reached::Outcome::Value && index.Kind(at.node) == kKindNull)) {
+    return Outcome(Reached::Outcome::Throws);  // a member read on nothing
+  }
+  if (at.outcome != Reached::Outcome::Value) return at;
+  switch (index.Kind(at.node)) {
+    case kKindObject:
+      return MemberOfObject(index, at.node, *key);
+    case kKindArray:
+      return MemberOfArray(index, at.node, *key);
+    default:
+      // Texts, numbers and truth values read through the engine's wrapper objects.
+      return Outcome(Reached::Outcome::Unsure);
+  }
+}
+
+// An absolute path that passed the check.
+Reached Resolve(const JsonIndex& index, QStringView path) {
+  PathTokenizer tokenizer(path, kRootName);
+  Reached reached = Value(JsonIndex::kRoot);
+  PathStep step;
+  while (reached.outcome != Reached::Outcome::Unsure &&
+         reached.outcome != Reached::Outcome::Throws && tokenizer.Next(step)) {
+    reached = Step(index, reached, step);
+  }
+  return reached;
+}
+
+bool NamesValue(const JsonIndex& index, const Reached& reached) {
+  return reached.outcome == Reached::Outcome::Value && index.Kind(reached.node) != kKindNull;
+}
+
+QString Rooted(const QString& path) {
+  if (path.isEmpty()) return kRootName;
+  return path.startsWith(u'[') ? kRootName + path : kRootName + u'.' + path;
+}
+
+QString JsonText(const JsonIndex& index, IndexNodeId node) {
+  std::string json;
+  AppendIndexJson(index, node, json);
+  return QString::fromUtf8(json.data(), static_cast<qsizetype>(json.size()));
+}
+
+void AppendNumber(std::string_view token, std::string& out) {
+  // from_chars rounds correctly, as the engine's reading of the text does.
+  double value = 0;
+  std::from_chars(token.data(), token.data() + token.size(), value);
+  AppendEngineNumber(out, value);
+}
+
+}  // namespace
+
+std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path) {
+  // As the document makes a path absolute: as written when it passes the check
+  // and names something that is neither null nor undefined, otherwise with the
+  // root name put before it.
+  if (PathPassesCheck(path, kRootName)) {
+    const Reached as_written = Resolve(index, path);
+    if (as_written.outcome == Reached::Outcome::Unsure) return std::nullopt;
+    if (NamesValue(index, as_written)) return JsonText(index, as_written.node);
+  }
+  const QString rooted = Rooted(path);
+  if (!PathPassesCheck(rooted, kRootName)) return QString();
+  const Reached reached = Resolve(index, rooted);
+  switch (reached.outcome) {
+    case Reached::Outcome::Value:
+      return JsonText(index, reached.node);
+    case Reached::Outcome::Unsure:
+      return std::nullopt;
+    default:
+      return QString();  // JSON.stringify of nothing, or a read that throws
+  }
+}
+
+void AppendIndexJson(const JsonIndex& index, IndexNodeId value, std::string& out) {
+  switch (index.Kind(value)) {
+    case kKindNull:
+      out += "null";
+      return;
+    case kKindBoolean:
+      out += index.ValueBody(value);  // true or false, as written
+      return;
+    case kKindNumber:
+      AppendNumber(index.ValueBody(value), out);
+      return;
+    case kKindString:
+      AppendStringifiedJsonString(out, index.ValueBody(value));
+      return;
+    case kKindArray: {
+      out += '[';
+      const IndexNodeId end = index.SubtreeEnd(value);
+      for (IndexNodeId e = JsonIndex::FirstChild(value); e < end; e = index.NextSibling(e)) {
+        if (e != JsonIndex::FirstChild(value)) out += ',';
+        AppendIndexJson(index, e, out);
+      }
+      out += ']';
+      return;
+    }
+    case kKindObject: {
+      out += '{';
+      bool first = true;
+      index.ForEachMember(value, [&](IndexNodeId member) {
+        if (!first) out += ',';
+        first = false;
+        AppendStringifiedJsonString(out, index.NameBody(member));
+        out += ':';
+        AppendIndexJson(index, member, out);
+        return true;
+      });
+      out += '}';
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool IsInheritedMemberName(QStringView name) {
+  static constexpr std::array<std::u16string_view, 12> kNames = {
+      u"constructor",      u"toString",         u"toLocaleString", u"valueOf",
+      u"hasOwnProperty",   u"isPrototypeOf",    u"propertyIsEnumerable",
+      u"__defineGetter__", u"__defineSetter__", u"__proto__",
+      u"toJSONString",     u"parseJSON"};
+  for (const std::u16string_view known : kNames) {
+    if (name == QStringView(known.data(), static_cast<qsizetype>(known.size()))) return true;
+  }
+  return false;
+}

@@ -2,13 +2,24 @@
 // Answers queries of the document from its index, where the index gives the
 // same answer as the engine's document of the same text.
 #include <QString>
+#include <QStringView>
 #include <optional>
+#include <string>
 
 #include "document/json_index.h"
 
 // 取通用属性(path, true) of the document the index was built from: the JSON
 // text of the value at the path, or the empty text where the path fails the
-// check or names nothing. nullopt where only the engine can tell (a selector
-// on a text, a number or a truth value, a name the engine's objects inherit,
-// an index written with a leading zero).
+// check or names nothing. nullopt where only the engine can tell: a selector
+// on a text, a number or a truth value, a name that the engine's objects
+// inherit, a selector the engine reads in a way of its own (an index with a
+// leading zero, an escape other than those a script string literal writes).
 std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path);
+
+// JSON.stringify of a value of the index, as UTF-8 (a lone surrogate written
+// as its escape, as every JSON form of the document writes it).
+void AppendIndexJson(const JsonIndex& index, IndexNodeId value, std::string& utf8_out);
+
+// True for the names that every plain object of the engine's documents
+// inherits (Object.prototype's members, with the two the helper script adds).
+bool IsInheritedMemberName(QStringView name);

@@ -231,9 +231,8 @@ std::string_view JsonIndex::ValueBody(IndexNodeId leaf) const {
 }
 
 QString JsonIndex::NameText(IndexNodeId member) const {
-  const std::string_view body = NameBody(member);
-  if (nodes_[member].flags & IndexNode::kEscapedName) return DecodeJsonString(body);
-  return QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+  // The decoder also keeps a U+FEFF that starts the name, which fromUtf8 drops.
+  return DecodeJsonString(NameBody(member));
 }
 
 std::optional<IndexNodeId> JsonIndex::Member(IndexNodeId object, QStringView name) const {

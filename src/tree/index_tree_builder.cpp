@@ -126,9 +126,7 @@ class IndexTreeBuilder {
     }
     const std::string_view body = index_.NameBody(member);
     auto found = names_.find(body);
-    if (found == names_.end()) {
-      found = names_.emplace(body, QString::fromUtf8(body.data(), qsizetype(body.size()))).first;
-    }
+    if (found == names_.end()) found = names_.emplace(body, index_.NameText(member)).first;
     return found->second;
   }
 

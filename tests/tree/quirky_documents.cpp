@@ -12,7 +12,7 @@ constexpr std::array kNames = {
     "valueOf", "length", "prototype", "0", "1", "2", "10", "01", "-1", "1.5", "1e3",
     "4294967294", "4294967295", "12345678901", "007", "", " ", "first name", "a-b", "a:b", "1a",
     "名字", "值", "$x", "_y", "😀", "a😀", "\\ud83d\\ude00", "\\ud800", "\\udc00x", "\\u0061",
-    "\\u0030", "\\u2028", "null", "true", "class", "\\/slash", "x[0]", "da['x']", "a\\\\.b"};
+    "\\u0030", "\\u2028", "\ufeffbom", "\\ufeffbom", "null", "true", "class", "\\/slash", "x[0]", "da['x']", "a\\\\.b"};
 
 constexpr std::array kTexts = {
     "", "x", "文本", "😀", "\\ud83d\\ude00", "\\ud800", "\\udbff", "\\udc00", "a\\ud800b",
