@@ -2,27 +2,52 @@
 
 #include "document/index_query.h"
 #include "document/json_syntax.h"
+#include "text/file_text.h"
 #include "tree/index_tree_builder.h"
 #include "tree/tree_builder.h"
 
 ViewedDocument::ViewedDocument() = default;
 ViewedDocument::~ViewedDocument() = default;
 
-void ViewedDocument::Load(const QString& source) {
-  if (IsLoadedFrom(source)) return;
+void ViewedDocument::Reset() {
   // The earlier document goes first, so two large documents are never held at once.
   engine_.reset();
-  source_ = source;
-  has_source_ = true;
+  source_ = QString();
+  bytes_ = QByteArray();
+  has_source_ = false;
   error_ = ScriptErrorInfo();
   ++index_builds_;
+}
+
+void ViewedDocument::Load(const QString& source) {
+  if (IsLoadedFrom(source)) return;
+  Reset();
+  source_ = source;
+  has_source_ = true;
   if (index_.BuildFromUtf16(source) == JsonIndex::Outcome::Loaded) {
     // 解析 is true unless the root is null.
     loaded_ = index_.Kind(JsonIndex::kRoot) != kKindNull;
     return;
   }
-  // The index refuses what it is not sure of. A text the scanner finds broken
-  // is one the engine refuses too, at the place the scanner reports.
+  LoadRefused();
+}
+
+void ViewedDocument::LoadBytes(QByteArray bytes) {
+  Reset();
+  bytes_ = std::move(bytes);
+  const std::string_view utf8(bytes_.constData(), static_cast<std::size_t>(bytes_.size()));
+  if (index_.BuildFromUtf8(utf8) == JsonIndex::Outcome::Loaded) {
+    loaded_ = index_.Kind(JsonIndex::kRoot) != kKindNull;
+    return;
+  }
+  LoadRefused();
+}
+
+// The index refuses what it is not sure of. A text the scanner finds broken is
+// one the engine refuses too, at the place the scanner reports; any other
+// goes to the engine.
+void ViewedDocument::LoadRefused() {
+  const QString& source = SourceText();
   const JsonSyntaxError syntax = FindJsonSyntaxError(source);
   if (syntax.found) {
     loaded_ = false;
@@ -34,10 +59,18 @@ void ViewedDocument::Load(const QString& source) {
   ++engine_loads_;
 }
 
+const QString& ViewedDocument::SourceText() {
+  if (!has_source_) {
+    source_ = BytesToText(bytes_);
+    has_source_ = true;
+  }
+  return source_;
+}
+
 类_json& ViewedDocument::Engine() {
   if (!engine_) {
     engine_ = std::make_unique<类_json>();
-    engine_->解析(source_);
+    engine_->解析(SourceText());
     ++engine_loads_;
   }
   return *engine_;

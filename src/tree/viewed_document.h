@@ -22,6 +22,10 @@ class ViewedDocument {
   // Loads source, as 解析 would, unless it is the text loaded last.
   void Load(const QString& source);
   bool IsLoadedFrom(const QString& source) const { return has_source_ && source_ == source; }
+  // Loads a file's bytes as the text the source box holds after a drop
+  // (BytesToText). The index reads the bytes as they are; they are decoded
+  // only where the scanner or the engine must read the text.
+  void LoadBytes(QByteArray bytes);
 
   // What 解析 returns for the text, and what it reports (Number 0 unless the
   // text is not JSON).
@@ -37,11 +41,17 @@ class ViewedDocument {
   int EngineLoads() const { return engine_loads_; }
   int IndexBuilds() const { return index_builds_; }
 
+  // The text loaded last.
+  const QString& SourceText();
+
  private:
+  void Reset();
+  void LoadRefused();
   类_json& Engine();
 
   QString source_;
-  bool has_source_ = false;
+  bool has_source_ = false;  // source_ holds the text; otherwise bytes_ do
+  QByteArray bytes_;
   bool loaded_ = false;
   ScriptErrorInfo error_;
   JsonIndex index_;
