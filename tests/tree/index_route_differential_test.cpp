@@ -8,92 +8,16 @@
 #include <QDir>
 #include <QFile>
 
-#include "document/json_document.h"
 #include "quirky_documents.h"
-#include "tree/selection_path.h"
-#include "tree/tree_builder.h"
-#include "tree/tree_store.h"
-#include "tree/viewed_document.h"
-#include "tree_dump.h"
+#include "route_comparison.h"
 
 namespace {
 
-struct RouteResult {
-  bool loaded = false;
-  ScriptErrorInfo error;
-  std::vector<DumpedItem> items;
-  std::vector<QString> paths;
-  std::vector<QString> values;  // the display box's text for each path
-};
-
-// The paths of every stride-th item, and of no item at all (the root).
-std::vector<QString> SelectedPaths(const TreeStore& store, int stride) {
-  std::vector<QString> paths{QString()};
-  for (TreeItem item = 0; item < store.ItemCount(); item += stride) {
-    paths.push_back(PathFromRawPath(RawItemPath(store, item)));
-  }
-  return paths;
-}
-
-RouteResult EngineRoute(const QString& source, int stride) {
-  RouteResult result;
-  类_json document;
-  result.loaded = document.解析(source, &result.error);
-  TreeStore store;
-  if (result.error.Number == 0) BuildTree(document, store);
-  result.items = Dump(store);
-  result.paths = SelectedPaths(store, stride);
-  if (!result.loaded) return result;
-  for (const QString& path : result.paths) result.values.push_back(document.取通用属性(path, true));
-  return result;
-}
-
-RouteResult IndexRoute(const QString& source, int stride, bool& engine_started) {
-  RouteResult result;
-  ViewedDocument document;
-  document.Load(source);
-  result.loaded = document.Loaded();
-  result.error = document.Error();
-  TreeStore store;
-  if (result.error.Number == 0) document.BuildTree(store);
-  result.items = Dump(store);
-  result.paths = SelectedPaths(store, stride);
-  if (result.loaded) {
-    for (const QString& path : result.paths) result.values.push_back(document.ValueJson(path));
-  }
-  engine_started = document.EngineLoads() > 0;
-  return result;
-}
-
 // Compares both routes on one text; true when the index answered alone.
 bool ExpectSameRoutes(const QString& source, int stride = 1) {
-  const RouteResult expected = EngineRoute(source, stride);
-  bool engine_started = false;
-  const RouteResult actual = IndexRoute(source, stride, engine_started);
-  const std::string shown = source.left(300).toStdString();
-  EXPECT_EQ(actual.loaded, expected.loaded) << shown;
-  EXPECT_EQ(actual.error.Number, expected.error.Number) << shown;
-  EXPECT_EQ(actual.error.Line, expected.error.Line) << shown;
-  EXPECT_EQ(actual.error.Column, expected.error.Column) << shown;
-  EXPECT_EQ(actual.error.Description, expected.error.Description) << shown;
-  EXPECT_EQ(actual.items.size(), expected.items.size()) << shown;
-  for (size_t i = 0; i < std::min(actual.items.size(), expected.items.size()); ++i) {
-    if (actual.items[i] != expected.items[i]) {
-      ADD_FAILURE() << "item " << i << ": " << actual.items[i] << " instead of "
-                    << expected.items[i] << " in " << shown;
-      break;
-    }
-  }
-  EXPECT_EQ(actual.values.size(), expected.values.size()) << shown;
-  for (size_t i = 0; i < std::min(actual.values.size(), expected.values.size()); ++i) {
-    if (actual.values[i] != expected.values[i]) {
-      ADD_FAILURE() << "value at \"" << expected.paths[i].toStdString() << "\": "
-                    << actual.values[i].left(200).toStdString() << " instead of "
-                    << expected.values[i].left(200).toStdString() << " in " << shown;
-      break;
-    }
-  }
-  return !engine_started;
+  const RouteComparison comparison = CompareRoutes(source, stride);
+  EXPECT_EQ(comparison.difference, "");
+  return comparison.index_alone;
 }
 
 TEST(IndexRouteDifferential, GeneratedDocumentsWithQuirkyNames) {
@@ -129,10 +53,10 @@ TEST(IndexRouteDifferential, NestingAtTheEngineLimit) {
   }
 }
 
-QString FileText(const QString& path) {
+QByteArray FileBytes(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  return QString::fromUtf8(file.readAll());
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  return file.readAll();
 }
 
 const QString kCorpus = QStringLiteral(JELVARO_SHARED_DIR "/corpus");
@@ -143,7 +67,10 @@ TEST(IndexRouteDifferential, TestSuiteFiles) {
   if (files.isEmpty()) GTEST_SKIP() << "the corpus folder " << dir.path().toStdString() << " is absent";
   for (const QString& name : files) {
     SCOPED_TRACE(name.toStdString());
-    ExpectSameRoutes(FileText(dir.filePath(name)));
+    // As a file's bytes (some are not UTF-8) and as the text of the source box.
+    const QByteArray bytes = FileBytes(dir.filePath(name));
+    EXPECT_EQ(CompareRoutesOnBytes(bytes).difference, "");
+    ExpectSameRoutes(QString::fromUtf8(bytes));
   }
 }
 
@@ -152,7 +79,10 @@ TEST(IndexRouteDifferential, BenchmarkCorpusDocuments) {
     const QString path = kCorpus + u'/' + QString::fromLatin1(name);
     if (!QFile::exists(path)) GTEST_SKIP() << "the corpus folder " << kCorpus.toStdString() << " is absent";
     SCOPED_TRACE(name);
-    EXPECT_TRUE(ExpectSameRoutes(FileText(path), 97)) << "the index left " << name << " to the engine";
+    const QByteArray bytes = FileBytes(path);
+    EXPECT_TRUE(ExpectSameRoutes(QString::fromUtf8(bytes), 97))
+        << "the index left " << name << " to the engine";
+    EXPECT_EQ(CompareRoutesOnBytes(bytes, 997).difference, "");
   }
 }
 

@@ -1,0 +1,38 @@
+// Compares the two routes of Parse and selection on arbitrary text: the
+// engine's document, which is the authority, and the document index. Any
+// difference in the load result, the error position, the Parse items or a
+// displayed value stops the run. The text is fed both as the source box holds
+// it and as a file's bytes.
+#include <QCoreApplication>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "route_comparison.h"
+
+// Every input starts fresh engines; LeakSanitizer cannot see into the engine's
+// own heap and would report what the engine still holds as leaks.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static QCoreApplication app(*argc, *argv);
+  return 0;
+}
+
+namespace {
+
+void Check(const RouteComparison& comparison) {
+  if (comparison.difference.empty()) return;
+  std::fprintf(stderr, "the routes differ: %s\n", comparison.difference.c_str());
+  __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;  // each input loads the engine; keep the runs short
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  Check(CompareRoutesOnBytes(bytes));
+  Check(CompareRoutes(QString::fromUtf8(bytes)));
+  return 0;
+}
