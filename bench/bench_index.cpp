@@ -19,7 +19,11 @@
 #include <vector>
 
 #include "bench/generated_document.h"
+#include "document/index_query.h"
 #include "document/json_index.h"
+#include "tree/index_tree_builder.h"
+#include "tree/selection_path.h"
+#include "tree/tree_store.h"
 
 namespace {
 
@@ -83,6 +87,37 @@ void Run(const std::string& label, const std::string& text) {
               utf16_ms, megabytes / utf16_ms * 1e3);
   std::printf("  %-44s %9zu nodes, %.0f MB\n", "index size", index.NodeCount(),
               index.NodeCount() * sizeof(IndexNode) / 1048576.0);
+
+  TreeStore store;
+  const double tree_first_ms = Milliseconds([&] { BuildTreeFromIndex(index, store); });
+  const double tree_ms = Best(3, [&] {
+    store.Clear();
+    BuildTreeFromIndex(index, store);
+  });
+  std::printf("  %-44s %9.1f ms  (%d items)\n", "tree items into a plain store, first",
+              tree_first_ms, store.ItemCount());
+  std::printf("  %-44s %9.1f ms  %7.0f ns per item\n", "tree items into a plain store, reused",
+              tree_ms, tree_ms * 1e6 / std::max(1, store.ItemCount()));
+
+  // Selections spread over the document, the deepest item first.
+  TreeItem deepest = 0;
+  for (TreeItem i = 0; i < store.ItemCount(); ++i) {
+    if (store.IndentLevel(i) > store.IndentLevel(deepest)) deepest = i;
+  }
+  std::vector<QString> paths{PathFromRawPath(RawItemPath(store, deepest))};
+  for (int k = 1; k <= 9; ++k) {
+    TreeItem item = static_cast<TreeItem>(static_cast<long long>(store.ItemCount()) * k / 10);
+    while (item < store.ItemCount() - 1 && store.IndentLevel(item) < 4) ++item;
+    paths.push_back(PathFromRawPath(RawItemPath(store, item)));
+  }
+  double slowest = 0;
+  for (const QString& path : paths) {
+    slowest = std::max(slowest, Best(3, [&] {
+      if (!IndexJsonAt(index, path)) std::fprintf(stderr, "left to the engine: %s\n", qPrintable(path));
+    }));
+  }
+  std::printf("  %-44s %9.3f ms  (slowest of %zu paths)\n", "selection value from the index", slowest,
+              paths.size());
   std::fflush(stdout);
 }
 

@@ -1,15 +1,19 @@
 // Times the tree visualizer on the real window with generated documents: Parse
 // from the click to the filled tree, Expand all, the selection of a deep item
 // once the document is loaded, Generate, and the peak memory of the process.
-// Parse is also split into its parts (reading the source box, loading the
-// document, walking it into a plain item store) to show where the time goes.
+// Parse is also split into its parts (reading the source box, building the
+// document index, walking it into a plain item store), printed beside the
+// floor measured in the same run: simdjson's own parse and walk of the text.
+// With --engine, the engine route's parts are timed too (slow on large texts).
 //
-//   bench_tree_gui [megabytes ...]      (default: 1 10)
+//   bench_tree_gui [--engine] [megabytes ...]      (default: 1 10)
 //
 // Peak memory is the process's high-water mark so far: run one size per
 // process (bench_tree_gui 10) for the figure of that size alone.
 #include <sys/resource.h>
 #include <time.h>
+
+#include <simdjson.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,9 +31,11 @@
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
 #include "shell/tree_view_box.h"
+#include "tree/index_tree_builder.h"
 #include "tree/selection_path.h"
 #include "tree/tree_builder.h"
 #include "tree/tree_store.h"
+#include "tree/viewed_document.h"
 
 namespace {
 
@@ -95,9 +102,23 @@ class CountingDialogs : public Dialogs {
   QString clipboard;
 };
 
+std::size_t CountValues(simdjson::dom::element element) {
+  std::size_t count = 1;
+  simdjson::dom::array array;
+  simdjson::dom::object object;
+  if (!element.get_array().get(array)) {
+    for (simdjson::dom::element child : array) count += CountValues(child);
+  } else if (!element.get_object().get(object)) {
+    for (simdjson::dom::key_value_pair field : object) count += CountValues(field.value);
+  }
+  return count;
+}
+
+bool g_engine_parts = false;
+
 struct Figures {
-  Span read_source, load, walk, walk_only, parse, expand, first_select, select_median, select_max,
-      value, generate;
+  Span read_source, floor, index, index_walk, load, walk, walk_only, parse, expand, first_select,
+      select_median, select_max, value, generate;
   int walk_items = 0;
   int items = 0;
   int deep_level = 0;
@@ -107,8 +128,30 @@ void Run(double megabytes) {
   const QString source = QString::fromStdString(GeneratedDocument(static_cast<size_t>(megabytes * 1024 * 1024)));
   Figures f;
 
-  // The parts, outside the window.
+  // The parts, outside the window, beside simdjson's own parse of the text.
   {
+    const std::string utf8 = source.toStdString();
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(utf8);
+    simdjson::dom::element root;
+    Stopwatch floor;
+    if (parser.parse(padded).get(root)) std::fprintf(stderr, "simdjson refused the text\n");
+    CountValues(root);
+    f.floor = floor.Elapsed();
+  }
+  {
+    ViewedDocument document;
+    Stopwatch index;
+    document.Load(source);
+    f.index = index.Elapsed();
+    TreeStore store;
+    Stopwatch walk;
+    document.BuildTree(store);
+    f.index_walk = walk.Elapsed();
+    f.walk_items = store.ItemCount();
+    if (document.EngineLoads() != 0) std::fprintf(stderr, "the index left the text to the engine\n");
+  }
+  if (g_engine_parts) {
     Stopwatch load;
     类_json document;
     const bool loaded = document.解析(source);
@@ -125,7 +168,6 @@ void Run(double megabytes) {
     Stopwatch walk_only;
     BuildTree(document, discard);
     f.walk_only = walk_only.Elapsed();
-    f.walk_items = store.ItemCount();
   }
 
   CountingDialogs dialogs;
@@ -182,11 +224,11 @@ void Run(double megabytes) {
   f.select_max = times.back();
   {
     // The value lookup alone, on a document already loaded.
-    类_json document;
-    document.解析(source);
+    ViewedDocument document;
+    document.Load(source);
     const QString path = PathFromRawPath(RawItemPath(tree, deepest));
     Stopwatch lookup;
-    const QString value = document.取通用属性(path, true);
+    const QString value = document.ValueJson(path);
     f.value = lookup.Elapsed();
     if (value.isEmpty()) std::fprintf(stderr, "no value at %s\n", qPrintable(path));
   }
@@ -204,9 +246,14 @@ void Run(double megabytes) {
   };
   line("Parse, click to filled tree", f.parse);
   line("  read the source box", f.read_source);
-  line("  load (解析) alone", f.load);
-  line("  walk into a plain store", f.walk);
-  line("  walk, items not kept", f.walk_only);
+  line("  index the text", f.index);
+  line("  index walk into a plain store", f.index_walk);
+  line("  floor: simdjson parse and walk", f.floor);
+  if (g_engine_parts) {
+    line("  engine: load (解析) alone", f.load);
+    line("  engine: walk into a plain store", f.walk);
+    line("  engine: walk, items not kept", f.walk_only);
+  }
   line("Expand all", f.expand);
   line("Select the deepest item", f.first_select);
   line("Select, median of 10", f.select_median);
@@ -224,7 +271,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   std::vector<double> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--engine") == 0) {
+      g_engine_parts = true;
+    } else {
+      sizes.push_back(std::atof(argv[i]));
+    }
+  }
   if (sizes.empty()) sizes = {1, 10};
   for (double size : sizes) {
     if (size > 0) Run(size);

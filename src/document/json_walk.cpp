@@ -1,6 +1,7 @@
 // Built for AVX2 (see json_walk.h); keep Qt out of this file.
 #include "document/json_walk.h"
 
+#include <cpuid.h>
 #include <simdjson.h>
 
 #include <cstring>
@@ -224,11 +225,22 @@ class Parser {
 
 void ParserDeleter::operator()(Parser* parser) const { delete parser; }
 
+namespace {
+
+// LZCNT has no name that every compiler's __builtin_cpu_supports knows.
+bool HasLeadingZeroCount() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx)) return false;
+  return (ecx & (1u << 5)) != 0;
+}
+
+}  // namespace
+
 bool Available() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
          __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("pclmul") &&
-         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt");
+         __builtin_cpu_supports("popcnt") && HasLeadingZeroCount();
 }
 
 ParserPtr NewParser() { return Available() ? ParserPtr(new Parser) : ParserPtr(); }

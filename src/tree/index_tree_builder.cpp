@@ -1,5 +1,7 @@
 #include "tree/index_tree_builder.h"
 
+#include <algorithm>
+#include <climits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +56,8 @@ class IndexTreeBuilder {
   IndexTreeBuilder(const JsonIndex& index, TreeBox& box) : index_(index), box_(box) {}
 
   void Run() {
+    // Every item stands for a value of the index, never the root.
+    box_.ReserveItems(static_cast<int>(std::min<std::size_t>(index_.NodeCount() - 1, INT_MAX)));
     ForEachListedMember(JsonIndex::kRoot, [&](IndexNodeId member) {
       const QString& name = Name(member);
       const JsonKind kind = index_.Kind(member);

@@ -32,4 +32,7 @@ class TreeBox {
   // refresh once instead of once per item.
   virtual void BeginUpdate() {}
   virtual void EndUpdate() {}
+  // A builder that knows about how many items it will add says so first, so a
+  // store can make room once instead of growing again and again.
+  virtual void ReserveItems(int /*count*/) {}
 };

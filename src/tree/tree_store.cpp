@@ -10,6 +10,14 @@ void TreeStore::Clear() {
   selection_ = -1;
 }
 
+void TreeStore::ReserveItems(int count) {
+  if (count <= 0) return;
+  const auto total = items_.size() + static_cast<std::size_t>(count);
+  items_.reserve(total);
+  texts_.reserve(total);
+  child_counts_.reserve(total + 1);
+}
+
 TreeItem TreeStore::AddItem(TreeItem parent, const QString& text, NodeImage image) {
   if (!IsItem(parent)) parent = -1;
   const TreeItem item = ItemCount();

@@ -19,6 +19,7 @@ class TreeStore : public TreeBox {
   QString ItemText(TreeItem item) const override;
   TreeItem Parent(TreeItem item) const override;
   TreeItem CurrentSelection() const override { return selection_; }
+  void ReserveItems(int count) override;
 
   void SetCurrentSelection(TreeItem item) { selection_ = IsItem(item) ? item : -1; }
   bool IsItem(TreeItem item) const { return item >= 0 && item < ItemCount(); }
