@@ -254,6 +254,8 @@ std::optional<IndexNodeId> JsonIndex::Member(IndexNodeId object, QStringView nam
 
 std::optional<IndexNodeId> JsonIndex::Element(IndexNodeId array, std::uint32_t position) const {
   if (Kind(array) != kKindArray || position >= nodes_[array].size) return std::nullopt;
+  // An array of leaves only holds one record per element: no walk needed.
+  if (SubtreeEnd(array) - FirstChild(array) == nodes_[array].size) return FirstChild(array) + position;
   IndexNodeId element = FirstChild(array);
   for (std::uint32_t i = 0; i < position; ++i) element = SubtreeEnd(element);
   return element;
