@@ -71,13 +71,7 @@ Located Locate(ScriptHost* host, const QString& rootName, const QString& path) {
     }
   }
   // Taken as relative (also an absolute path that names null or nothing).
-  if (path.isEmpty()) {
-    located.path = rootName;
-  } else if (path.startsWith(u'[')) {
-    located.path = rootName + path;
-  } else {
-    located.path = rootName + u'.' + path;
-  }
+  located.path = RootedPath(path, rootName);
   located.fast = FastResolution();
   if (!host || !PathPassesCheck(located.path, rootName)) return located;
   located.passes = true;

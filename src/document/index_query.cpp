@@ -94,11 +94,6 @@ bool NamesValue(const JsonIndex& index, const Reached& reached) {
   return reached.outcome == Reached::Outcome::Value && index.Kind(reached.node) != kKindNull;
 }
 
-QString Rooted(const QString& path) {
-  if (path.isEmpty()) return kRootName;
-  return path.startsWith(u'[') ? kRootName + path : kRootName + u'.' + path;
-}
-
 QString JsonText(const JsonIndex& index, IndexNodeId node) {
   std::string json;
   AppendIndexJson(index, node, json);
@@ -123,7 +118,7 @@ std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path) 
     if (as_written.outcome == Reached::Outcome::Unsure) return std::nullopt;
     if (NamesValue(index, as_written)) return JsonText(index, as_written.node);
   }
-  const QString rooted = Rooted(path);
+  const QString rooted = RootedPath(path, kRootName);
   if (!PathPassesCheck(rooted, kRootName)) return QString();
   const Reached reached = Resolve(index, rooted);
   switch (reached.outcome) {

@@ -37,6 +37,12 @@ QString ScriptStringLiteral(QStringView text) {
   return out;
 }
 
+QString RootedPath(const QString& path, const QString& rootName) {
+  if (path.isEmpty()) return rootName;
+  if (path.startsWith(u'[')) return rootName + path;
+  return rootName + u'.' + path;
+}
+
 bool PathPassesCheck(QStringView path, QStringView rootName) {
   PathTokenizer selectors(path, rootName);
   PathStep step;

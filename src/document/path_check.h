@@ -13,3 +13,8 @@ QString ScriptStringLiteral(QStringView text);
 // selectors (.identifier), index selectors ([digits]) and name selectors
 // (['...']), and nothing else.
 bool PathPassesCheck(QStringView path, QStringView rootName = u"da");
+
+// A path taken as relative, made absolute: the empty path names the root, a
+// path that starts with "[" gets the root name before it, any other the root
+// name and a dot.
+QString RootedPath(const QString& path, const QString& rootName);

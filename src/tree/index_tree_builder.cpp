@@ -33,12 +33,6 @@ enum class TopName {
   Engine,  // read in some other way
 };
 
-// A relative path made absolute, as the document does.
-QString Rooted(const QString& path) {
-  if (path.isEmpty()) return kRootName;
-  return path.startsWith(u'[') ? kRootName + path : kRootName + u'.' + path;
-}
-
 TopName ClassifyTopName(const QString& name) {
   bool plain = !name.isEmpty() && name != kRootName;
   for (const QChar c : name) {
@@ -46,7 +40,7 @@ TopName ClassifyTopName(const QString& name) {
   }
   if (plain && PathPassesCheck(kRootName + u'.' + name)) return TopName::Member;
   if (ArrayIndexOf(QStringView(name))) return TopName::Index;
-  const bool dead = !PathPassesCheck(name) && !PathPassesCheck(Rooted(name)) &&
+  const bool dead = !PathPassesCheck(name) && !PathPassesCheck(RootedPath(name, kRootName)) &&
                     !PathPassesCheck(kRootName + u'[' + name + u']');
   return dead ? TopName::Dead : TopName::Engine;
 }

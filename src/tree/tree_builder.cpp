@@ -367,11 +367,7 @@ class Builder {
   }
 
   // The relative path with the root name put before it, as path resolution does.
-  QString Prefixed(const QString& path) const {
-    if (path.isEmpty()) return root_name_;
-    if (path.startsWith(u'[')) return root_name_ + path;
-    return root_name_ + u'.' + path;
-  }
+  QString Prefixed(const QString& path) const { return RootedPath(path, root_name_); }
 
   // The cursor of a path read as it stands.
   Cursor PathCursor(const QString& path) {
