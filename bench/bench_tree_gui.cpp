@@ -33,6 +33,7 @@
 #include "shell/tree_view_box.h"
 #include "tree/index_tree_builder.h"
 #include "tree/selection_path.h"
+#include "tree/tree_commands.h"
 #include "tree/tree_builder.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"
@@ -118,7 +119,8 @@ bool g_engine_parts = false;
 
 struct Figures {
   Span read_source, floor, index, index_walk, load, walk, walk_only, parse, expand, first_select,
-      select_median, select_max, value, generate;
+      select_median, select_max, value, generate, command_median, command_max;
+  double peak_after_parse = 0;
   int walk_items = 0;
   int items = 0;
   int deep_level = 0;
@@ -127,48 +129,6 @@ struct Figures {
 void Run(double megabytes) {
   const QString source = QString::fromStdString(GeneratedDocument(static_cast<size_t>(megabytes * 1024 * 1024)));
   Figures f;
-
-  // The parts, outside the window, beside simdjson's own parse of the text.
-  {
-    const std::string utf8 = source.toStdString();
-    simdjson::dom::parser parser;
-    const simdjson::padded_string padded(utf8);
-    simdjson::dom::element root;
-    Stopwatch floor;
-    if (parser.parse(padded).get(root)) std::fprintf(stderr, "simdjson refused the text\n");
-    CountValues(root);
-    f.floor = floor.Elapsed();
-  }
-  {
-    ViewedDocument document;
-    Stopwatch index;
-    document.Load(source);
-    f.index = index.Elapsed();
-    TreeStore store;
-    Stopwatch walk;
-    document.BuildTree(store);
-    f.index_walk = walk.Elapsed();
-    f.walk_items = store.ItemCount();
-    if (document.EngineLoads() != 0) std::fprintf(stderr, "the index left the text to the engine\n");
-  }
-  if (g_engine_parts) {
-    Stopwatch load;
-    类_json document;
-    const bool loaded = document.解析(source);
-    f.load = load.Elapsed();
-    if (!loaded) {
-      std::fprintf(stderr, "the generated document does not load\n");
-      std::exit(1);
-    }
-    TreeStore store;
-    Stopwatch walk;
-    BuildTree(document, store);
-    f.walk = walk.Elapsed();
-    DiscardingTreeBox discard;
-    Stopwatch walk_only;
-    BuildTree(document, discard);
-    f.walk_only = walk_only.Elapsed();
-  }
 
   CountingDialogs dialogs;
   MainWindow window(dialogs);
@@ -189,8 +149,28 @@ void Run(double megabytes) {
   QApplication::processEvents();
   window.TreeView()->viewport()->repaint();
   f.parse = parse_time.Elapsed();
+  f.peak_after_parse = PeakMegabytes();
   ShellTreeBox& tree = window.TreeItems();
   f.items = tree.ItemCount();
+
+  // The selection command itself, on the window's boxes, the view aside: the
+  // path from the tree, the source read, the value from the loaded document.
+  {
+    TreeCommands commands(window);
+    commands.Parse();  // loads the document these commands keep
+    std::vector<Span> times;
+    for (int k = 0; k < 10; ++k) {
+      TreeItem item = static_cast<TreeItem>(static_cast<long long>(tree.ItemCount()) * k / 10);
+      while (item < tree.ItemCount() - 1 && tree.IndentLevel(item) < 4) ++item;
+      tree.SetCurrentSelection(item);
+      Stopwatch select;
+      commands.ShowSelectedNode();
+      times.push_back(select.Elapsed());
+    }
+    std::sort(times.begin(), times.end(), [](Span a, Span b) { return a.wall < b.wall; });
+    f.command_median = times[times.size() / 2];
+    f.command_max = times.back();
+  }
 
   Stopwatch expand;
   window.Button(QStringLiteral("按钮_展开"))->click();
@@ -238,6 +218,49 @@ void Run(double megabytes) {
   QApplication::processEvents();
   f.generate = generate.Elapsed();
 
+  // The parts, outside the window, beside simdjson's own parse of the text.
+  {
+    const std::string utf8 = source.toStdString();
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(utf8);
+    simdjson::dom::element root;
+    Stopwatch floor;
+    if (parser.parse(padded).get(root)) std::fprintf(stderr, "simdjson refused the text\n");
+    CountValues(root);
+    f.floor = floor.Elapsed();
+  }
+  {
+    ViewedDocument document;
+    Stopwatch index;
+    document.Load(source);
+    f.index = index.Elapsed();
+    TreeStore store;
+    Stopwatch walk;
+    document.BuildTree(store);
+    f.index_walk = walk.Elapsed();
+    f.walk_items = store.ItemCount();
+    if (document.EngineLoads() != 0) std::fprintf(stderr, "the index left the text to the engine\n");
+  }
+  if (g_engine_parts) {
+    Stopwatch load;
+    类_json document;
+    const bool loaded = document.解析(source);
+    f.load = load.Elapsed();
+    if (!loaded) {
+      std::fprintf(stderr, "the generated document does not load\n");
+      std::exit(1);
+    }
+    TreeStore store;
+    Stopwatch walk;
+    BuildTree(document, store);
+    f.walk = walk.Elapsed();
+    DiscardingTreeBox discard;
+    Stopwatch walk_only;
+    BuildTree(document, discard);
+    f.walk_only = walk_only.Elapsed();
+  }
+
+
   std::printf("document %.1f MB (%lld characters), %d tree items, deepest level %d\n", megabytes,
               static_cast<long long>(source.size()), f.items, f.deep_level);
   std::printf("                                   wall ms     cpu ms\n");
@@ -254,10 +277,13 @@ void Run(double megabytes) {
     line("  engine: walk into a plain store", f.walk);
     line("  engine: walk, items not kept", f.walk_only);
   }
+  std::printf("  peak memory after Parse          %9.1f MB\n", f.peak_after_parse);
+  line("Selection command, median of 10", f.command_median);
+  line("Selection command, slowest of 10", f.command_max);
   line("Expand all", f.expand);
-  line("Select the deepest item", f.first_select);
-  line("Select, median of 10", f.select_median);
-  line("Select, slowest of 10", f.select_max);
+  line("Select in the expanded view, deepest", f.first_select);
+  line("Select in the expanded view, median", f.select_median);
+  line("Select in the expanded view, slowest", f.select_max);
   line("  value lookup alone", f.value);
   line("Generate", f.generate);
   std::printf("  (walk: %d items)\n", f.walk_items);
