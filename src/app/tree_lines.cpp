@@ -1,7 +1,9 @@
 #include "app/tree_lines.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -107,12 +109,17 @@ std::string_view TreeLines::Text() {
   return std::string_view(bytes_.get(), size_);
 }
 
+void TreeLines::FreeBytes::operator()(char* bytes) const { std::free(bytes); }
+
+// Grown with realloc: a large block is remapped rather than copied, which
+// matters when the lines of a large document run to a hundred megabytes.
 char* TreeLines::Room(std::size_t more) {
   if (size_ + more > capacity_) {
     const std::size_t capacity = std::max({capacity_ * 2, size_ + more, std::size_t(1) << 16});
-    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
-    bytes_ = std::move(bytes);
+    char* bytes = static_cast<char*>(std::realloc(bytes_.get(), capacity));
+    if (!bytes) throw std::bad_alloc();
+    (void)bytes_.release();
+    bytes_.reset(bytes);
     capacity_ = capacity;
   }
   return bytes_.get() + size_;
@@ -154,7 +161,7 @@ void TreeLines::AppendText(QStringView text) {
 
 // Every line is copied again, with the text of each renamed item replaced.
 void TreeLines::ApplyRenames() {
-  const std::unique_ptr<char[]> old_bytes = std::move(bytes_);
+  const std::unique_ptr<char, FreeBytes> old_bytes = std::move(bytes_);
   const std::string_view old(old_bytes.get(), size_);
   size_ = capacity_ = 0;
   std::size_t start = 0;

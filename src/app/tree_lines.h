@@ -45,7 +45,10 @@ class TreeLines : public TreeBox {
   std::string_view Line(TreeItem item) const;
   void ApplyRenames();
 
-  std::unique_ptr<char[]> bytes_;
+  struct FreeBytes {
+    void operator()(char* bytes) const;
+  };
+  std::unique_ptr<char, FreeBytes> bytes_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::vector<int> levels_;
