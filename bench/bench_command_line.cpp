@@ -51,8 +51,10 @@ Times BestProcessTimes(const std::string& command) {
     if (best.failed) return best;
     const auto end = std::chrono::steady_clock::now();
     if (run == 0) continue;
-    best.wall_ms = std::min(best.wall_ms, std::chrono::duration<double, std::milli>(end - start).count());
-    best.processor_ms = std::min(best.processor_ms, ChildrenProcessorMilliseconds() - processor_start);
+    best.wall_ms =
+        std::min(best.wall_ms, std::chrono::duration<double, std::milli>(end - start).count());
+    best.processor_ms =
+        std::min(best.processor_ms, ChildrenProcessorMilliseconds() - processor_start);
   }
   return best;
 }
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
     const QString path = QDir(folder.path()).filePath("generated.json");
     QFile file(path);
     const std::string text = GeneratedDocument(static_cast<std::size_t>(megabytes * 1048576));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), text.size()) != qint64(text.size())) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), text.size()) != qint64(text.size())) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       return 2;
     }

@@ -61,9 +61,7 @@ QString InputName(const QStringList& files) {
 }
 
 // Messages are one line each, whatever the texts they quote.
-QString OneLine(QString text) {
-  return text.replace(u'\r', u' ').replace(u'\n', u' ');
-}
+QString OneLine(QString text) { return text.replace(u'\r', u' ').replace(u'\n', u' '); }
 
 int CommandLine::Run(const QStringList& arguments) {
   if (arguments.contains(u"--help")) return Write(kUsage);
@@ -116,8 +114,9 @@ int CommandLine::Get(const QStringList& file_and_path) {
   // for a path whose value has no JSON text.
   const QString json = document.Loaded() ? document.ValueJson(path) : QString();
   if (json.isEmpty()) {
-    return Fail(kExitNotJson, QStringLiteral("nothing to show for %1 in %2")
-                                  .arg(OneLine(path), InputName(files)));
+    return Fail(
+        kExitNotJson,
+        QStringLiteral("nothing to show for %1 in %2").arg(OneLine(path), InputName(files)));
   }
   QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
   const QByteArray line = utf8.encode(json + u'\n');

@@ -6,7 +6,7 @@
 
 // Exit codes.
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitNotJson = 1;  // also: nothing to show for a path
+inline constexpr int kExitNotJson = 1;    // also: nothing to show for a path
 inline constexpr int kExitCannotRun = 2;  // a file cannot be read, wrong arguments
 
 // Runs the command the arguments (those after the program's name) spell,

@@ -140,8 +140,8 @@ void TreeLines::AppendLine(int level, std::string_view picture, QStringView text
 // ASCII is copied a character at a time; each run of other characters goes to
 // the encoder whole, with no byte array made per text.
 void TreeLines::AppendText(QStringView text) {
-  // An escape is two bytes for one UTF-16 unit; the encoder needs at most three.
-  char* out = Room(std::size_t(std::max(2 * text.size(), utf8_.requiredSpace(text.size()))));
+  // At most three bytes for a UTF-16 unit (an escape takes two).
+  char* out = Room(std::size_t(std::max(3 * text.size(), utf8_.requiredSpace(text.size()))));
   const char16_t* next = text.utf16();
   const char16_t* const end = next + text.size();
   while (next < end) {

@@ -61,7 +61,8 @@ void ExpectFailure(const Outcome& outcome, int code, const QByteArray& says) {
   EXPECT_TRUE(outcome.err.startsWith("jelvaro: ")) << outcome.err.toStdString();
   EXPECT_TRUE(outcome.err.endsWith('\n'));
   EXPECT_EQ(outcome.err.count('\n'), 1) << outcome.err.toStdString();
-  EXPECT_TRUE(outcome.err.contains(says)) << outcome.err.toStdString() << " lacks " << says.toStdString();
+  EXPECT_TRUE(outcome.err.contains(says))
+      << outcome.err.toStdString() << " lacks " << says.toStdString();
 }
 
 class CommandLineTest : public testing::Test {
@@ -106,6 +107,15 @@ TEST_F(CommandLineTest, EveryCommandReadsStandardInputWithNoFileOrADash) {
   }
 }
 
+TEST_F(CommandLineTest, TreeOfJsonThatListsNothingPrintsNothing) {
+  for (const char* source : {"null", "12.5", "\"text\"", "[1, {\"a\": 2}]", "{}"}) {
+    const Outcome outcome = RunJelvaro({"tree"}, source);
+    EXPECT_EQ(outcome.code, kExitDone) << source;
+    EXPECT_TRUE(outcome.out.isEmpty()) << source;
+    EXPECT_TRUE(outcome.err.isEmpty()) << source;
+  }
+}
+
 TEST_F(CommandLineTest, GetPrintsWhatSelectingThePathShows) {
   const QString file = Fixture("worked.json", kWorkedDocument);
   const struct {
@@ -129,8 +139,8 @@ TEST_F(CommandLineTest, GetWithNothingToShowFailsNamingThePath) {
   const Outcome of_null = RunJelvaro({"get", Fixture("null.json", "null"), "a"});
   ExpectFailure(of_null, kExitNotJson, "nothing to show for a in ");
   EXPECT_TRUE(of_null.err.contains("null.json"));
-  ExpectFailure(RunJelvaro({"get", Fixture("worked.json", kWorkedDocument), "nowhere"}), kExitNotJson,
-                "nothing to show for nowhere");
+  ExpectFailure(RunJelvaro({"get", Fixture("worked.json", kWorkedDocument), "nowhere"}),
+                kExitNotJson, "nothing to show for nowhere");
 }
 
 TEST_F(CommandLineTest, TextThatIsNotJsonGivesItsLineColumnAndWhatIsWrong) {
@@ -168,9 +178,11 @@ TEST_F(CommandLineTest, FormatAndCompressAreTheFunctionsOutputByteForByte) {
 
 TEST_F(CommandLineTest, AFileThatCannotBeReadIsNamed) {
   const QString missing = folder_.filePath("missing.json");
-  for (const QStringList& arguments : std::vector<QStringList>{
-           {"format", missing}, {"compress", missing}, {"tree", missing},
-           {"get", missing, "a"}, {"tree", folder_.path()}}) {
+  for (const QStringList& arguments : std::vector<QStringList>{{"format", missing},
+                                                               {"compress", missing},
+                                                               {"tree", missing},
+                                                               {"get", missing, "a"},
+                                                               {"tree", folder_.path()}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     ExpectFailure(RunJelvaro(arguments), kExitCannotRun, "cannot read " + arguments[1].toUtf8());
   }

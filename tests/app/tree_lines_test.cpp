@@ -30,9 +30,8 @@ TEST_F(TreeLinesTest, ReadsBackLevelsParentsAndTexts) {
     int level;
     TreeItem parent;
     const char* text;
-  } cases[] = {{root_, 1, -1, "root"}, {a_, 2, root_, "a"}, {x_, 3, a_, "[0]"},
-               {y_, 3, a_, "[1]"},     {b_, 1, -1, "b"},    {99, 0, -1, ""},
-               {-1, 0, -1, ""}};
+  } cases[] = {{root_, 1, -1, "root"}, {a_, 2, root_, "a"}, {x_, 3, a_, "[0]"}, {y_, 3, a_, "[1]"},
+               {b_, 1, -1, "b"},       {99, 0, -1, ""},     {-1, 0, -1, ""}};
   for (const auto& c : cases) {
     EXPECT_EQ(lines_.IndentLevel(c.item), c.level) << c.item;
     EXPECT_EQ(lines_.Parent(c.item), c.parent) << c.item;
