@@ -37,15 +37,15 @@ class CommandLine {
   int Run(const QStringList& arguments);
 
  private:
-  int Format(const QStringList& files);
-  int Compress(const QStringList& files);
+  // Format or Compress: the function's text of the input's bytes.
+  int Reshape(const QStringList& files, std::string (*reshape)(std::string_view));
   int Tree(const QStringList& files);
   int Get(const QStringList& file_and_path);
 
   // The bytes of the file, or of standard input for "-" or no file; nothing
   // (and the failure reported) when they cannot be read.
   std::optional<QByteArray> ReadInput(const QStringList& files);
-  // A loaded document, or nothing (and the failure reported) for text that is not JSON.
+  // False (and the failure reported) for text that is not JSON.
   bool LoadJson(ViewedDocument& document, QByteArray bytes, const QStringList& files);
   int Write(std::string_view bytes);
   int Fail(int code, const QString& message);
@@ -69,8 +69,8 @@ int CommandLine::Run(const QStringList& arguments) {
   const QString command = arguments[0];
   const QStringList rest = arguments.mid(1);
   const bool one_file = rest.size() <= 1;
-  if (command == u"format" && one_file) return Format(rest);
-  if (command == u"compress" && one_file) return Compress(rest);
+  if (command == u"format" && one_file) return Reshape(rest, FormatJsonText);
+  if (command == u"compress" && one_file) return Reshape(rest, CompressJsonText);
   if (command == u"tree" && one_file) return Tree(rest);
   if (command == u"get" && rest.size() == 2) return Get(rest);
   for (const char* known : {"format", "compress", "tree", "get"}) {
@@ -81,16 +81,10 @@ int CommandLine::Run(const QStringList& arguments) {
   return WrongArguments(QStringLiteral("unknown command '%1'").arg(OneLine(command)));
 }
 
-int CommandLine::Format(const QStringList& files) {
+int CommandLine::Reshape(const QStringList& files, std::string (*reshape)(std::string_view)) {
   const std::optional<QByteArray> bytes = ReadInput(files);
   if (!bytes) return kExitCannotRun;
-  return Write(FormatJsonText(std::string_view(bytes->constData(), bytes->size())));
-}
-
-int CommandLine::Compress(const QStringList& files) {
-  const std::optional<QByteArray> bytes = ReadInput(files);
-  if (!bytes) return kExitCannotRun;
-  return Write(CompressJsonText(std::string_view(bytes->constData(), bytes->size())));
+  return Write(reshape(std::string_view(bytes->constData(), bytes->size())));
 }
 
 int CommandLine::Tree(const QStringList& files) {
@@ -114,9 +108,8 @@ int CommandLine::Get(const QStringList& file_and_path) {
   // for a path whose value has no JSON text.
   const QString json = document.Loaded() ? document.ValueJson(path) : QString();
   if (json.isEmpty()) {
-    return Fail(
-        kExitNotJson,
-        QStringLiteral("nothing to show for %1 in %2").arg(OneLine(path), InputName(files)));
+    return Fail(kExitNotJson, QStringLiteral("nothing to show for %1 in %2")
+                                  .arg(OneLine(path), OneLine(InputName(files))));
   }
   QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
   const QByteArray line = utf8.encode(json + u'\n');
