@@ -1,9 +1,13 @@
 #include <QApplication>
 
+#include "app/command_line.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
 
 int main(int argc, char** argv) {
+  // Any argument asks for the command line, which never opens a window.
+  if (argc > 1) return RunCommandLineProcess(argc, argv);
+
   QApplication app(argc, argv);
   QtDialogs dialogs;
   MainWindow window(dialogs);

@@ -1,0 +1,171 @@
+#include "app/command_line.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringEncoder>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "app/tree_lines.h"
+#include "text/file_text.h"
+#include "text/json_text.h"
+#include "tree/viewed_document.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: jelvaro [COMMAND ARGUMENTS]\n"
+    "With no arguments jelvaro opens its window. With a command it works on JSON\n"
+    "text and writes UTF-8 to standard output:\n"
+    "\n"
+    "  jelvaro format [FILE]     every member and element on a line of its own\n"
+    "  jelvaro compress [FILE]   all whitespace outside strings removed\n"
+    "  jelvaro tree [FILE]       the items Parse shows, one a line: a TAB per level\n"
+    "                            below the top, the picture, a space, the item text\n"
+    "                            (backslash, TAB, CR, LF written \\\\ \\t \\r \\n)\n"
+    "  jelvaro get FILE PATH     the JSON text that selecting PATH shows, e.g. b[1]\n"
+    "\n"
+    "FILE - or no FILE reads standard input.\n"
+    "Exit status: 0 done; 1 the text is not JSON, or get has nothing to show;\n"
+    "2 a file cannot be read, or the command or its arguments are wrong.\n";
+
+class CommandLine {
+ public:
+  CommandLine(QIODevice& in, QIODevice& out, QIODevice& err) : in_(in), out_(out), err_(err) {}
+
+  int Run(const QStringList& arguments);
+
+ private:
+  // Format or Compress: the function's text of the input's bytes.
+  int Reshape(const QStringList& files, std::string (*reshape)(std::string_view));
+  int Tree(const QStringList& files);
+  int Get(const QStringList& file_and_path);
+
+  // The bytes of the file, or of standard input for "-" or no file; nothing
+  // (and the failure reported) when they cannot be read.
+  std::optional<QByteArray> ReadInput(const QStringList& files);
+  // False (and the failure reported) for text that is not JSON.
+  bool LoadJson(ViewedDocument& document, QByteArray bytes, const QStringList& files);
+  int Write(std::string_view bytes);
+  int Fail(int code, const QString& message);
+  int WrongArguments(const QString& what);
+
+  QIODevice& in_;
+  QIODevice& out_;
+  QIODevice& err_;
+};
+
+QString InputName(const QStringList& files) {
+  return files.isEmpty() || files[0] == u"-" ? QStringLiteral("standard input") : files[0];
+}
+
+// Messages are one line each, whatever the texts they quote.
+QString OneLine(QString text) { return text.replace(u'\r', u' ').replace(u'\n', u' '); }
+
+int CommandLine::Run(const QStringList& arguments) {
+  if (arguments.contains(u"--help")) return Write(kUsage);
+  if (arguments.isEmpty()) return WrongArguments(QStringLiteral("no command given"));
+  const QString command = arguments[0];
+  const QStringList rest = arguments.mid(1);
+  const bool one_file = rest.size() <= 1;
+  if (command == u"format" && one_file) return Reshape(rest, FormatJsonText);
+  if (command == u"compress" && one_file) return Reshape(rest, CompressJsonText);
+  if (command == u"tree" && one_file) return Tree(rest);
+  if (command == u"get" && rest.size() == 2) return Get(rest);
+  for (const char* known : {"format", "compress", "tree", "get"}) {
+    if (command == QLatin1String(known)) {
+      return WrongArguments(QStringLiteral("wrong arguments for %1").arg(command));
+    }
+  }
+  return WrongArguments(QStringLiteral("unknown command '%1'").arg(OneLine(command)));
+}
+
+int CommandLine::Reshape(const QStringList& files, std::string (*reshape)(std::string_view)) {
+  const std::optional<QByteArray> bytes = ReadInput(files);
+  if (!bytes) return kExitCannotRun;
+  return Write(reshape(std::string_view(bytes->constData(), bytes->size())));
+}
+
+int CommandLine::Tree(const QStringList& files) {
+  std::optional<QByteArray> bytes = ReadInput(files);
+  if (!bytes) return kExitCannotRun;
+  ViewedDocument document;
+  if (!LoadJson(document, *std::move(bytes), files)) return kExitNotJson;
+  TreeLines lines;
+  document.BuildTree(lines);
+  return Write(lines.Text());
+}
+
+int CommandLine::Get(const QStringList& file_and_path) {
+  const QStringList files = file_and_path.mid(0, 1);
+  const QString& path = file_and_path[1];
+  std::optional<QByteArray> bytes = ReadInput(files);
+  if (!bytes) return kExitCannotRun;
+  ViewedDocument document;
+  if (!LoadJson(document, *std::move(bytes), files)) return kExitNotJson;
+  // The window shows nothing for a document that loads as false (null), nor
+  // for a path whose value has no JSON text.
+  const QString json = document.Loaded() ? document.ValueJson(path) : QString();
+  if (json.isEmpty()) {
+    return Fail(kExitNotJson, QStringLiteral("nothing to show for %1 in %2")
+                                  .arg(OneLine(path), OneLine(InputName(files))));
+  }
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  const QByteArray line = utf8.encode(json + u'\n');
+  return Write(std::string_view(line.constData(), line.size()));
+}
+
+std::optional<QByteArray> CommandLine::ReadInput(const QStringList& files) {
+  const QString name = InputName(files);
+  if (files.isEmpty() || files[0] == u"-") {
+    if (in_.isReadable()) return in_.readAll();
+  } else if (std::optional<QByteArray> bytes = ReadWholeFile(files[0])) {
+    return bytes;
+  }
+  Fail(kExitCannotRun, QStringLiteral("cannot read %1").arg(OneLine(name)));
+  return std::nullopt;
+}
+
+bool CommandLine::LoadJson(ViewedDocument& document, QByteArray bytes, const QStringList& files) {
+  document.LoadBytes(std::move(bytes));
+  const ScriptErrorInfo& error = document.Error();
+  if (error.Number == 0) return true;
+  Fail(kExitNotJson, QStringLiteral("%1 is not JSON: line %2, column %3: %4")
+                         .arg(OneLine(InputName(files)))
+                         .arg(error.Line)
+                         .arg(error.Column)
+                         .arg(OneLine(error.Description)));
+  return false;
+}
+
+int CommandLine::Write(std::string_view bytes) {
+  if (out_.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size())) return kExitDone;
+  return Fail(kExitCannotRun, QStringLiteral("cannot write standard output"));
+}
+
+int CommandLine::Fail(int code, const QString& message) {
+  err_.write(QStringLiteral("jelvaro: %1\n").arg(message).toUtf8());
+  return code;
+}
+
+int CommandLine::WrongArguments(const QString& what) {
+  return Fail(kExitCannotRun, what + QStringLiteral("; try 'jelvaro --help'"));
+}
+
+}  // namespace
+
+int RunCommandLine(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err) {
+  return CommandLine(in, out, err).Run(arguments);
+}
+
+int RunCommandLineProcess(int argc, char** argv) {
+  // The document's engine needs an application object; a core one needs no display.
+  QCoreApplication app(argc, argv);
+  QFile in, out, err;
+  // Unbuffered: each result goes out in one large write of its own.
+  in.open(stdin, QIODevice::ReadOnly);
+  out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+  err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+  return RunCommandLine(QCoreApplication::arguments().mid(1), in, out, err);
+}

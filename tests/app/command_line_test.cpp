@@ -1,0 +1,280 @@
+// The command line run in-process, on fixture files and on bytes given as
+// standard input, with what it writes captured.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "../shared_corpus.h"
+#include "../text/read_file.h"
+#include "app/tree_lines.h"
+#include "text/json_text.h"
+#include "tree/tree_store.h"
+#include "tree/viewed_document.h"
+
+namespace {
+
+const QByteArray kWorkedDocument =
+    R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})";
+
+const QByteArray kWorkedTree =
+    "数 a\n"
+    "组 b\n"
+    "\t逻 [0]\n"
+    "\t对 [1]\n"
+    "\t\t空 c\n"
+    "对 d\n"
+    "\t对 e\n"
+    "\t\t组 f\n"
+    "\t组 g\n"
+    "\t\t数 [0]\n"
+    "\t\t文 [1]\n";
+
+// Bytes that are not UTF-8 anywhere: inside a string, between values, in a
+// number, and a byte-order mark in front.
+const QByteArray kNotUtf8 = "\xEF\xBB\xBF{ \"a\xff\" : [1,\x80 2],\n \xfe\"b\" :\t{} }";
+
+struct Outcome {
+  int code;
+  QByteArray out;
+  QByteArray err;
+};
+
+Outcome RunJelvaro(const QStringList& arguments, QByteArray input = {}) {
+  QBuffer in(&input);
+  in.open(QIODevice::ReadOnly);
+  QBuffer out, err;
+  out.open(QIODevice::WriteOnly);
+  err.open(QIODevice::WriteOnly);
+  const int code = RunCommandLine(arguments, in, out, err);
+  return {code, out.data(), err.data()};
+}
+
+// A failure is one line on standard error, and nothing on standard output.
+void ExpectFailure(const Outcome& outcome, int code, const QByteArray& says) {
+  EXPECT_EQ(outcome.code, code);
+  EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+  EXPECT_TRUE(outcome.err.startsWith("jelvaro: ")) << outcome.err.toStdString();
+  EXPECT_TRUE(outcome.err.endsWith('\n'));
+  EXPECT_EQ(outcome.err.count('\n'), 1) << outcome.err.toStdString();
+  EXPECT_TRUE(outcome.err.contains(says))
+      << outcome.err.toStdString() << " lacks " << says.toStdString();
+}
+
+class CommandLineTest : public testing::Test {
+ protected:
+  QString Fixture(const QString& name, const QByteArray& bytes) {
+    const QString path = folder_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(CommandLineTest, TreePrintsEveryParseItemInOrderOfAdding) {
+  const Outcome outcome = RunJelvaro({"tree", Fixture("worked.json", kWorkedDocument)});
+  EXPECT_EQ(outcome.code, kExitDone);
+  EXPECT_EQ(outcome.out, kWorkedTree);
+  EXPECT_TRUE(outcome.err.isEmpty());
+}
+
+TEST_F(CommandLineTest, EveryCommandReadsStandardInputWithNoFileOrADash) {
+  const QByteArray source = "{\"k\" : [ 1 , \"名\" ]}";
+  const std::string_view bytes(source.constData(), source.size());
+  const struct {
+    QStringList arguments;
+    QByteArray out;
+  } cases[] = {
+      {{"format"}, QByteArray::fromStdString(FormatJsonText(bytes))},
+      {{"format", "-"}, QByteArray::fromStdString(FormatJsonText(bytes))},
+      {{"compress"}, "{\"k\":[1,\"名\"]}"},
+      {{"compress", "-"}, "{\"k\":[1,\"名\"]}"},
+      {{"tree"}, "组 k\n\t数 [0]\n\t文 [1]\n"},
+      {{"tree", "-"}, "组 k\n\t数 [0]\n\t文 [1]\n"},
+      {{"get", "-", "k[1]"}, "\"名\"\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunJelvaro(c.arguments, source);
+    EXPECT_EQ(outcome.code, kExitDone) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(outcome.out, c.out) << c.arguments.join(' ').toStdString();
+  }
+}
+
+TEST_F(CommandLineTest, TreeOfJsonThatListsNothingPrintsNothing) {
+  for (const char* source : {"null", "12.5", "\"text\"", "[1, {\"a\": 2}]", "{}"}) {
+    const Outcome outcome = RunJelvaro({"tree"}, source);
+    EXPECT_EQ(outcome.code, kExitDone) << source;
+    EXPECT_TRUE(outcome.out.isEmpty()) << source;
+    EXPECT_TRUE(outcome.err.isEmpty()) << source;
+  }
+}
+
+TEST_F(CommandLineTest, GetPrintsWhatSelectingThePathShows) {
+  const QString file = Fixture("worked.json", kWorkedDocument);
+  const struct {
+    const char* path;
+    QByteArray out;
+  } cases[] = {
+      {"a", "1\n"},
+      {"b[1]", "{\"c\":null}\n"},
+      {"d.g[1]", "\"x\"\n"},
+      {"b[1].c", "null\n"},
+      {"d", "{\"e\":{\"f\":[7]},\"g\":[2,\"x\"]}\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunJelvaro({"get", file, c.path});
+    EXPECT_EQ(outcome.code, kExitDone) << c.path;
+    EXPECT_EQ(outcome.out, c.out) << c.path;
+  }
+}
+
+TEST_F(CommandLineTest, GetWithNothingToShowFailsNamingThePath) {
+  const Outcome of_null = RunJelvaro({"get", Fixture("null.json", "null"), "a"});
+  ExpectFailure(of_null, kExitNotJson, "nothing to show for a in ");
+  EXPECT_TRUE(of_null.err.contains("null.json"));
+  ExpectFailure(RunJelvaro({"get", Fixture("worked.json", kWorkedDocument), "nowhere"}),
+                kExitNotJson, "nothing to show for nowhere");
+}
+
+TEST_F(CommandLineTest, TextThatIsNotJsonGivesItsLineColumnAndWhatIsWrong) {
+  const QString broken = Fixture("broken.json", "{\n  \"a\": [1,\n  2 3]}");
+  const QString empty = Fixture("empty.json", "");
+  const struct {
+    QStringList arguments;
+    QByteArray says;
+  } cases[] = {
+      {{"tree", broken}, "broken.json is not JSON: line 3, column 5: "},
+      {{"get", broken, "a"}, "broken.json is not JSON: line 3, column 5: "},
+      {{"tree", empty}, "empty.json is not JSON: line 1, column 1: "},
+      {{"get", empty, "a"}, "empty.json is not JSON: line 1, column 1: "},
+      {{"tree"}, "standard input is not JSON: line 1, column 1: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const Outcome outcome = RunJelvaro(c.arguments);
+    ExpectFailure(outcome, kExitNotJson, c.says);
+    // What is wrong follows the place.
+    EXPECT_GT(outcome.err.size(), outcome.err.indexOf(c.says) + c.says.size() + 1);
+  }
+}
+
+TEST_F(CommandLineTest, FormatAndCompressAreTheFunctionsOutputByteForByte) {
+  const QString file = Fixture("not_utf8.json", kNotUtf8);
+  const std::string_view bytes(kNotUtf8.constData(), kNotUtf8.size());
+  const Outcome formatted = RunJelvaro({"format", file});
+  EXPECT_EQ(formatted.code, kExitDone);
+  EXPECT_EQ(formatted.out.toStdString(), FormatJsonText(bytes));
+  const Outcome compressed = RunJelvaro({"compress"}, kNotUtf8);
+  EXPECT_EQ(compressed.code, kExitDone);
+  EXPECT_EQ(compressed.out.toStdString(), CompressJsonText(bytes));
+}
+
+TEST_F(CommandLineTest, AFileThatCannotBeReadIsNamed) {
+  const QString missing = folder_.filePath("missing.json");
+  for (const QStringList& arguments : std::vector<QStringList>{{"format", missing},
+                                                               {"compress", missing},
+                                                               {"tree", missing},
+                                                               {"get", missing, "a"},
+                                                               {"tree", folder_.path()}}) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    ExpectFailure(RunJelvaro(arguments), kExitCannotRun, "cannot read " + arguments[1].toUtf8());
+  }
+}
+
+TEST_F(CommandLineTest, StandardInputThatCannotBeReadIsNamed) {
+  QBuffer closed, out, err;
+  out.open(QIODevice::WriteOnly);
+  err.open(QIODevice::WriteOnly);
+  EXPECT_EQ(RunCommandLine({"tree"}, closed, out, err), kExitCannotRun);
+  EXPECT_EQ(err.data(), "jelvaro: cannot read standard input\n");
+}
+
+TEST_F(CommandLineTest, TreeEscapesWhatWouldBreakALine) {
+  // Below a top-level member, where names are not read as paths. A lone
+  // surrogate cannot be UTF-8: it is written as the replacement character.
+  const QByteArray source =
+      R"({"o": {"t\tab": 1, "back\\slash": 2, "cr\rx": 3, "lf\nx": {"名\t字": [true]}, "\ud800x": 4}})";
+  const QByteArray expected =
+      "对 o\n"
+      "\t数 t\\tab\n"
+      "\t数 back\\\\slash\n"
+      "\t数 cr\\rx\n"
+      "\t对 lf\\nx\n"
+      "\t\t组 名\\t字\n"
+      "\t数 \xEF\xBF\xBDx\n";
+  const Outcome outcome = RunJelvaro({"tree"}, source);
+  EXPECT_EQ(outcome.code, kExitDone);
+  EXPECT_EQ(outcome.out, expected);
+}
+
+TEST_F(CommandLineTest, HelpPrintsUsageOnStandardOutput) {
+  for (const QStringList& arguments : std::vector<QStringList>{{"--help"}, {"tree", "--help"}}) {
+    const Outcome outcome = RunJelvaro(arguments);
+    EXPECT_EQ(outcome.code, kExitDone);
+    EXPECT_TRUE(outcome.err.isEmpty());
+    for (const char* shown : {"Usage", "format [FILE]", "compress [FILE]", "tree [FILE]",
+                              "get FILE PATH", "Exit status"}) {
+      EXPECT_TRUE(outcome.out.contains(shown)) << shown;
+    }
+  }
+}
+
+TEST_F(CommandLineTest, WrongCommandsAndArgumentsPointToHelp) {
+  const struct {
+    QStringList arguments;
+    QByteArray says;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"Tree", "x.json"}, "unknown command 'Tree'"},
+      {{"get", "x.json"}, "wrong arguments for get"},
+      {{"get"}, "wrong arguments for get"},
+      {{"format", "a.json", "b.json"}, "wrong arguments for format"},
+      {{"tree", "a.json", "b.json"}, "wrong arguments for tree"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const Outcome outcome = RunJelvaro(c.arguments);
+    ExpectFailure(outcome, kExitCannotRun, c.says);
+    EXPECT_TRUE(outcome.err.contains("jelvaro --help"));
+  }
+}
+
+// The tree's lines written out from the items the window's tree store holds.
+QByteArray LinesFromStore(const TreeStore& store) {
+  QString lines;
+  for (TreeItem item = 0; item < store.ItemCount(); ++item) {
+    QString text = store.ItemText(item);
+    text.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'\t', QStringLiteral("\\t"))
+        .replace(u'\r', QStringLiteral("\\r"))
+        .replace(u'\n', QStringLiteral("\\n"));
+    const QString picture = QString::fromUtf8(PictureCharacter(store.Image(item)));
+    lines += QString(store.IndentLevel(item) - 1, u'\t') + picture + u' ' + text + u'\n';
+  }
+  return lines.toUtf8();
+}
+
+TEST_F(CommandLineTest, TreeOfCorpusDocumentsMatchesTheWindowsTree) {
+  if (!std::filesystem::exists(CorpusFolder())) GTEST_SKIP() << CorpusAbsentNote();
+  for (const char* name : {"twitter.json", "citm_catalog.json", "canada.json"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = ReadFile(CorpusFolder() / name);
+    ViewedDocument document;
+    document.LoadBytes(QByteArray::fromStdString(bytes));
+    TreeStore store;
+    document.BuildTree(store);
+    const Outcome outcome = RunJelvaro({"tree"}, QByteArray::fromStdString(bytes));
+    EXPECT_EQ(outcome.code, kExitDone);
+    EXPECT_TRUE(outcome.out == LinesFromStore(store));
+  }
+}
+
+}  // namespace
