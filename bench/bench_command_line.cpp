@@ -63,9 +63,14 @@ void Measure(const std::string& label, const std::string& file) {
   const double megabytes = QFile(QString::fromStdString(file)).size() / 1048576.0;
   std::printf("%s: %.1f MB\n", label.c_str(), megabytes);
   const Times floor = BestProcessTimes(Quoted(JELVARO_FLOOR) + ' ' + Quoted(file) + " > /dev/null");
+  // jelvaro starts itself with glibc's huge pages; the floor with them too, for
+  // a ratio of the work alone.
+  const Times huge_floor = BestProcessTimes("GLIBC_TUNABLES=glibc.malloc.hugetlb=1 " +
+                                            Quoted(JELVARO_FLOOR) + ' ' + Quoted(file) +
+                                            " > /dev/null");
   const Times tree =
       BestProcessTimes(Quoted(JELVARO_BINARY) + " tree " + Quoted(file) + " > /dev/null");
-  if (floor.failed || tree.failed) {
+  if (floor.failed || huge_floor.failed || tree.failed) {
     std::printf("  a process failed (floor %s, tree %s)\n", floor.failed ? "failed" : "ran",
                 tree.failed ? "failed" : "ran");
     return;
@@ -74,10 +79,15 @@ void Measure(const std::string& label, const std::string& file) {
               "simdjson parse and walk (floor)", floor.wall_ms, megabytes / floor.wall_ms * 1e3,
               floor.processor_ms);
   std::printf("  %-34s %8.1f ms wall %6.0f MB/s  %8.1f ms processor\n",
+              "floor with glibc's huge pages", huge_floor.wall_ms,
+              megabytes / huge_floor.wall_ms * 1e3, huge_floor.processor_ms);
+  std::printf("  %-34s %8.1f ms wall %6.0f MB/s  %8.1f ms processor\n",
               "jelvaro tree FILE > /dev/null", tree.wall_ms, megabytes / tree.wall_ms * 1e3,
               tree.processor_ms);
   std::printf("  tree / floor: %.2fx wall, %.2fx processor\n", tree.wall_ms / floor.wall_ms,
               tree.processor_ms / floor.processor_ms);
+  std::printf("  tree / floor with huge pages: %.2fx wall, %.2fx processor\n",
+              tree.wall_ms / huge_floor.wall_ms, tree.processor_ms / huge_floor.processor_ms);
   std::fflush(stdout);
 }
 
