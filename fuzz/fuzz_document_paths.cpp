@@ -69,6 +69,14 @@ QStringList ReadAll(const 类_json& doc, const QString& path) {
 
 }  // namespace
 
+// The script engine keeps its objects in memory it maps for itself, which
+// LeakSanitizer does not scan: blocks that only the engine's heap points to
+// (its handles, strings and caches) look leaked, and the reading document here
+// keeps its engine alive from one input to the next, so the first input already
+// ends in a leak report that stops the run. Leak checking is off in this target
+// alone; AddressSanitizer's other checks stay on.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);
   return 0;
