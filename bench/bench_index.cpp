@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/huge_pages.h"
 #include "bench/generated_document.h"
 #include "document/index_query.h"
 #include "document/json_index.h"
@@ -124,6 +125,7 @@ void Run(const std::string& label, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RestartWithHugePages(argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) args.push_back("100");
   for (const std::string& arg : args) {

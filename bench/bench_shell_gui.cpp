@@ -18,6 +18,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/huge_pages.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
 #include "shell/text_boxes.h"
@@ -174,6 +175,7 @@ void TimeTree(int items, MainWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RestartWithHugePages(argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/huge_pages.h"
 #include "bench/generated_document.h"
 #include "document/json_document.h"
 #include "shell/dialogs.h"
@@ -294,6 +295,7 @@ void Run(double megabytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RestartWithHugePages(argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   std::vector<double> sizes;

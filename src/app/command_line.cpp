@@ -45,8 +45,9 @@ class CommandLine {
   // The bytes of the file, or of standard input for "-" or no file; nothing
   // (and the failure reported) when they cannot be read.
   std::optional<QByteArray> ReadInput(const QStringList& files);
-  // False (and the failure reported) for text that is not JSON.
-  bool LoadJson(ViewedDocument& document, QByteArray bytes, const QStringList& files);
+  // Loads the file, or standard input, as the window would after a drop: a
+  // named file is read in place. The exit code of a failure (reported), or 0.
+  int LoadJson(ViewedDocument& document, const QStringList& files);
   int Write(std::string_view bytes);
   int Fail(int code, const QString& message);
   int WrongArguments(const QString& what);
@@ -88,10 +89,8 @@ int CommandLine::Reshape(const QStringList& files, std::string (*reshape)(std::s
 }
 
 int CommandLine::Tree(const QStringList& files) {
-  std::optional<QByteArray> bytes = ReadInput(files);
-  if (!bytes) return kExitCannotRun;
   ViewedDocument document;
-  if (!LoadJson(document, *std::move(bytes), files)) return kExitNotJson;
+  if (const int failed = LoadJson(document, files)) return failed;
   TreeLines lines;
   document.BuildTree(lines);
   return Write(lines.Text());
@@ -100,10 +99,8 @@ int CommandLine::Tree(const QStringList& files) {
 int CommandLine::Get(const QStringList& file_and_path) {
   const QStringList files = file_and_path.mid(0, 1);
   const QString& path = file_and_path[1];
-  std::optional<QByteArray> bytes = ReadInput(files);
-  if (!bytes) return kExitCannotRun;
   ViewedDocument document;
-  if (!LoadJson(document, *std::move(bytes), files)) return kExitNotJson;
+  if (const int failed = LoadJson(document, files)) return failed;
   // The window shows nothing for a document that loads as false (null), nor
   // for a path whose value has no JSON text.
   const QString json = document.Loaded() ? document.ValueJson(path) : QString();
@@ -127,16 +124,21 @@ std::optional<QByteArray> CommandLine::ReadInput(const QStringList& files) {
   return std::nullopt;
 }
 
-bool CommandLine::LoadJson(ViewedDocument& document, QByteArray bytes, const QStringList& files) {
-  document.LoadBytes(std::move(bytes));
+int CommandLine::LoadJson(ViewedDocument& document, const QStringList& files) {
+  if (files.isEmpty() || files[0] == u"-") {
+    std::optional<QByteArray> bytes = ReadInput(files);
+    if (!bytes) return kExitCannotRun;
+    document.LoadBytes(*std::move(bytes));
+  } else if (!document.LoadFile(files[0])) {
+    return Fail(kExitCannotRun, QStringLiteral("cannot read %1").arg(OneLine(files[0])));
+  }
   const ScriptErrorInfo& error = document.Error();
-  if (error.Number == 0) return true;
-  Fail(kExitNotJson, QStringLiteral("%1 is not JSON: line %2, column %3: %4")
-                         .arg(OneLine(InputName(files)))
-                         .arg(error.Line)
-                         .arg(error.Column)
-                         .arg(OneLine(error.Description)));
-  return false;
+  if (error.Number == 0) return 0;
+  return Fail(kExitNotJson, QStringLiteral("%1 is not JSON: line %2, column %3: %4")
+                                .arg(OneLine(InputName(files)))
+                                .arg(error.Line)
+                                .arg(error.Column)
+                                .arg(OneLine(error.Description)));
 }
 
 int CommandLine::Write(std::string_view bytes) {

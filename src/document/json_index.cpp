@@ -169,7 +169,9 @@ JsonIndex::Outcome JsonIndex::BuildFromUtf16(QStringView text) {
   // The encoder writes a replacement for an unpaired surrogate, which would
   // change the text; only the engine can read such a text as it is.
   if (encoder.hasError()) return Outcome::Refused;
-  return Build(static_cast<std::size_t>(end - text_.Data()));
+  const auto size = static_cast<std::size_t>(end - text_.Data());
+  std::memset(end, 0, json_walk::kPadding);
+  return Build(text_.Data(), size);
 }
 
 JsonIndex::Outcome JsonIndex::BuildFromUtf8(std::string_view text) {
@@ -177,19 +179,28 @@ JsonIndex::Outcome JsonIndex::BuildFromUtf8(std::string_view text) {
   if (text.size() > kMaxIndexedText) return Outcome::Refused;
   if (!text_.Reserve(text.size() + json_walk::kPadding)) return Outcome::Refused;
   std::memcpy(text_.Data(), text.data(), text.size());
-  return Build(text.size());
+  std::memset(text_.Data() + text.size(), 0, json_walk::kPadding);
+  return Build(text_.Data(), text.size());
 }
 
-JsonIndex::Outcome JsonIndex::Build(std::size_t size) {
+JsonIndex::Outcome JsonIndex::BuildFromFile(MappedFile file) {
+  loaded_ = false;
+  file_ = std::move(file);
+  return Build(file_.Bytes().data(), file_.Bytes().size());
+}
+
+JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size) {
+  // A text in the index's own buffer lets go of an earlier file.
+  if (text != file_.Bytes().data()) file_.Close();
+  text_data_ = text;
   text_size_ = size;
-  std::memset(text_.Data() + size, 0, json_walk::kPadding);
   engine_orders_.clear();
   line_break_names_ = false;
   // Every value takes at least one byte and a separator.
   if (!nodes_.Reserve(size / 2 + 2)) return Outcome::Refused;
   if (!parser_) return Outcome::Refused;
   IndexWriter writer(*this);
-  if (!json_walk::Walk(*parser_, text_.Data(), size, kMaxJsonNesting, writer)) {
+  if (!json_walk::Walk(*parser_, text, size, kMaxJsonNesting, writer)) {
     return Outcome::Refused;
   }
   std::sort(engine_orders_.begin(), engine_orders_.end());
@@ -220,14 +231,14 @@ std::uint32_t JsonIndex::MemberCount(IndexNodeId object) const {
 std::string_view JsonIndex::NameBody(IndexNodeId member) const {
   const IndexNode& node = nodes_[member];
   if (node.name == IndexNode::kNoName) return {};
-  const char* body = text_.Data() + node.name;
+  const char* body = text_data_ + node.name;
   if (node.name_size != IndexNode::kLongName) return {body, node.name_size};
-  return {body, json_walk::StringBodySize(body, text_.Data() + text_size_)};
+  return {body, json_walk::StringBodySize(body, text_data_ + text_size_)};
 }
 
 std::string_view JsonIndex::ValueBody(IndexNodeId leaf) const {
   const IndexNode& node = nodes_[leaf];
-  return {text_.Data() + node.at, node.size};
+  return {text_data_ + node.at, node.size};
 }
 
 QString JsonIndex::NameText(IndexNodeId member) const {

@@ -20,6 +20,7 @@
 #include "document/json_kind.h"
 #include "document/json_walk.h"
 #include "document/mapped_array.h"
+#include "document/mapped_file.h"
 
 using IndexNodeId = std::uint32_t;
 
@@ -59,6 +60,8 @@ class JsonIndex {
   Outcome BuildFromUtf16(QStringView text);
   // Bytes that are already UTF-8 (invalid UTF-8 is refused).
   Outcome BuildFromUtf8(std::string_view text);
+  // A file's bytes, read in place from a mapping that the index keeps.
+  Outcome BuildFromFile(MappedFile file);
 
   bool Loaded() const { return loaded_; }
   // Some member name holds CR LF, which the engine's member listing splits.
@@ -90,14 +93,17 @@ class JsonIndex {
   std::optional<IndexNodeId> Member(IndexNodeId object, QStringView name) const;
   std::optional<IndexNodeId> Element(IndexNodeId array, std::uint32_t position) const;
 
-  std::string_view Text() const { return {text_.Data(), text_size_}; }
+  std::string_view Text() const { return {text_data_, text_size_}; }
 
  private:
   friend class IndexWriter;
-  Outcome Build(std::size_t size);
+  Outcome Build(const char* text, std::size_t size);
   const std::vector<IndexNodeId>* EngineOrder(IndexNodeId object) const;
 
+  // The text is in one of these two, with padding after it.
   MappedArray<char> text_;
+  MappedFile file_;
+  const char* text_data_ = nullptr;
   std::size_t text_size_ = 0;
   MappedArray<IndexNode> nodes_;
   // Objects whose members the engine lists in another order than written, or

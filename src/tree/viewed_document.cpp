@@ -24,23 +24,41 @@ void ViewedDocument::Load(const QString& source) {
   Reset();
   source_ = source;
   has_source_ = true;
-  if (index_.BuildFromUtf16(source) == JsonIndex::Outcome::Loaded) {
-    // 解析 is true unless the root is null.
-    loaded_ = index_.Kind(JsonIndex::kRoot) != kKindNull;
-    return;
-  }
-  LoadRefused();
+  LoadIndexed(index_.BuildFromUtf16(source));
 }
 
 void ViewedDocument::LoadBytes(QByteArray bytes) {
   Reset();
   bytes_ = std::move(bytes);
   const std::string_view utf8(bytes_.constData(), static_cast<std::size_t>(bytes_.size()));
-  if (index_.BuildFromUtf8(utf8) == JsonIndex::Outcome::Loaded) {
-    loaded_ = index_.Kind(JsonIndex::kRoot) != kKindNull;
-    return;
+  LoadIndexed(index_.BuildFromUtf8(utf8));
+}
+
+bool ViewedDocument::LoadFile(const QString& file_name) {
+  MappedFile file;
+  if (!file.Open(file_name, json_walk::kPadding)) {
+    std::optional<QByteArray> bytes = ReadWholeFile(file_name);
+    if (!bytes) return false;
+    LoadBytes(*std::move(bytes));
+    return true;
   }
-  LoadRefused();
+  Reset();
+  const JsonIndex::Outcome outcome = index_.BuildFromFile(std::move(file));
+  // The bytes stay in the index's mapping; the text is decoded from them only
+  // where the scanner or the engine must read it.
+  const std::string_view mapped = index_.Text();
+  bytes_ = QByteArray::fromRawData(mapped.data(), static_cast<qsizetype>(mapped.size()));
+  LoadIndexed(outcome);
+  return true;
+}
+
+void ViewedDocument::LoadIndexed(JsonIndex::Outcome outcome) {
+  // 解析 is true unless the root is null.
+  if (outcome == JsonIndex::Outcome::Loaded) {
+    loaded_ = index_.Kind(JsonIndex::kRoot) != kKindNull;
+  } else {
+    LoadRefused();
+  }
 }
 
 // The index refuses what it is not sure of. A text the scanner finds broken is

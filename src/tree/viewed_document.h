@@ -26,6 +26,9 @@ class ViewedDocument {
   // (BytesToText). The index reads the bytes as they are; they are decoded
   // only where the scanner or the engine must read the text.
   void LoadBytes(QByteArray bytes);
+  // The same for a file, read in place where it can be mapped. False, with
+  // nothing loaded, when the file cannot be read.
+  bool LoadFile(const QString& file_name);
 
   // What 解析 returns for the text, and what it reports (Number 0 unless the
   // text is not JSON).
@@ -46,6 +49,7 @@ class ViewedDocument {
 
  private:
   void Reset();
+  void LoadIndexed(JsonIndex::Outcome outcome);
   void LoadRefused();
   类_json& Engine();
 
