@@ -10,10 +10,6 @@
 
 #include "route_comparison.h"
 
-// Every input starts fresh engines; LeakSanitizer cannot see into the engine's
-// own heap and would report what the engine still holds as leaks.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);
   return 0;
