@@ -5,7 +5,6 @@
 //
 // Each figure is the best of a few runs; "first" is the first build in this
 // process, which pays for fresh memory.
-#include <simdjson.h>
 
 #include <QFile>
 #include <QString>
@@ -20,6 +19,7 @@
 
 #include "app/huge_pages.h"
 #include "bench/generated_document.h"
+#include "bench/simdjson_floor.h"
 #include "document/index_query.h"
 #include "document/json_index.h"
 #include "tree/index_tree_builder.h"
@@ -42,17 +42,6 @@ double Best(int runs, const std::function<void()>& work) {
   return best;
 }
 
-std::size_t CountValues(simdjson::dom::element element) {
-  std::size_t count = 1;
-  simdjson::dom::array array;
-  simdjson::dom::object object;
-  if (!element.get_array().get(array)) {
-    for (simdjson::dom::element child : array) count += CountValues(child);
-  } else if (!element.get_object().get(object)) {
-    for (simdjson::dom::key_value_pair field : object) count += CountValues(field.value);
-  }
-  return count;
-}
 
 void Run(const std::string& label, const std::string& text) {
   const double megabytes = text.size() / 1048576.0;

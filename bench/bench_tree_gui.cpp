@@ -13,7 +13,6 @@
 #include <sys/resource.h>
 #include <time.h>
 
-#include <simdjson.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -28,6 +27,7 @@
 
 #include "app/huge_pages.h"
 #include "bench/generated_document.h"
+#include "bench/simdjson_floor.h"
 #include "document/json_document.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
@@ -104,17 +104,6 @@ class CountingDialogs : public Dialogs {
   QString clipboard;
 };
 
-std::size_t CountValues(simdjson::dom::element element) {
-  std::size_t count = 1;
-  simdjson::dom::array array;
-  simdjson::dom::object object;
-  if (!element.get_array().get(array)) {
-    for (simdjson::dom::element child : array) count += CountValues(child);
-  } else if (!element.get_object().get(object)) {
-    for (simdjson::dom::key_value_pair field : object) count += CountValues(field.value);
-  }
-  return count;
-}
 
 bool g_engine_parts = false;
 

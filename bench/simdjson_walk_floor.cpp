@@ -3,25 +3,9 @@
 // value once. Prints how many values there were.
 //
 //   simdjson_walk_floor FILE
-#include <simdjson.h>
-
 #include <cstdio>
 
-namespace {
-
-std::size_t CountValues(simdjson::dom::element element) {
-  std::size_t count = 1;
-  simdjson::dom::array array;
-  simdjson::dom::object object;
-  if (!element.get_array().get(array)) {
-    for (simdjson::dom::element child : array) count += CountValues(child);
-  } else if (!element.get_object().get(object)) {
-    for (simdjson::dom::key_value_pair field : object) count += CountValues(field.value);
-  }
-  return count;
-}
-
-}  // namespace
+#include "bench/simdjson_floor.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
