@@ -43,6 +43,14 @@ QString RootedPath(const QString& path, const QString& rootName) {
   return rootName + u'.' + path;
 }
 
+bool IsPlainMemberPath(const QString& name, const QString& rootName) {
+  if (name.isEmpty() || name == rootName) return false;
+  for (const QChar c : name) {
+    if (c == u'.' || c == u'[' || c.isSurrogate()) return false;
+  }
+  return PathPassesCheck(rootName + u'.' + name, rootName);
+}
+
 bool PathPassesCheck(QStringView path, QStringView rootName) {
   PathTokenizer selectors(path, rootName);
   PathStep step;

@@ -18,3 +18,9 @@ bool PathPassesCheck(QStringView path, QStringView rootName = u"da");
 // path that starts with "[" gets the root name before it, any other the root
 // name and a dot.
 QString RootedPath(const QString& path, const QString& rootName);
+
+// A relative path of one name that the document reads as the root's own member
+// of that name: the name passes the check as an identifier after the root name
+// and is not the root name itself. Names outside the Basic Multilingual Plane
+// are not counted: the engine reads such identifiers its own way.
+bool IsPlainMemberPath(const QString& name, const QString& rootName);

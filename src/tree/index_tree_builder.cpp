@@ -34,11 +34,7 @@ enum class TopName {
 };
 
 TopName ClassifyTopName(const QString& name) {
-  bool plain = !name.isEmpty() && name != kRootName;
-  for (const QChar c : name) {
-    if (c == u'.' || c == u'[' || c.isSurrogate()) plain = false;
-  }
-  if (plain && PathPassesCheck(kRootName + u'.' + name)) return TopName::Member;
+  if (IsPlainMemberPath(name, kRootName)) return TopName::Member;
   if (ArrayIndexOf(QStringView(name))) return TopName::Index;
   const bool dead = !PathPassesCheck(name) && !PathPassesCheck(RootedPath(name, kRootName)) &&
                     !PathPassesCheck(kRootName + u'[' + name + u']');

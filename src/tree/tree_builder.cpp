@@ -59,18 +59,6 @@ struct Members {
   std::vector<QJSValue> values;  // empty, or one per name
 };
 
-// A top-level name that the path check accepts as one member after the root
-// name, and that is not the root name itself: the path reads the root's own
-// member of that name. Names outside the Basic Multilingual Plane are left to the
-// document, which leaves them to the engine's own reading of identifiers.
-bool IsMemberName(const QString& name, const QString& root_name) {
-  if (name.isEmpty() || name == root_name) return false;
-  for (const QChar c : name) {
-    if (c == u'.' || c == u'[' || c.isSurrogate()) return false;
-  }
-  return PathPassesCheck(root_name + u'.' + name, root_name);
-}
-
 // A name that an index selector "[name]" reads as the very same member: a plain
 // decimal array index, without a leading zero (which would make another number).
 bool IsIndexName(const QString& name) { return ArrayIndexOf(name).has_value(); }
@@ -103,7 +91,7 @@ class Builder {
     const Members members = ReadMembers(root, Kind(root));
     for (qsizetype i = 0; i < members.names.size(); ++i) {
       const QString& name = members.names[i];
-      if (IsMemberName(name, root_name_)) {
+      if (IsPlainMemberPath(name, root_name_)) {
         PlainTopMember(MemberOf(root, members, i), name);
       } else {
         TopMember(name, root, MemberOf(root, members, i));
