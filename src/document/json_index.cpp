@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/array_index.h"
@@ -15,16 +16,10 @@ namespace {
 // Offsets are 32-bit; a text this long is left to the engine.
 constexpr std::size_t kMaxIndexedText = 0xfffffff0u;
 
-// A member name as the engine compares it: its decoded text. Names without an
-// escape compare by their bytes.
-struct ComparableName {
-  std::string_view bytes;
-  QString decoded;  // only when the object has an escaped name
-  std::optional<std::uint32_t> array_index;
-  bool operator==(const ComparableName& other) const {
-    return decoded.isNull() ? bytes == other.bytes : decoded == other.decoded;
-  }
-};
+std::string_view BytesOf(const QString& text) {
+  return {reinterpret_cast<const char*>(text.constData()),
+          static_cast<std::size_t>(text.size()) * sizeof(QChar)};
+}
 
 }  // namespace
 
@@ -65,20 +60,32 @@ class IndexWriter : public json_walk::Sink {
     return id;
   }
 
-  void OrderMembers(IndexNodeId object);
+  // Most objects list their members as written: no array-index names after
+  // other names, none out of order, no name twice. The others get the engine's
+  // order recorded beside them.
+  void OrderMembers(IndexNodeId object) {
+    if (ReadNames(object) && !RepeatsAName()) return;
+    RecordEngineOrder(object);
+  }
+
+  bool ReadNames(IndexNodeId object);
+  bool RepeatsAName();
+  void RecordEngineOrder(IndexNodeId object);
 
   JsonIndex& index_;
-  std::unordered_set<std::string_view> seen_names_;
-  // Reused from one object to the next.
+  // The members of the object being closed, with the names as the engine
+  // compares them: the bytes of a name as written, or of its decoded text when
+  // the object has an escaped name. Reused from one object to the next.
   std::vector<IndexNodeId> members_;
-  std::vector<ComparableName> names_;
+  std::vector<std::string_view> keys_;
+  std::vector<std::optional<std::uint32_t>> array_indexes_;
+  std::vector<QString> decoded_;
+  std::unordered_set<std::string_view> seen_keys_;
 };
 
-
-// Most objects list their members as written: no array-index names after
-// other names, none out of order, no name twice. The others get the engine's
-// order recorded beside them.
-void IndexWriter::OrderMembers(IndexNodeId object) {
+// Reads the names of an object's members; true when the array-index names
+// among them come first and ascending, as the engine lists them.
+bool IndexWriter::ReadNames(IndexNodeId object) {
   members_.clear();
   const IndexNodeId end = index_.nodes_[object].at;
   bool escaped = false;
@@ -86,66 +93,67 @@ void IndexWriter::OrderMembers(IndexNodeId object) {
     members_.push_back(m);
     escaped |= (index_.nodes_[m].flags & IndexNode::kEscapedName) != 0;
   }
-  std::vector<ComparableName>& names = names_;
-  names.clear();
-  names.resize(members_.size());
-  bool reorder = false;
+  keys_.clear();
+  array_indexes_.clear();
+  decoded_.clear();
+  if (escaped) {
+    for (const IndexNodeId m : members_) decoded_.push_back(index_.NameText(m));
+    for (const QString& name : decoded_) {
+      keys_.push_back(BytesOf(name));
+      array_indexes_.push_back(ArrayIndexOf(QStringView(name)));
+    }
+  } else {
+    for (const IndexNodeId m : members_) {
+      keys_.push_back(index_.NameBody(m));
+      array_indexes_.push_back(ArrayIndexOf(keys_.back()));
+    }
+  }
   bool seen_other = false;
   std::optional<std::uint32_t> last_index;
-  for (std::size_t i = 0; i < members_.size(); ++i) {
-    ComparableName& name = names[i];
-    name.bytes = index_.NameBody(members_[i]);
-    if (escaped) name.decoded = index_.NameText(members_[i]);
-    name.array_index = escaped ? ArrayIndexOf(QStringView(name.decoded)) : ArrayIndexOf(name.bytes);
-    if (name.array_index) {
-      if (seen_other || (last_index && *last_index >= *name.array_index)) reorder = true;
-      last_index = name.array_index;
-    } else {
+  for (const auto& array_index : array_indexes_) {
+    if (!array_index) {
       seen_other = true;
-    }
-  }
-  if (!reorder) {
-    // A repeated name: pairs for small objects, a set of names for large ones.
-    if (names.size() <= 16 || escaped) {
-      for (std::size_t i = 0; i < names.size() && !reorder; ++i) {
-        for (std::size_t j = i + 1; j < names.size(); ++j) {
-          if (names[i] == names[j]) {
-            reorder = true;
-            break;
-          }
-        }
-      }
+    } else if (seen_other || (last_index && *last_index >= *array_index)) {
+      return false;
     } else {
-      seen_names_.clear();
-      for (const ComparableName& name : names) {
-        if (!seen_names_.insert(name.bytes).second) {
-          reorder = true;
-          break;
-        }
-      }
+      last_index = array_index;
     }
   }
-  if (!reorder) return;
+  return true;
+}
 
-  // Array-index names ascending, then the others by first appearance; a name
-  // given again keeps its place and takes the later value.
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    bool repeated = false;
-    for (std::size_t& kept : order) {
-      if (names[kept] == names[i]) {
-        kept = i;  // the later value, in the first one's place
-        repeated = true;
-        break;
+bool IndexWriter::RepeatsAName() {
+  if (keys_.size() <= 16) {
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      for (std::size_t j = i + 1; j < keys_.size(); ++j) {
+        if (keys_[i] == keys_[j]) return true;
       }
     }
-    if (!repeated) order.push_back(i);
+    return false;
   }
-  // order still lists names by first appearance; the later value of a name stands
-  // at its first place. Array-index names go first, ascending.
+  seen_keys_.clear();
+  for (const std::string_view key : keys_) {
+    if (!seen_keys_.insert(key).second) return true;
+  }
+  return false;
+}
+
+// Array-index names ascending, then the others by first appearance; a name
+// given again keeps its first place and takes the later value.
+void IndexWriter::RecordEngineOrder(IndexNodeId object) {
+  std::vector<std::size_t> order;  // positions among the members
+  std::unordered_map<std::string_view, std::size_t> place;  // a name's slot in order
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    const auto [slot, first] = place.try_emplace(keys_[i], order.size());
+    if (first) {
+      order.push_back(i);
+    } else {
+      order[slot->second] = i;
+    }
+  }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const auto& ia = names[a].array_index;
-    const auto& ib = names[b].array_index;
+    const auto& ia = array_indexes_[a];
+    const auto& ib = array_indexes_[b];
     if (ia && ib) return *ia < *ib;
     return ia.has_value() && !ib.has_value();
   });

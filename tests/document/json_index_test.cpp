@@ -51,6 +51,8 @@ TEST(JsonIndex, ListsMembersInTheEnginesOrder) {
       R"({"":1,"":2})",
       R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,)"
       R"("k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k17":17,"k3":"again"})",
+      R"({"k0":0,"k\u0031":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,)"
+      R"("k11":11,"k12":12,"9":13,"k14":14,"k15":15,"k16":16,"k1":17,"\u0039":"again"})",
   };
   for (const char* object : objects) {
     const QString text = QString::fromUtf8(object);
