@@ -247,6 +247,13 @@ ParserPtr NewParser() { return Available() ? ParserPtr(new Parser) : ParserPtr()
 
 bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sink& sink) {
   if (size > kMaxText) return false;
+  // The walk refuses nesting past max_depth itself; simdjson's own limit must
+  // lie beyond it (its depth counts the document too), or it would stop first.
+  const auto simdjson_depth = static_cast<std::size_t>(max_depth) + 8;
+  if (parser.parser.max_depth() < simdjson_depth &&
+      parser.parser.allocate(size, simdjson_depth) != simdjson::SUCCESS) {
+    return false;
+  }
   ondemand::document document;
   if (parser.parser.iterate(text, size, size + kPadding).get(document)) return false;
   return Walker(text, size, max_depth, sink).Run(document);
