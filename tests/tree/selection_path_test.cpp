@@ -118,8 +118,10 @@ TEST_F(ShowSelectedNodeTest, ShowsThePathAndTheJsonOfTheValue) {
     EXPECT_EQ(toolkit.Path(), QString::fromUtf8(c.path)) << c.item;
     EXPECT_EQ(toolkit.Display(), QString::fromUtf8(c.value)) << c.item;
   }
-  // Parse loaded the text once; no selection on the same text loaded it again.
+  // Parse loaded the text once; no selection on the same text loaded it again,
+  // and the index answered every one without the engine.
   EXPECT_EQ(commands.LoadCount(), 1);
+  EXPECT_EQ(commands.EngineLoadCount(), 0);
 }
 
 TEST_F(ShowSelectedNodeTest, TheValueComesFromTheCurrentSourceText) {
