@@ -190,6 +190,7 @@ const StringCase kStringCases[] = {
     {"\xE2\x80\xA8", "\"\xE2\x80\xA8\""},
     {"\\ufeff\\uFFFF", "\"\xEF\xBB\xBF\xEF\xBF\xBF\""},
     {"\xEF\xBB\xBF" "a", "\"\xEF\xBB\xBF" "a\""},
+    {"\\n\xEF\xBB\xBF", "\"\\n\xEF\xBB\xBF\""},  // U+FEFF right after an escape
     {"\\u4E2D\xE4\xB8\xAD", "\"\xE4\xB8\xAD\xE4\xB8\xAD\""},
     {"\\ud83d\\ude00", "\"\xF0\x9F\x98\x80\""},
     {"\\uD83D\\uDE00", "\"\xF0\x9F\x98\x80\""},
