@@ -61,6 +61,7 @@ class NoDialogs : public Dialogs {
  public:
   void ShowMessage(const QString&, int, const QString&) override {}
   bool SetClipboardText(const QString&) override { return true; }
+  QString OpenFileName(const QString&) override { return QString(); }
 };
 
 // The source box as the window has it: text set with SetWholeText, a repaint,

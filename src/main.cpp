@@ -8,13 +8,18 @@
 int main(int argc, char** argv) {
   RestartWithHugePages(argv);
 
-  // Any argument asks for the command line, which never opens a window.
-  if (argc > 1) return RunCommandLineProcess(argc, argv);
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Arguments other than one file ask for the command line, which never opens
+  // a window.
+  const bool opens_file = OpensFileInWindow(arguments);
+  if (!arguments.isEmpty() && !opens_file) return RunCommandLineProcess(argc, argv);
 
   QApplication app(argc, argv);
   QtDialogs dialogs;
   MainWindow window(dialogs);
   window.show();
+  if (opens_file) window.LoadDroppedFile(arguments[0]);
   app.exec();
   // The tool has no failure of its own to report once the window is closed.
   return 0;

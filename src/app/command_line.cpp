@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <cstdio>
 #include <optional>
@@ -170,4 +171,14 @@ int RunCommandLineProcess(int argc, char** argv) {
   out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
   err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
   return RunCommandLine(QCoreApplication::arguments().mid(1), in, out, err);
+}
+
+bool OpensFileInWindow(const QStringList& arguments) {
+  if (arguments.size() != 1) return false;
+  const QString& argument = arguments[0];
+  for (const char* command : {"format", "compress", "tree", "get"}) {
+    if (argument == QLatin1String(command)) return false;
+  }
+  // A word that names nothing on disk is a mistyped command, not a file.
+  return !argument.startsWith(u'-') && QFileInfo::exists(argument);
 }

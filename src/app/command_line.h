@@ -9,6 +9,11 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotJson = 1;    // also: nothing to show for a path
 inline constexpr int kExitCannotRun = 2;  // a file cannot be read, wrong arguments
 
+// True when the arguments (those after the program's name) ask for the window
+// with a file in its source box: one argument that is no command and no option
+// and names something that exists (a file the window then reads, or reports).
+bool OpensFileInWindow(const QStringList& arguments);
+
 // Runs the command the arguments (those after the program's name) spell,
 // reading standard input from in, writing results to out and one line per
 // failure to err. Returns the exit code.

@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 
 QMessageBox::Icon MessageIconOfFlags(int flags) {
@@ -22,6 +23,11 @@ void QtDialogs::ShowMessage(const QString& text, int flags, const QString& title
   // No parent: the box belongs to no window, like a message box without owner.
   QMessageBox box(MessageIconOfFlags(flags), title, text, QMessageBox::Ok);
   box.exec();
+}
+
+QString QtDialogs::OpenFileName(const QString& title) {
+  return QFileDialog::getOpenFileName(nullptr, title, QString(),
+                                      QStringLiteral("JSON (*.json);;所有文件 (*)"));
 }
 
 bool QtDialogs::SetClipboardText(const QString& text) {

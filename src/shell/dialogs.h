@@ -1,7 +1,8 @@
 #pragma once
-// Message boxes and the clipboard, the two places where the window reaches out
-// of itself. The window gets them through this interface so that tests can put
-// a recorder in their place: a modal box would stop an unattended test run.
+// Message boxes, the file dialog and the clipboard, the places where the window
+// reaches out of itself. The window gets them through this interface so that
+// tests can put a recorder in their place: a modal box would stop an
+// unattended test run.
 #include <QMessageBox>
 #include <QString>
 
@@ -13,6 +14,8 @@ class Dialogs {
   virtual void ShowMessage(const QString& text, int flags, const QString& title) = 0;
   // True when the clipboard took the text.
   virtual bool SetClipboardText(const QString& text) = 0;
+  // The file the user picks to open; empty when the dialog was cancelled.
+  virtual QString OpenFileName(const QString& title) = 0;
 };
 
 // The icon of a message box from the classic flags' icon bits: 16 critical,
@@ -24,4 +27,5 @@ class QtDialogs : public Dialogs {
  public:
   void ShowMessage(const QString& text, int flags, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
+  QString OpenFileName(const QString& title) override;
 };

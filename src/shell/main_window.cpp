@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTreeView>
@@ -169,6 +170,8 @@ void MainWindow::BindEvents() {
   connect(tree_view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { OnCurrentItemChanged(); });
   connect(drop_target_, &FileDropTarget::GotFile, this, &MainWindow::LoadDroppedFile);
+  connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+          &MainWindow::OpenFile);
 }
 
 void MainWindow::OnCurrentItemChanged() {
@@ -287,6 +290,11 @@ void MainWindow::ClearSource() { SetText(EditBox::Source, QString()); }
 void MainWindow::LoadSample1() { SetText(EditBox::Source, SampleDocument1()); }
 
 void MainWindow::LoadSample2() { SetText(EditBox::Source, SampleDocument2()); }
+
+void MainWindow::OpenFile() {
+  const QString file_name = dialogs_.OpenFileName(QStringLiteral("打开JSON文件"));
+  if (!file_name.isEmpty()) LoadDroppedFile(file_name);
+}
 
 void MainWindow::LoadDroppedFile(const QString& file_name) {
   const std::optional<QByteArray> bytes = ReadWholeFile(file_name);

@@ -60,8 +60,11 @@ class MainWindow : public QWidget, public Toolkit {
   void ClearSource();
   void LoadSample1();
   void LoadSample2();
-  // Got file of 拖放对象1.
+  // Got file of 拖放对象1, a file opened with Ctrl+O, or the one the tool was
+  // started with: its bytes become the source text.
   void LoadDroppedFile(const QString& file_name);
+  // Ctrl+O: the file dialog, then the file the user picked.
+  void OpenFile();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -262,6 +262,38 @@ QByteArray LinesFromStore(const TreeStore& store) {
   return lines.toUtf8();
 }
 
+// One argument that is no command and no option, and names something that
+// exists, opens the window with that file; everything else is the command line.
+TEST(OpensFileInWindow, OneExistingFileNameOnly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("a b.json"));
+  const QString named_tree = dir.filePath(QStringLiteral("tree"));
+  for (const QString& path : {file, named_tree}) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  }
+  const struct {
+    QStringList arguments;
+    bool window;
+  } cases[] = {
+      {{file}, true},
+      {{named_tree}, true},
+      {{dir.filePath(QStringLiteral("missing.json"))}, false},
+      {{QStringLiteral("frobnicate")}, false},
+      {{}, false},
+      {{QStringLiteral("tree")}, false},
+      {{QStringLiteral("format")}, false},
+      {{QStringLiteral("--help")}, false},
+      {{QStringLiteral("-")}, false},
+      {{QStringLiteral("tree"), QStringLiteral("data.json")}, false},
+      {{file, file}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OpensFileInWindow(c.arguments), c.window) << c.arguments.join(u' ').toStdString();
+  }
+}
+
 TEST_F(CommandLineTest, TreeOfCorpusDocumentsMatchesTheWindowsTree) {
   if (!std::filesystem::exists(CorpusFolder())) GTEST_SKIP() << CorpusAbsentNote();
   for (const char* name : {"twitter.json", "citm_catalog.json", "canada.json"}) {

@@ -1,6 +1,6 @@
 #pragma once
-// Dialogs for tests: every message box and clipboard write is recorded, and
-// nothing is ever shown, so no test can block on a modal box.
+// Dialogs for tests: every message box, file dialog and clipboard write is
+// recorded, and nothing is ever shown, so no test can block on a modal box.
 #include <QString>
 #include <vector>
 
@@ -23,7 +23,16 @@ class RecordingDialogs : public Dialogs {
     return clipboard_takes_text;
   }
 
+  QString OpenFileName(const QString& title) override {
+    open_dialog_titles.push_back(title);
+    return file_to_open;
+  }
+
   std::vector<RecordedMessage> messages;
+  // The file the file dialog gives (empty: the user cancels it), and the
+  // title of every file dialog shown.
+  QString file_to_open;
+  std::vector<QString> open_dialog_titles;
   // Every text offered to the clipboard, in order, taken or not.
   std::vector<QString> clipboard_calls;
   // What the clipboard holds now.

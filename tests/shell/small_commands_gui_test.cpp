@@ -2,6 +2,7 @@
 // Compress, Expand all, Collapse all, and files dropped on the source box.
 #include <QDir>
 #include <QDropEvent>
+#include <QTest>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -272,6 +273,32 @@ TEST_F(DropTest, TextDragsStillWorkInTheEditBoxes) {
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(PathBox(), &enter);
   EXPECT_TRUE(enter.isAccepted());
+}
+
+// --- Files opened with Ctrl+O -------------------------------------------------
+
+// Ctrl+O reaches the file dialog, and the file picked loads as a dropped one
+// does (what a load does is the drop tests' part).
+TEST_F(DropTest, CtrlOOpensTheFileThePickerGives) {
+  const QString path = WriteFile(QStringLiteral("picked.json"), "{\"a\": [1]}");
+  Recorder().file_to_open = path;
+  SetSourceText(QStringLiteral("old text"));
+  QTest::keyClick(SourceBox(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Recorder().open_dialog_titles.size(), 1u);
+  EXPECT_EQ(SourceText(), QStringLiteral("{\"a\": [1]}"));
+
+  // Cancelled: nothing changes and nothing is said.
+  Recorder().file_to_open.clear();
+  QTest::keyClick(TreeView(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Recorder().open_dialog_titles.size(), 2u);
+  EXPECT_EQ(SourceText(), QStringLiteral("{\"a\": [1]}"));
+
+  // A file that cannot be read keeps the text and names the file.
+  Recorder().file_to_open = dir_.filePath(QStringLiteral("missing.json"));
+  QTest::keyClick(SourceBox(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(SourceText(), QStringLiteral("{\"a\": [1]}"));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_TRUE(Messages()[0].text.contains(QStringLiteral("missing.json")));
 }
 
 }  // namespace
