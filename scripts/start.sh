@@ -14,4 +14,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "  xvfb-run -a $root/build/src/jelvaro"
   exit 1
 fi
-exec "$root/build/src/jelvaro"
+exec "$root/build/src/jelvaro" "$@"
