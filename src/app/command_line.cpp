@@ -80,6 +80,11 @@ int CommandLine::Run(const QStringList& arguments) {
       return WrongArguments(QStringLiteral("wrong arguments for %1").arg(command));
     }
   }
+  // One word alone may have been meant as a file to open in the window.
+  if (arguments.size() == 1) {
+    return WrongArguments(
+        QStringLiteral("no command or file named '%1'").arg(OneLine(command)));
+  }
   return WrongArguments(QStringLiteral("unknown command '%1'").arg(OneLine(command)));
 }
 

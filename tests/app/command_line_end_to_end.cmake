@@ -34,7 +34,7 @@ expect(help 0 "*" "" --help)
 expect(not_json 1 "" "jelvaro: ${WORK}/broken.json is not JSON: line 1, column 6: " tree "${WORK}/broken.json")
 expect(null_get 1 "" "jelvaro: nothing to show" get "${WORK}/null.json" a)
 expect(missing 2 "" "jelvaro: cannot read ${WORK}/missing.json" format "${WORK}/missing.json")
-expect(unknown 2 "" "jelvaro: unknown command 'frobnicate'" frobnicate)
+expect(unknown 2 "" "jelvaro: no command or file named 'frobnicate'" frobnicate)
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}")

@@ -232,7 +232,7 @@ TEST_F(CommandLineTest, WrongCommandsAndArgumentsPointToHelp) {
     QByteArray says;
   } cases[] = {
       {{}, "no command given"},
-      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"frobnicate"}, "no command or file named 'frobnicate'"},
       {{"Tree", "x.json"}, "unknown command 'Tree'"},
       {{"get", "x.json"}, "wrong arguments for get"},
       {{"get"}, "wrong arguments for get"},
