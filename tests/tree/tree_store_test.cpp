@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Children of one parent are interleaved with their own descendants in the
@@ -54,6 +56,47 @@ TEST(TreeStore, ClearForgetsItemsSelectionAndChildren) {
   EXPECT_FALSE(store.IsExpanded(again));
   EXPECT_EQ(store.ChildCount(again), 0);
   EXPECT_EQ(store.Child(-1, 0), again);
+}
+
+// Texts told by reference are asked for when read; a renamed item keeps its
+// new text, and a second source does not replace the first.
+TEST(TreeStore, TextsByReferenceAreReadFromTheirSourceUntilRenamed) {
+  class Numbers : public ItemTexts {
+   public:
+    explicit Numbers(QString prefix) : prefix_(std::move(prefix)) {}
+    QString Text(std::uint32_t reference) const override {
+      ++asked;
+      return prefix_ + QString::number(reference);
+    }
+    mutable int asked = 0;
+
+   private:
+    QString prefix_;
+  };
+  const auto first = std::make_shared<Numbers>("n");
+  const auto second = std::make_shared<Numbers>("m");
+  TreeStore store;
+  const TreeItem a = store.AddItemByReference(-1, first, 7, 4);
+  const TreeItem b = store.AddItemByReference(a, first, 8, 1);
+  const TreeItem c = store.AddItemByReference(a, second, 9, 2);
+  const TreeItem d = store.AddItem(a, "plain", 3);
+  EXPECT_EQ(first->asked, 0);
+  EXPECT_EQ(store.ItemText(a), "n7");
+  EXPECT_EQ(store.ItemText(b), "n8");
+  EXPECT_EQ(store.ItemText(c), "m9");
+  EXPECT_EQ(store.ItemText(d), "plain");
+  EXPECT_EQ(store.Image(b), 1);
+  EXPECT_EQ(store.IndentLevel(b), 2);
+
+  store.SetItemText(a, "renamed");
+  store.SetItemText(d, "again");
+  EXPECT_EQ(store.ItemText(a), "renamed");
+  EXPECT_EQ(store.ItemText(d), "again");
+  EXPECT_EQ(store.ItemText(b), "n8");
+
+  store.Clear();
+  store.AddItemByReference(-1, second, 1, 1);
+  EXPECT_EQ(store.ItemText(0), "m1");
 }
 
 TEST(TreeStore, UnknownItemsAreHarmless) {
