@@ -13,6 +13,8 @@ using TreeItem = int;
 // Index into the tree box's image list of seven pictures.
 using NodeImage = int;
 
+class TreeStore;
+
 class TreeBox {
  public:
   virtual ~TreeBox() = default;
@@ -48,4 +50,9 @@ class TreeBox {
                                       std::uint32_t reference, NodeImage image) {
     return AddItem(parent, texts->Text(reference), image);
   }
+
+  // Replaces every item with those of a store built elsewhere (on another
+  // thread, say), as Clear and adding them one by one in a build bracket
+  // would; built is left empty. A store takes them over whole.
+  virtual void TakeItems(TreeStore& built);
 };

@@ -125,3 +125,34 @@ int TreeStore::Row(TreeItem item) const {
   const auto last = children_.begin() + child_starts_[slot + 1];
   return static_cast<int>(std::lower_bound(first, last, item) - first);
 }
+
+void TreeBox::TakeItems(TreeStore& built) {
+  BeginUpdate();
+  Clear();
+  built.CopyItemsTo(*this);
+  EndUpdate();
+  built.Clear();
+}
+
+void TreeStore::CopyItemsTo(TreeBox& box) const {
+  box.ReserveItems(ItemCount());
+  for (const Item& record : items_) {
+    if (record.by_reference) {
+      box.AddItemByReference(record.parent, reference_texts_, record.text, record.image);
+    } else {
+      box.AddItem(record.parent, texts_[record.text], record.image);
+    }
+  }
+}
+
+void TreeStore::TakeItems(TreeStore& built) {
+  BeginUpdate();
+  Clear();
+  std::swap(items_, built.items_);
+  std::swap(texts_, built.texts_);
+  std::swap(reference_texts_, built.reference_texts_);
+  std::swap(child_counts_, built.child_counts_);
+  child_index_stale_ = true;
+  EndUpdate();
+  built.Clear();
+}

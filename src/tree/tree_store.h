@@ -27,6 +27,9 @@ class TreeStore : public TreeBox {
   bool KeepsTextReferences() const override { return true; }
   TreeItem AddItemByReference(TreeItem parent, const std::shared_ptr<const ItemTexts>& texts,
                               std::uint32_t reference, NodeImage image) override;
+  void TakeItems(TreeStore& built) override;
+  // Adds this store's items, in order, to box.
+  void CopyItemsTo(TreeBox& box) const;
 
   void SetCurrentSelection(TreeItem item) { selection_ = IsItem(item) ? item : -1; }
   bool IsItem(TreeItem item) const { return item >= 0 && item < ItemCount(); }
