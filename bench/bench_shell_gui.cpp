@@ -18,6 +18,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/commands.h"
 #include "app/huge_pages.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
@@ -155,14 +156,14 @@ void TimeTree(int items, MainWindow& window) {
   const double build_ms = MillisecondsSince(start);
   start = Clock::now();
   std::clock_t cpu = std::clock();
-  window.ExpandAll();
+  window.WindowCommands().ExpandAll();
   window.TreeView()->repaint();
   QApplication::processEvents();
   const double expand_ms = MillisecondsSince(start);
   const double expand_cpu_ms = CpuMillisecondsSince(cpu);
   start = Clock::now();
   cpu = std::clock();
-  window.CollapseAll();
+  window.WindowCommands().CollapseAll();
   window.TreeView()->repaint();
   QApplication::processEvents();
   const double collapse_ms = MillisecondsSince(start);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/huge_pages.h"
+#include "app/tree_commands.h"
 #include "bench/generated_document.h"
 #include "bench/simdjson_floor.h"
 #include "document/json_document.h"
@@ -34,7 +35,6 @@
 #include "shell/tree_view_box.h"
 #include "tree/index_tree_builder.h"
 #include "tree/selection_path.h"
-#include "tree/tree_commands.h"
 #include "tree/tree_builder.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"

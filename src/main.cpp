@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/command_line.h"
+#include "app/commands.h"
 #include "app/huge_pages.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   QtDialogs dialogs;
   MainWindow window(dialogs);
   window.show();
-  if (opens_file) window.LoadDroppedFile(arguments[0]);
+  if (opens_file) window.WindowCommands().LoadFile(arguments[0]);
   app.exec();
   // The tool has no failure of its own to report once the window is closed.
   return 0;

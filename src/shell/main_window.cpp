@@ -9,40 +9,58 @@
 #include <QStyleFactory>
 #include <QTreeView>
 #include <QWindow>
-#include <string_view>
+#include <algorithm>
+#include <iterator>
 
+#include "app/commands.h"
 #include "shell/dialogs.h"
 #include "shell/node_images.h"
-#include "shell/sample_documents.h"
-#include "shell/small_commands.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_view_box.h"
 #include "shell/window_components.h"
-#include "text/formatted_length.h"
-#include "text/json_text.h"
-#include "tree/tree_commands.h"
+
+// Where a button is created among the other controls: the sample buttons lead
+// the layout, the row of command buttons follows the path box.
+enum class ButtonGroup { Samples, CommandRow };
+
+// A button of the window: what it is called and shows, where it lies (client
+// area pixels), its tip, and the command a click runs.
+struct ButtonSpec {
+  const char* name;
+  const char* caption;
+  QRect place;
+  ButtonGroup group;
+  int tip_order;  // tips are attached in this order, from 1
+  const char* tip;
+  void (Commands::*command)();
+};
 
 namespace {
 
-// The row of buttons below the source box; places are client-area pixels.
+// The row of buttons below the source box.
 constexpr int kButtonTop = 321;
 constexpr int kButtonHeight = 25;
 
-// The buttons with a tip, in the order the tips are attached.
-struct ButtonTip {
-  const char* button;
-  const char* tip;
-};
-constexpr ButtonTip kTips[] = {
-    {"按钮1", "源文件1"},
-    {"按钮2", "源文件2"},
-    {"按钮_解析按钮", "JSON解析"},
-    {"按钮_格式化文本", "源文本格式化展开"},
-    {"按钮_压缩", "源文本格式化收缩"},
-    {"按钮_展开", "视图展开"},
-    {"按钮_收缩", "视图收缩"},
-    {"按钮_清空J", "清空源代码文件"},
-    {"按钮_生成代码", "生成E格式代码"},
+// Every button, in the order of the layout.
+constexpr ButtonSpec kButtons[] = {
+    {"按钮2", "数2", QRect(454, kButtonTop, 35, kButtonHeight), ButtonGroup::Samples, 2, "源文件2",
+     &Commands::LoadSample2},
+    {"按钮1", "数1", QRect(420, kButtonTop, 30, kButtonHeight), ButtonGroup::Samples, 1, "源文件1",
+     &Commands::LoadSample1},
+    {"按钮_解析按钮", "解析", QRect(493, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 3,
+     "JSON解析", &Commands::Parse},
+    {"按钮_格式化文本", "格式", QRect(545, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow,
+     4, "源文本格式化展开", &Commands::Format},
+    {"按钮_压缩", "压缩", QRect(600, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 5,
+     "源文本格式化收缩", &Commands::Compress},
+    {"按钮_展开", "展开", QRect(652, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 6,
+     "视图展开", &Commands::ExpandAll},
+    {"按钮_收缩", "收缩", QRect(704, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 7,
+     "视图收缩", &Commands::CollapseAll},
+    {"按钮_清空J", "清空", QRect(756, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 8,
+     "清空源代码文件", &Commands::Clear},
+    {"按钮_生成代码", "生成E源", QRect(808, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow,
+     9, "生成E格式代码", &Commands::GenerateSnippet},
 };
 
 void SetTextColour(QWidget* box, QColor colour) {
@@ -59,10 +77,6 @@ void SwitchVisualStyleOn(int /*style*/) {
   if (QStyle* style = QStyleFactory::create(name)) QApplication::setStyle(style);
 }
 
-QString FromBytes(const std::string& bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
@@ -71,18 +85,18 @@ MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dia
   move(kMainWindowLeft, kMainWindowTop);
   resize(kMainWindowWidth, kMainWindowHeight);
   CreateControls();
+  commands_ = std::make_unique<Commands>(*this);
   OnCreated();
   BindEvents();
 }
 
 MainWindow::~MainWindow() = default;
 
-QPushButton* MainWindow::AddButton(const char* name, const QString& caption, QRect place) {
-  auto* button = new QPushButton(caption, this);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setGeometry(place);
+void MainWindow::AddButton(const ButtonSpec& spec) {
+  auto* button = new QPushButton(QString::fromUtf8(spec.caption), this);
+  button->setObjectName(QString::fromUtf8(spec.name));
+  button->setGeometry(spec.place);
   buttons_.push_back(button);
-  return button;
 }
 
 void MainWindow::CreateControls() {
@@ -90,8 +104,9 @@ void MainWindow::CreateControls() {
   balloon_tip_ = new BalloonTip(this);
   balloon_tip_->setObjectName(QStringLiteral("气球提示框1"));
 
-  AddButton("按钮2", QStringLiteral("数2"), QRect(454, kButtonTop, 35, kButtonHeight));
-  AddButton("按钮1", QStringLiteral("数1"), QRect(420, kButtonTop, 30, kButtonHeight));
+  for (const ButtonSpec& spec : kButtons) {
+    if (spec.group == ButtonGroup::Samples) AddButton(spec);
+  }
 
   drop_target_ = new FileDropTarget(this);
   drop_target_->setObjectName(QStringLiteral("拖放对象1"));
@@ -117,13 +132,9 @@ void MainWindow::CreateControls() {
   path_box_->setObjectName(QStringLiteral("输出框"));
   path_box_->setGeometry(209, 321, 208, 25);
 
-  AddButton("按钮_解析按钮", QStringLiteral("解析"), QRect(493, kButtonTop, 50, kButtonHeight));
-  AddButton("按钮_格式化文本", QStringLiteral("格式"), QRect(545, kButtonTop, 50, kButtonHeight));
-  AddButton("按钮_压缩", QStringLiteral("压缩"), QRect(600, kButtonTop, 50, kButtonHeight));
-  AddButton("按钮_展开", QStringLiteral("展开"), QRect(652, kButtonTop, 50, kButtonHeight));
-  AddButton("按钮_收缩", QStringLiteral("收缩"), QRect(704, kButtonTop, 50, kButtonHeight));
-  AddButton("按钮_清空J", QStringLiteral("清空"), QRect(756, kButtonTop, 50, kButtonHeight));
-  AddButton("按钮_生成代码", QStringLiteral("生成E源"), QRect(808, kButtonTop, 50, kButtonHeight));
+  for (const ButtonSpec& spec : kButtons) {
+    if (spec.group == ButtonGroup::CommandRow) AddButton(spec);
+  }
 
   display_box_ = new MultiLineBox(this);
   display_box_->setObjectName(QStringLiteral("显示框"));
@@ -131,8 +142,6 @@ void MainWindow::CreateControls() {
   display_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   display_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SetTextColour(display_box_, QColor(255, 0, 0));
-
-  tree_commands_ = std::make_unique<TreeCommands>(*this);
 }
 
 void MainWindow::OnCreated() {
@@ -146,32 +155,33 @@ void MainWindow::OnCreated() {
     if (control != source_box_) drop_refuser_->Guard(control);
   }
 
-  for (const ButtonTip& tip : kTips) {
-    QPushButton* button = Button(QString::fromUtf8(tip.button));
-    if (button == nullptr) continue;
-    balloon_tip_->Attach(button, QString::fromUtf8(tip.tip), -1, button->width(), button->height());
+  AttachTips();
+}
+
+void MainWindow::AttachTips() {
+  for (int order = 1; order <= static_cast<int>(std::size(kButtons)); ++order) {
+    const ButtonSpec* spec =
+        std::find_if(std::begin(kButtons), std::end(kButtons),
+                     [order](const ButtonSpec& b) { return b.tip_order == order; });
+    if (spec == std::end(kButtons)) continue;
+    QPushButton* button = Button(QString::fromUtf8(spec->name));
+    balloon_tip_->Attach(button, QString::fromUtf8(spec->tip), -1, button->width(),
+                         button->height());
   }
 }
 
 void MainWindow::BindEvents() {
-  const auto bind = [this](const char* name, auto command) {
-    connect(Button(QString::fromUtf8(name)), &QPushButton::clicked, this, command);
-  };
-  bind("按钮_解析按钮", [this] { tree_commands_->Parse(); });
-  bind("按钮_格式化文本", [this] { FormatSource(); });
-  bind("按钮_压缩", [this] { CompressSource(); });
-  bind("按钮_生成代码", [this] { tree_commands_->GenerateSnippet(); });
-  bind("按钮_展开", [this] { ExpandAll(); });
-  bind("按钮_收缩", [this] { CollapseAll(); });
-  bind("按钮_清空J", [this] { ClearSource(); });
-  bind("按钮1", [this] { LoadSample1(); });
-  bind("按钮2", [this] { LoadSample2(); });
+  for (const ButtonSpec& spec : kButtons) {
+    connect(Button(QString::fromUtf8(spec.name)), &QPushButton::clicked, this,
+            [this, command = spec.command] { (commands_.get()->*command)(); });
+  }
   // Event 0 of the tree box: the current item changed, by mouse or keyboard.
   connect(tree_view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { OnCurrentItemChanged(); });
-  connect(drop_target_, &FileDropTarget::GotFile, this, &MainWindow::LoadDroppedFile);
+  connect(drop_target_, &FileDropTarget::GotFile, this,
+          [this](const QString& file_name) { commands_->LoadFile(file_name); });
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
-          &MainWindow::OpenFile);
+          [this] { commands_->OpenFile(); });
 }
 
 void MainWindow::OnCurrentItemChanged() {
@@ -180,7 +190,7 @@ void MainWindow::OnCurrentItemChanged() {
   // A tree that is cleared or rebuilt loses its current item; that is no
   // selection by the user.
   if (item < 0) return;
-  tree_commands_->ShowSelectedNode();
+  commands_->ShowSelectedNode();
 }
 
 QPushButton* MainWindow::Button(const QString& name) const {
@@ -250,59 +260,4 @@ void MainWindow::MessageBox(const QString& text, int flags, const QString& title
 
 bool MainWindow::SetClipboardText(const QString& text) { return dialogs_.SetClipboardText(text); }
 
-void MainWindow::FormatSource() {
-  const QByteArray bytes = Text(EditBox::Source).toUtf8();
-  const std::string_view source(bytes.constData(), bytes.size());
-  // Format's output grows with the square of the nesting depth: a small text
-  // of nothing but opening brackets would take gigabytes. Such a result could
-  // not be held or shown, so the source stays as it is and the user is told.
-  if (source.size() >= kFormatAlwaysFitsBelow) {
-    const std::uint64_t length = FormattedLength(source);
-    if (length > kLargestFormattedText) {
-      MessageBox(FormatTooLargeMessage(length), kMessageExclamation,
-                 QStringLiteral("格式化失败："));
-      return;
-    }
-  }
-  SetText(EditBox::Source, FromBytes(FormatJsonText(source)));
-}
-
-void MainWindow::CompressSource() {
-  const QByteArray bytes = Text(EditBox::Source).toUtf8();
-  SetText(EditBox::Source,
-          FromBytes(CompressJsonText(std::string_view(bytes.constData(), bytes.size()))));
-}
-
-void MainWindow::ExpandAll() {
-  tree_box_->BeginExpansionBatch();
-  ExpandAllItems(*tree_box_);
-  tree_box_->EndExpansionBatch();
-}
-
-void MainWindow::CollapseAll() {
-  tree_box_->BeginExpansionBatch();
-  CollapseAllItems(*tree_box_);
-  tree_box_->EndExpansionBatch();
-}
-
-void MainWindow::ClearSource() { SetText(EditBox::Source, QString()); }
-
-void MainWindow::LoadSample1() { SetText(EditBox::Source, SampleDocument1()); }
-
-void MainWindow::LoadSample2() { SetText(EditBox::Source, SampleDocument2()); }
-
-void MainWindow::OpenFile() {
-  const QString file_name = dialogs_.OpenFileName(QStringLiteral("打开JSON文件"));
-  if (!file_name.isEmpty()) LoadDroppedFile(file_name);
-}
-
-void MainWindow::LoadDroppedFile(const QString& file_name) {
-  const std::optional<QByteArray> bytes = ReadWholeFile(file_name);
-  if (!bytes) {
-    // Keep the user's text: an unreadable file must not wipe the box.
-    MessageBox(UnreadableFileMessage(file_name), kMessageExclamation,
-               QString::fromUtf8(kMainWindowCaption));
-    return;
-  }
-  SetText(EditBox::Source, BytesToText(*bytes));
-}
+QString MainWindow::OpenFileName(const QString& title) { return dialogs_.OpenFileName(title); }

@@ -1,15 +1,16 @@
 #pragma once
 // The main window "Jelvaro": fifteen controls at fixed places, the set-up that
-// runs once they exist, and the event table binding each control to its
-// command. It is also the window toolkit the commands work through.
+// runs once they exist, and the table binding each button to its command. It
+// is also the window toolkit the commands work through.
 #include <QString>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
-#include "tree/toolkit.h"
+#include "app/toolkit.h"
 
 class BalloonTip;
+class Commands;
 class Dialogs;
 class FileDropRefuser;
 class FileDropTarget;
@@ -18,10 +19,10 @@ class OneLineBox;
 class QPushButton;
 class QTreeView;
 class ShellTreeBox;
-class TreeCommands;
+struct ButtonSpec;
 
-// Caption and place of the window, frame included, in screen pixels.
-inline constexpr char kMainWindowCaption[] = "Jelvaro";
+// Place of the window, frame included, in screen pixels; the caption is
+// kMainWindowCaption.
 inline constexpr int kMainWindowLeft = 50;
 inline constexpr int kMainWindowTop = 50;
 inline constexpr int kMainWindowWidth = 875;
@@ -40,6 +41,7 @@ class MainWindow : public QWidget, public Toolkit {
   TreeBox& Tree() override;
   void MessageBox(const QString& text, int flags, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
+  QString OpenFileName(const QString& title) override;
 
   // The controls.
   MultiLineBox* SourceBox() const { return source_box_; }
@@ -52,19 +54,8 @@ class MainWindow : public QWidget, public Toolkit {
   BalloonTip* Tips() const { return balloon_tip_; }
   FileDropTarget* DropTarget() const { return drop_target_; }
 
-  // The commands of this window's own event table.
-  void FormatSource();
-  void CompressSource();
-  void ExpandAll();
-  void CollapseAll();
-  void ClearSource();
-  void LoadSample1();
-  void LoadSample2();
-  // Got file of 拖放对象1, a file opened with Ctrl+O, or the one the tool was
-  // started with: its bytes become the source text.
-  void LoadDroppedFile(const QString& file_name);
-  // Ctrl+O: the file dialog, then the file the user picked.
-  void OpenFile();
+  // The commands the controls are bound to.
+  Commands& WindowCommands() const { return *commands_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -72,9 +63,10 @@ class MainWindow : public QWidget, public Toolkit {
 
  private:
   void CreateControls();
-  QPushButton* AddButton(const char* name, const QString& caption, QRect place);
+  void AddButton(const ButtonSpec& spec);
   // The created handler: visual style, drop target, tips.
   void OnCreated();
+  void AttachTips();
   void BindEvents();
   // Sizes the window so that its frame, not its client area, lies at the
   // layout's place; the frame is only known once the window is shown, and
@@ -92,6 +84,6 @@ class MainWindow : public QWidget, public Toolkit {
   MultiLineBox* display_box_ = nullptr;
   std::vector<QPushButton*> buttons_;
   std::unique_ptr<ShellTreeBox> tree_box_;
-  std::unique_ptr<TreeCommands> tree_commands_;
+  std::unique_ptr<Commands> commands_;
   bool frame_placed_ = false;
 };

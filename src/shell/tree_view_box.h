@@ -59,8 +59,8 @@ class ShellTreeBox : public TreeStore {
   // Expanding a million items one by one in the view takes minutes; between
   // these two calls Expand and Collapse only set the store's flags, and the
   // view takes the end state in one go.
-  void BeginExpansionBatch() { ++batch_depth_; }
-  void EndExpansionBatch();
+  void BeginExpansionBatch() override { ++batch_depth_; }
+  void EndExpansionBatch() override;
 
   TreeItemModel& Model() { return model_; }
   QTreeView& View() { return view_; }

@@ -41,6 +41,10 @@ class TreeBox {
   // A builder that knows about how many items it will add says so first, so a
   // store can make room once instead of growing again and again.
   virtual void ReserveItems(int /*count*/) {}
+  // Expand all and Collapse all bracket their pass over every item with these,
+  // so a view can take the end state once instead of following each item.
+  virtual void BeginExpansionBatch() {}
+  virtual void EndExpansionBatch() {}
 
   // A box that keeps texts by reference says so; a builder then adds items
   // with AddItemByReference, and the box asks texts for an item's text only

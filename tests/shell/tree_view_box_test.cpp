@@ -1,18 +1,17 @@
 // The tree box: the store's changes reach the view, a bracketed build resets
-// the model once, Expand/Collapse of an item reach the view, and the window's
-// Expand all / Collapse all visit items in index order.
+// the model once, Expand/Collapse of an item reach the view, and an expansion
+// batch ends in the state item by item would.
 #include "shell/tree_view_box.h"
 
 #include <gtest/gtest.h>
 
 #include <QTreeView>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "app/view_commands.h"
 #include "main_window_fixture.h"
 #include "shell/node_images.h"
-#include "shell/small_commands.h"
 
 namespace {
 
@@ -158,39 +157,6 @@ TEST_F(TreeViewBoxTest, CurrentItemSurvivesARebuildAndCollapseAll) {
   tree_->EndExpansionBatch();
   EXPECT_EQ(view_->currentIndex(), Index(5));
   EXPECT_EQ(tree_->CurrentSelection(), 5);
-}
-
-// A TreeBox that writes down every call, to see what a command asks of it.
-class RecordingTreeBox : public TreeStore {
- public:
-  int ItemCount() const override {
-    calls.push_back("count");
-    return TreeStore::ItemCount();
-  }
-  void Expand(TreeItem item) override { calls.push_back("expand " + std::to_string(item)); }
-  void Collapse(TreeItem item) override { calls.push_back("collapse " + std::to_string(item)); }
-  mutable std::vector<std::string> calls;
-};
-
-TEST(ExpandAllItemsTest, ReadsTheCountOnceThenVisitsItemsInIndexOrder) {
-  for (const int n : {0, 1, 4}) {
-    SCOPED_TRACE(n);
-    RecordingTreeBox tree;
-    for (int i = 0; i < n; ++i) tree.AddItem(i == 0 ? -1 : 0, QStringLiteral("x"), 0);
-    for (const bool expand : {true, false}) {
-      tree.calls.clear();
-      std::vector<std::string> expected = {"count"};
-      for (int i = 0; i < n; ++i) {
-        expected.push_back((expand ? "expand " : "collapse ") + std::to_string(i));
-      }
-      if (expand) {
-        ExpandAllItems(tree);
-      } else {
-        CollapseAllItems(tree);
-      }
-      EXPECT_EQ(tree.calls, expected);
-    }
-  }
 }
 
 using TreeSelectionTest = MainWindowFixture;

@@ -1,12 +1,9 @@
-// The code snippet: its exact text, and the Generate command's boxes and clipboard.
+// The code snippet: its exact text.
 #include "tree/code_snippet.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
-#include "fake_toolkit.h"
-#include "tree/tree_commands.h"
 
 namespace {
 
@@ -56,69 +53,6 @@ TEST(CodeSnippet, PathReplacesThePlaceholderUnchanged) {
     EXPECT_TRUE(BuildSnippet(c.path).contains(QStringLiteral("\u201C") + c.path +
                                               QStringLiteral("\u201D, 真)\r\n")));
   }
-}
-
-TEST(GenerateSnippet, CopiesTheSnippetAndShowsItBelowTheNotice) {
-  FakeToolkit toolkit;
-  TreeCommands commands(toolkit);
-  toolkit.Path() = QStringLiteral("value[0].name");
-  commands.GenerateSnippet();
-  const QString snippet = BuildSnippet(QStringLiteral("value[0].name"));
-  ASSERT_EQ(toolkit.clipboard.size(), 1u);
-  EXPECT_EQ(toolkit.clipboard[0], snippet);
-  ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(
-      toolkit.messages[0].text,
-      QStringLiteral("Tumsel模块自行导入，代码直接粘贴到子程序即可！代码如下：\r\n") + snippet);
-  EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("Json代码复制成功："));
-  EXPECT_EQ(toolkit.messages[0].flags, 0);
-  EXPECT_EQ(toolkit.Path(), "value[0].name");
-}
-
-TEST(GenerateSnippet, EmptyPathBoxLeavesTheClipboardAndSaysSo) {
-  FakeToolkit toolkit;
-  TreeCommands commands(toolkit);
-  commands.GenerateSnippet();
-  EXPECT_TRUE(toolkit.clipboard.empty());
-  ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(toolkit.messages[0].text, QStringLiteral("请先解析数据!!!"));
-  EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("Json代码复制失败："));
-  EXPECT_EQ(toolkit.messages[0].flags, 48);
-}
-
-TEST(GenerateSnippet, BlankPathIsNotEmpty) {
-  FakeToolkit toolkit;
-  TreeCommands commands(toolkit);
-  toolkit.Path() = QStringLiteral(" ");
-  commands.GenerateSnippet();
-  ASSERT_EQ(toolkit.clipboard.size(), 1u);
-  EXPECT_EQ(toolkit.clipboard[0], BuildSnippet(QStringLiteral(" ")));
-  ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(toolkit.messages[0].flags, 0);
-}
-
-TEST(GenerateSnippet, RefusedClipboardShowsNothing) {
-  FakeToolkit toolkit;
-  TreeCommands commands(toolkit);
-  toolkit.clipboard_accepts = false;
-  toolkit.Path() = QStringLiteral("a");
-  commands.GenerateSnippet();
-  EXPECT_TRUE(toolkit.messages.empty());
-}
-
-TEST(GenerateSnippet, UsesThePathBoxAsItStandsNotTheTree) {
-  FakeToolkit toolkit;
-  TreeCommands commands(toolkit);
-  toolkit.Source() = QStringLiteral(R"({"a": {"b": 1}})");
-  commands.Parse();
-  toolkit.tree.SetCurrentSelection(1);
-  commands.ShowSelectedNode();
-  ASSERT_EQ(toolkit.Path(), "a.b");
-  toolkit.Source().clear();
-  toolkit.Path() = QStringLiteral("typed.by[3].hand");
-  commands.GenerateSnippet();
-  ASSERT_EQ(toolkit.clipboard.size(), 1u);
-  EXPECT_EQ(toolkit.clipboard[0], BuildSnippet(QStringLiteral("typed.by[3].hand")));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The tree builder and the Parse command on the in-memory toolkit.
+// The tree builder on a plain store, beside the reference builder.
 #include "tree/tree_builder.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +6,8 @@
 #include <QStringList>
 
 #include "document/json_document.h"
-#include "fake_toolkit.h"
 #include "reference_tree_builder.h"
 #include "tree/json_kind.h"
-#include "tree/tree_commands.h"
 #include "tree_dump.h"
 
 namespace {
@@ -102,84 +100,6 @@ TEST(BuildTree, DeepNestingBuildsEveryLevel) {
   EXPECT_EQ(store.Image(last), kImageArray);
   EXPECT_EQ(store.IndentLevel(last), kDepth);
   for (TreeItem i = 1; i < kDepth; ++i) ASSERT_EQ(store.Parent(i), i - 1) << i;
-}
-
-// --- The Parse command --------------------------------------------------------
-
-TEST(ParseCommand, FillsTheTreeInsideOneUpdateBracket) {
-  FakeToolkit toolkit;
-  TreeCommands commands(toolkit);
-  toolkit.Source() = kWorkedDocument;
-  commands.Parse();
-  EXPECT_EQ(Dump(toolkit.tree), kWorkedItems);
-  EXPECT_EQ(toolkit.tree.begin_updates, 1);
-  EXPECT_EQ(toolkit.tree.end_updates, 1);
-  EXPECT_TRUE(toolkit.messages.empty());
-  EXPECT_TRUE(toolkit.Path().isEmpty());
-  EXPECT_TRUE(toolkit.Display().isEmpty());
-}
-
-TEST(ParseCommand, EmptySourceClearsTheTreeThenSaysSo) {
-  FakeToolkit toolkit;
-  TreeCommands commands(toolkit);
-  toolkit.tree.AddItem(-1, "old", 1);
-  commands.Parse();
-  EXPECT_EQ(toolkit.tree.ItemCount(), 0);
-  ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(toolkit.messages[0].text, QStringLiteral("解析失败，没有源文件!!!"));
-  EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("解析失败："));
-  EXPECT_EQ(toolkit.messages[0].flags, 64);
-  EXPECT_EQ(toolkit.messages[0].items_when_shown, 0);
-}
-
-TEST(ParseCommand, TextThatIsNotJsonClearsTheTreeAndGivesWhereTheErrorIs) {
-  for (const char* source : {"{a: 1}", "{\"a\": 1,}", "   ", "[1, 2", "{\"a\":\n\n  tru}"}) {
-    FakeToolkit toolkit;
-    TreeCommands commands(toolkit);
-    toolkit.tree.AddItem(-1, "old", 1);
-    toolkit.Source() = QString::fromUtf8(source);
-
-    类_json probe;
-    ScriptErrorInfo error;
-    probe.解析(toolkit.Source(), &error);
-    ASSERT_NE(error.Number, 0) << source;
-
-    commands.Parse();
-    EXPECT_EQ(toolkit.tree.ItemCount(), 0) << source;
-    ASSERT_EQ(toolkit.messages.size(), 1u) << source;
-    const ShownMessage& box = toolkit.messages[0];
-    EXPECT_EQ(box.flags, 48);
-    EXPECT_EQ(box.title, QStringLiteral("解析失败："));
-    EXPECT_TRUE(box.text.contains(QStringLiteral("JSON"))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("第 %1 行").arg(error.Line)))
-        << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("第 %1 列").arg(error.Column)))
-        << box.text.toStdString();
-  }
-}
-
-TEST(ParseCommand, JsonThatListsNothingGivesAnEmptyTreeAndNoMessage) {
-  for (const char* source : {"null", "0", "{}", "[]", "\"x\"", " \r\n true"}) {
-    FakeToolkit toolkit;
-    TreeCommands commands(toolkit);
-    toolkit.tree.AddItem(-1, "old", 1);
-    toolkit.Source() = QString::fromUtf8(source);
-    commands.Parse();
-    EXPECT_EQ(toolkit.tree.ItemCount(), 0) << source;
-    EXPECT_TRUE(toolkit.messages.empty()) << source;
-  }
-}
-
-TEST(ParseCommand, EachParseReplacesTheWholeTree) {
-  FakeToolkit toolkit;
-  TreeCommands commands(toolkit);
-  toolkit.Source() = kWorkedDocument;
-  commands.Parse();
-  toolkit.Source() = QStringLiteral(R"({"z": [1]})");
-  commands.Parse();
-  const std::vector<DumpedItem> expected = {{-1, "z", kImageArray}, {0, "[0]", kImageNumber}};
-  EXPECT_EQ(Dump(toolkit.tree), expected);
-  EXPECT_EQ(toolkit.tree.clears, 2);
 }
 
 }  // namespace

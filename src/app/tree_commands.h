@@ -3,7 +3,7 @@
 // tree box's selection event and Generate. They hold the document loaded by the
 // last Parse or selection, so a selection on an unchanged source text needs no
 // second load.
-#include "tree/toolkit.h"
+#include "app/toolkit.h"
 #include "tree/viewed_document.h"
 
 class TreeCommands {

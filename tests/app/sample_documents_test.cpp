@@ -1,5 +1,5 @@
 // The two built-in sample documents have the shapes and sizes they promise.
-#include "shell/sample_documents.h"
+#include "app/sample_documents.h"
 
 #include <gtest/gtest.h>
 

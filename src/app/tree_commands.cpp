@@ -1,4 +1,4 @@
-#include "tree/tree_commands.h"
+#include "app/tree_commands.h"
 
 #include "tree/code_snippet.h"
 #include "tree/selection_path.h"

@@ -1,4 +1,4 @@
-#include "shell/sample_documents.h"
+#include "app/sample_documents.h"
 
 // Both documents are kept as one line each; the literals below are split only
 // to keep the source readable, adjacent literals join without a gap.

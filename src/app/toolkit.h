@@ -1,7 +1,8 @@
 #pragma once
 // The window toolkit as the commands see it: the three edit boxes, the tree box,
-// message boxes and the clipboard. The shell implements it over Qt widgets;
-// tests implement it in memory and observe every message box and clipboard write.
+// message boxes, the clipboard and the file dialog. The shell implements it over
+// Qt widgets; tests implement it in memory and observe every message box,
+// clipboard write and file dialog.
 #include <QString>
 
 #include "tree/tree_box.h"
@@ -17,6 +18,9 @@ inline constexpr int kMessageOk = 0;
 inline constexpr int kMessageExclamation = 48;
 inline constexpr int kMessageInformation = 64;
 
+// The window's caption, which is also the title of the tool's own message boxes.
+inline constexpr char kMainWindowCaption[] = "Jelvaro";
+
 class Toolkit {
  public:
   virtual ~Toolkit() = default;
@@ -31,4 +35,6 @@ class Toolkit {
   virtual void MessageBox(const QString& text, int flags, const QString& title) = 0;
   // True when the clipboard took the text.
   virtual bool SetClipboardText(const QString& text) = 0;
+  // The file the user picks to open; empty when the dialog was cancelled.
+  virtual QString OpenFileName(const QString& title) = 0;
 };

@@ -1,11 +1,11 @@
 #pragma once
-// An in-memory toolkit for the tree commands: three text boxes, a TreeStore that
-// counts its update brackets and clears, and a record of every message box and
-// clipboard write.
+// An in-memory toolkit for the commands: three text boxes, a TreeStore that
+// counts its update brackets and clears, and a record of every message box,
+// clipboard write and file dialog.
 #include <QString>
 #include <vector>
 
-#include "tree/toolkit.h"
+#include "app/toolkit.h"
 #include "tree/tree_store.h"
 
 class CountingTreeStore : public TreeStore {
@@ -42,9 +42,14 @@ class FakeToolkit : public Toolkit {
     messages.push_back({text, flags, title, tree.ItemCount()});
   }
   bool SetClipboardText(const QString& text) override {
+    clipboard_offers.push_back(text);
     if (!clipboard_accepts) return false;
     clipboard.push_back(text);
     return true;
+  }
+  QString OpenFileName(const QString& title) override {
+    open_dialog_titles.push_back(title);
+    return file_to_open;
   }
 
   QString& Source() { return texts[static_cast<int>(EditBox::Source)]; }
@@ -57,6 +62,12 @@ class FakeToolkit : public Toolkit {
   mutable QString path_when_source_read;
   CountingTreeStore tree;
   std::vector<ShownMessage> messages;
+  // Every text offered to the clipboard, and those it took.
+  std::vector<QString> clipboard_offers;
   std::vector<QString> clipboard;
   bool clipboard_accepts = true;
+  // The file the file dialog gives (empty: the user cancels it), and the
+  // title of every file dialog shown.
+  QString file_to_open;
+  std::vector<QString> open_dialog_titles;
 };

@@ -1,0 +1,28 @@
+#pragma once
+// 按钮_格式化文本 and 按钮_压缩: the source text reshaped in place, as UTF-8 bytes.
+#include <QString>
+#include <cstdint>
+
+#include "app/toolkit.h"
+
+// Format refuses to build a text larger than this (UTF-8 bytes): a box cannot
+// hold it, and building it could exhaust memory.
+inline constexpr std::uint64_t kLargestFormattedText = std::uint64_t{1} << 30;
+
+// The text of the message box shown when Format's result would be too large.
+QString FormatTooLargeMessage(std::uint64_t formatted_length);
+
+class TextCommands {
+ public:
+  explicit TextCommands(Toolkit& toolkit) : toolkit_(toolkit) {}
+
+  // 按钮_格式化文本: every member and element on a line of its own, nesting
+  // shown by TABs; a result too large to hold leaves the source as it is and
+  // says so.
+  void Format();
+  // 按钮_压缩: all whitespace outside strings removed.
+  void Compress();
+
+ private:
+  Toolkit& toolkit_;
+};

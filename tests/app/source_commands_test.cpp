@@ -1,0 +1,140 @@
+// The commands that put a new source text in place, on the in-memory toolkit:
+// Clear, the two samples, a file loaded (dropped, or given at start) and a
+// file opened through the file dialog.
+#include "app/source_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "../qstring_printer.h"
+#include "app/sample_documents.h"
+#include "fake_toolkit.h"
+
+namespace {
+
+// Each command replaces the source text and nothing else: the tree, the path
+// and display boxes stay, and no message box comes up.
+TEST(SourceCommands, ClearAndTheSamplesReplaceTheSourceTextOnly) {
+  const struct {
+    const char* label;
+    std::function<void(SourceCommands&)> run;
+    QString source;
+  } cases[] = {
+      {"Clear", [](SourceCommands& c) { c.Clear(); }, QString()},
+      {"sample 1", [](SourceCommands& c) { c.LoadSample1(); }, SampleDocument1()},
+      {"sample 2", [](SourceCommands& c) { c.LoadSample2(); }, SampleDocument2()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeToolkit toolkit;
+    SourceCommands commands(toolkit);
+    toolkit.Source() = QStringLiteral("{\"a\":1}\r\n");
+    toolkit.Path() = QStringLiteral("da.a");
+    toolkit.Display() = QStringLiteral("1");
+    toolkit.tree.AddItem(-1, QStringLiteral("a"), 1);
+    c.run(commands);
+    EXPECT_EQ(toolkit.Source(), c.source);
+    EXPECT_EQ(toolkit.Path(), QStringLiteral("da.a"));
+    EXPECT_EQ(toolkit.Display(), QStringLiteral("1"));
+    EXPECT_EQ(toolkit.tree.ItemCount(), 1);
+    EXPECT_EQ(toolkit.tree.clears, 0);
+    EXPECT_TRUE(toolkit.messages.empty());
+  }
+}
+
+class SourceFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  QTemporaryDir dir_;
+  FakeToolkit toolkit_;
+  SourceCommands commands_{toolkit_};
+};
+
+TEST_F(SourceFileTest, AFilesBytesBecomeTheSourceTextByteForByte) {
+  struct Case {
+    const char* label;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"UTF-8 with Chinese", QByteArray("{\"名\":\"值\"}")},
+      {"CR LF, lone LF, lone CR", QByteArray("[1,\r\n2,\n3,\r4]\r\n")},
+      {"byte-order mark kept", QByteArray("\xEF\xBB\xBF{}")},
+      {"not JSON at all", QByteArray("hello\tworld")},
+      {"empty file", QByteArray()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    toolkit_.Source() = QStringLiteral("old text");
+    commands_.LoadFile(WriteFile(QStringLiteral("in.json"), c.bytes));
+    EXPECT_EQ(toolkit_.Source().toUtf8(), c.bytes);
+  }
+  EXPECT_TRUE(toolkit_.messages.empty());
+}
+
+TEST_F(SourceFileTest, UnreadableFileKeepsTheTextAndSaysWhichFile) {
+  const QString missing = dir_.filePath(QStringLiteral("missing.json"));
+  const QString folder = dir_.filePath(QStringLiteral("a folder"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString locked = WriteFile(QStringLiteral("locked.json"), "[3]");
+  QFile::setPermissions(locked, QFileDevice::Permissions());
+  const bool locked_is_unreadable = !QFile(locked).open(QIODevice::ReadOnly);  // not so for root
+
+  for (const QString& file : {missing, folder, locked}) {
+    if (file == locked && !locked_is_unreadable) continue;
+    SCOPED_TRACE(file.toStdString());
+    toolkit_.messages.clear();
+    toolkit_.Source() = QStringLiteral("the user's text\r\n");
+    commands_.LoadFile(file);
+    EXPECT_EQ(toolkit_.Source(), QStringLiteral("the user's text\r\n"));
+    ASSERT_EQ(toolkit_.messages.size(), 1u);
+    EXPECT_EQ(toolkit_.messages[0].flags, kMessageExclamation);
+    EXPECT_EQ(toolkit_.messages[0].title, QStringLiteral("Jelvaro"));
+    EXPECT_TRUE(toolkit_.messages[0].text.contains(QStringLiteral("源码框未改动")));
+    EXPECT_TRUE(toolkit_.messages[0].text.contains(QDir::toNativeSeparators(file)));
+  }
+
+  // Of several files in turn, the unreadable one is skipped and the others load.
+  toolkit_.messages.clear();
+  toolkit_.Source() = QStringLiteral("before");
+  commands_.LoadFile(WriteFile(QStringLiteral("good.json"), "[4]"));
+  commands_.LoadFile(missing);
+  EXPECT_EQ(toolkit_.Source(), QStringLiteral("[4]"));
+  EXPECT_EQ(toolkit_.messages.size(), 1u);
+}
+
+TEST_F(SourceFileTest, OpenFileLoadsThePickedFileAndNothingWhenCancelled) {
+  toolkit_.file_to_open = WriteFile(QStringLiteral("picked.json"), "{\"a\": [1]}");
+  toolkit_.Source() = QStringLiteral("old text");
+  commands_.OpenFile();
+  EXPECT_EQ(toolkit_.open_dialog_titles, std::vector<QString>{QStringLiteral("打开JSON文件")});
+  EXPECT_EQ(toolkit_.Source(), QStringLiteral("{\"a\": [1]}"));
+
+  // Cancelled: nothing changes and nothing is said.
+  toolkit_.file_to_open.clear();
+  commands_.OpenFile();
+  EXPECT_EQ(toolkit_.open_dialog_titles.size(), 2u);
+  EXPECT_EQ(toolkit_.Source(), QStringLiteral("{\"a\": [1]}"));
+  EXPECT_TRUE(toolkit_.messages.empty());
+
+  // A file that cannot be read keeps the text and names the file.
+  toolkit_.file_to_open = dir_.filePath(QStringLiteral("missing.json"));
+  commands_.OpenFile();
+  EXPECT_EQ(toolkit_.Source(), QStringLiteral("{\"a\": [1]}"));
+  ASSERT_EQ(toolkit_.messages.size(), 1u);
+  EXPECT_TRUE(toolkit_.messages[0].text.contains(QStringLiteral("missing.json")));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Format and Compress on the in-memory toolkit: the source text rewritten as
+// UTF-8 bytes, and a Format result too large to hold refused.
+#include "app/text_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../qstring_printer.h"
+#include "fake_toolkit.h"
+#include "text/json_text.h"
+
+namespace {
+
+QByteArray Bytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+TEST(TextCommands, FormatAndCompressRewriteTheSourceBytes) {
+  FakeToolkit toolkit;
+  TextCommands commands(toolkit);
+  // Non-ASCII text travels as UTF-8 bytes and comes back whole.
+  const std::string compact = "{\"名称\":[1,{\"b\":\"x y\"}],\"c\":\"数\"}";
+  toolkit.Source() = QString::fromUtf8(Bytes(compact));
+  toolkit.Path() = QStringLiteral("da.x");
+  toolkit.Display() = QStringLiteral("1");
+  toolkit.tree.AddItem(-1, QStringLiteral("x"), 1);
+
+  commands.Format();
+  const QByteArray formatted = toolkit.Source().toUtf8();
+  EXPECT_EQ(formatted, Bytes(FormatJsonText(compact)));
+  EXPECT_NE(formatted, Bytes(compact));
+  EXPECT_TRUE(formatted.contains("\r\n\t"));
+
+  commands.Compress();
+  EXPECT_EQ(toolkit.Source().toUtf8(), Bytes(compact));
+  // Only the source box changes, and nothing is said.
+  EXPECT_EQ(toolkit.Path(), QStringLiteral("da.x"));
+  EXPECT_EQ(toolkit.Display(), QStringLiteral("1"));
+  EXPECT_EQ(toolkit.tree.ItemCount(), 1);
+  EXPECT_TRUE(toolkit.messages.empty());
+}
+
+// 100 000 opening brackets would format to about 5 GB of TABs: the source
+// must stay as it was and the user be told, instead of the tool running out
+// of memory.
+TEST(TextCommands, FormatRefusesAResultTooLargeToHoldAndKeepsTheSource) {
+  FakeToolkit toolkit;
+  TextCommands commands(toolkit);
+  const QString deep(100000, QLatin1Char('['));
+  toolkit.Source() = deep;
+  commands.Format();
+  EXPECT_EQ(toolkit.Source(), deep);
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].flags, kMessageExclamation);
+  EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("格式化失败："));
+  EXPECT_TRUE(toolkit.messages[0].text.contains(QStringLiteral("源码框未改动")))
+      << toolkit.messages[0].text.toStdString();
+
+  // A large text of ordinary depth formats as usual.
+  QString wide = QStringLiteral("[");
+  for (int i = 0; i < 20000; ++i) wide += QStringLiteral("{\"k\":[1,2]},");
+  wide += QStringLiteral("0]");
+  toolkit.Source() = wide;
+  commands.Format();
+  EXPECT_EQ(toolkit.Source().toUtf8(), Bytes(FormatJsonText(wide.toUtf8().toStdString())));
+  EXPECT_EQ(toolkit.messages.size(), 1u);
+}
+
+TEST(TextCommands, TooLargeMessageGivesTheSizeAndTheLimitInMegabytes) {
+  EXPECT_EQ(FormatTooLargeMessage(std::uint64_t{5} << 30),
+            QStringLiteral("格式化后的文本过大（约 5120 MB，上限 1024 MB），源码框未改动。"));
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// The tree visualizer's commands on the in-memory toolkit: Parse, the
+// selection's path and value, and Generate.
+#include "app/tree_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "../qstring_printer.h"
+#include "../tree/tree_dump.h"
+#include "app/sample_documents.h"
+#include "document/json_document.h"
+#include "fake_toolkit.h"
+#include "tree/code_snippet.h"
+#include "tree/json_kind.h"
+#include "tree/tree_builder.h"
+
+namespace {
+
+const QString kWorkedDocument =
+    QStringLiteral(R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})");
+
+// What the builder lists for a text on a plain store.
+std::vector<DumpedItem> BuilderItems(const QString& source) {
+  类_json document;
+  EXPECT_TRUE(document.解析(source));
+  TreeStore store;
+  BuildTree(document, store);
+  return Dump(store);
+}
+
+// The value a fresh document of the source text gives for a path.
+QString ValueAt(const QString& source, const QString& path) {
+  类_json document;
+  EXPECT_TRUE(document.解析(source));
+  return document.取通用属性(path, true);
+}
+
+// --- The Parse command --------------------------------------------------------
+
+TEST(ParseCommand, FillsTheTreeInsideOneUpdateBracket) {
+  for (const QString& source : {kWorkedDocument, SampleDocument1(), SampleDocument2()}) {
+    SCOPED_TRACE(source.left(40).toStdString());
+    FakeToolkit toolkit;
+    TreeCommands commands(toolkit);
+    toolkit.Source() = source;
+    commands.Parse();
+    EXPECT_EQ(Dump(toolkit.tree), BuilderItems(source));
+    EXPECT_EQ(toolkit.tree.begin_updates, 1);
+    EXPECT_EQ(toolkit.tree.end_updates, 1);
+    EXPECT_TRUE(toolkit.messages.empty());
+    EXPECT_TRUE(toolkit.Path().isEmpty());
+    EXPECT_TRUE(toolkit.Display().isEmpty());
+    // Nothing is expanded or selected by Parse.
+    EXPECT_EQ(toolkit.tree.CurrentSelection(), -1);
+    for (TreeItem i = 0; i < toolkit.tree.ItemCount(); ++i) {
+      ASSERT_FALSE(toolkit.tree.IsExpanded(i)) << i;
+    }
+  }
+}
+
+TEST(ParseCommand, SampleOneListsItsFourMembersWithTheirPictures) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.Source() = SampleDocument1();
+  commands.Parse();
+  ASSERT_GT(toolkit.tree.ItemCount(), 100);
+  const CountingTreeStore& tree = toolkit.tree;
+  QStringList top;
+  for (int row = 0; row < tree.ChildCount(-1); ++row) top << tree.ItemText(tree.Child(-1, row));
+  EXPECT_EQ(top, (QStringList{"data", "status", "message", "result"}));
+  EXPECT_EQ(tree.Image(tree.Child(-1, 0)), kImageObject);
+  EXPECT_EQ(tree.Image(tree.Child(-1, 1)), kImageNumber);
+  EXPECT_EQ(tree.Image(tree.Child(-1, 2)), kImageString);
+}
+
+TEST(ParseCommand, EmptySourceClearsTheTreeThenSaysSo) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.tree.AddItem(-1, "old", 1);
+  commands.Parse();
+  EXPECT_EQ(toolkit.tree.ItemCount(), 0);
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text, QStringLiteral("解析失败，没有源文件!!!"));
+  EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("解析失败："));
+  EXPECT_EQ(toolkit.messages[0].flags, 64);
+  EXPECT_EQ(toolkit.messages[0].items_when_shown, 0);
+}
+
+TEST(ParseCommand, TextThatIsNotJsonClearsTheTreeAndGivesWhereTheErrorIs) {
+  for (const char* source : {"{a: 1}", "{\"a\": 1,}", "   ", "[1, 2", "{\"a\":\n\n  tru}"}) {
+    FakeToolkit toolkit;
+    TreeCommands commands(toolkit);
+    toolkit.tree.AddItem(-1, "old", 1);
+    toolkit.Source() = QString::fromUtf8(source);
+
+    类_json probe;
+    ScriptErrorInfo error;
+    probe.解析(toolkit.Source(), &error);
+    ASSERT_NE(error.Number, 0) << source;
+
+    commands.Parse();
+    EXPECT_EQ(toolkit.tree.ItemCount(), 0) << source;
+    ASSERT_EQ(toolkit.messages.size(), 1u) << source;
+    const ShownMessage& box = toolkit.messages[0];
+    EXPECT_EQ(box.flags, 48);
+    EXPECT_EQ(box.title, QStringLiteral("解析失败："));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("JSON"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("第 %1 行").arg(error.Line)))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("第 %1 列").arg(error.Column)))
+        << box.text.toStdString();
+  }
+}
+
+TEST(ParseCommand, JsonThatListsNothingGivesAnEmptyTreeAndNoMessage) {
+  for (const char* source : {"null", "0", "42", "{}", "[]", "\"x\"", " \r\n true"}) {
+    FakeToolkit toolkit;
+    TreeCommands commands(toolkit);
+    toolkit.tree.AddItem(-1, "old", 1);
+    toolkit.Source() = QString::fromUtf8(source);
+    commands.Parse();
+    EXPECT_EQ(toolkit.tree.ItemCount(), 0) << source;
+    EXPECT_TRUE(toolkit.messages.empty()) << source;
+  }
+}
+
+TEST(ParseCommand, EachParseReplacesTheWholeTree) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.Source() = kWorkedDocument;
+  commands.Parse();
+  toolkit.Source() = QStringLiteral(R"({"z": [1]})");
+  commands.Parse();
+  const std::vector<DumpedItem> expected = {{-1, "z", kImageArray}, {0, "[0]", kImageNumber}};
+  EXPECT_EQ(Dump(toolkit.tree), expected);
+  EXPECT_EQ(toolkit.tree.clears, 2);
+}
+
+// --- ShowSelectedNode ----------------------------------------------------------
+
+class ShowSelectedNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit.Source() = kWorkedDocument;
+    commands.Parse();
+    ASSERT_EQ(toolkit.tree.ItemCount(), 11);
+  }
+  void Select(TreeItem item) {
+    toolkit.tree.SetCurrentSelection(item);
+    commands.ShowSelectedNode();
+  }
+
+  FakeToolkit toolkit;
+  TreeCommands commands{toolkit};
+};
+
+TEST_F(ShowSelectedNodeTest, ShowsThePathAndTheJsonOfTheValue) {
+  const struct {
+    TreeItem item;
+    const char* path;
+    const char* value;
+  } cases[] = {
+      {0, "a", "1"},         {1, "b", R"([true,{"c":null}])"},
+      {2, "b[0]", "true"},   {3, "b[1]", R"({"c":null})"},
+      {4, "b[1].c", "null"}, {5, "d", R"({"e":{"f":[7]},"g":[2,"x"]})"},
+      {7, "d.e.f", "[7]"},   {10, "d.g[1]", R"("x")"},
+  };
+  for (const auto& c : cases) {
+    Select(c.item);
+    EXPECT_EQ(toolkit.Path(), QString::fromUtf8(c.path)) << c.item;
+    EXPECT_EQ(toolkit.Display(), QString::fromUtf8(c.value)) << c.item;
+  }
+  // Parse loaded the text once; no selection on the same text loaded it again,
+  // and the index answered every one without the engine.
+  EXPECT_EQ(commands.LoadCount(), 1);
+  EXPECT_EQ(commands.EngineLoadCount(), 0);
+}
+
+TEST_F(ShowSelectedNodeTest, TheValueComesFromTheCurrentSourceText) {
+  toolkit.Source() = QStringLiteral(R"({"b": [false, {"c": "new"}]})");
+  Select(4);
+  EXPECT_EQ(toolkit.Path(), "b[1].c");
+  EXPECT_EQ(toolkit.Display(), R"("new")");
+  EXPECT_EQ(commands.LoadCount(), 2);
+  // A path of the old tree that the new text lacks empties the display box.
+  Select(0);
+  EXPECT_EQ(toolkit.Path(), "a");
+  EXPECT_EQ(toolkit.Display(), "");
+  EXPECT_EQ(commands.LoadCount(), 2);
+  // Back to the first text: a load again, with the same answers as before.
+  toolkit.Source() = kWorkedDocument;
+  Select(3);
+  EXPECT_EQ(toolkit.Display(), R"({"c":null})");
+  EXPECT_EQ(commands.LoadCount(), 3);
+}
+
+TEST_F(ShowSelectedNodeTest, ThePathBoxIsWrittenBeforeTheSourceIsRead) {
+  Select(2);
+  EXPECT_EQ(toolkit.path_when_source_read, "b[0]");
+}
+
+TEST_F(ShowSelectedNodeTest, ASourceThatDoesNotLoadKeepsTheDisplayBox) {
+  Select(1);
+  const QString shown = toolkit.Display();
+  for (const char* source : {"", "not json", "null", "{\"a\":"}) {
+    toolkit.Source() = QString::fromUtf8(source);
+    Select(10);
+    EXPECT_EQ(toolkit.Path(), "d.g[1]") << source;
+    EXPECT_EQ(toolkit.Display(), shown) << source;
+  }
+  EXPECT_TRUE(toolkit.messages.empty());
+}
+
+TEST_F(ShowSelectedNodeTest, ReusedDocumentAnswersLikeAFreshLoadEveryTime) {
+  // The same item twice and others between: a document that a read had reset
+  // would answer {} or nothing the second time.
+  for (int round = 0; round < 2; ++round) {
+    Select(5);
+    EXPECT_EQ(toolkit.Display(), R"({"e":{"f":[7]},"g":[2,"x"]})");
+    toolkit.tree.SetCurrentSelection(-1);
+    commands.ShowSelectedNode();
+    EXPECT_EQ(toolkit.Path(), "");
+    EXPECT_EQ(toolkit.Display(),
+              R"({"a":1,"b":[true,{"c":null}],"d":{"e":{"f":[7]},"g":[2,"x"]}})");
+  }
+  EXPECT_EQ(commands.LoadCount(), 1);
+}
+
+TEST(ShowSelectedNode, PathsThatDoNotResolveEmptyTheDisplayBox) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.Source() = QStringLiteral(
+      R"({"o": {"first name": {"x": 1}}, "m": {"42": {"q": [5, [6, 7]]}}, "a": {"x.y": 2}, "n": null})");
+  commands.Parse();
+  auto find = [&](TreeItem parent, const char* text) {
+    for (int row = 0; row < toolkit.tree.ChildCount(parent); ++row) {
+      const TreeItem item = toolkit.tree.Child(parent, row);
+      if (toolkit.tree.ItemText(item) == QString::fromUtf8(text)) return item;
+    }
+    return TreeItem(-1);
+  };
+  const struct {
+    std::vector<const char*> texts;
+    const char* path;
+    const char* value;
+  } cases[] = {
+      {{"o", "first name", "x"}, "o.first name.x", ""},  // listed, yet its path fails the check
+      {{"m", "42"}, "m[42]", R"({"q":[5,[6,7]]})"},
+      {{"m", "42", "q"}, "m[42].q", "[5,[6,7]]"},
+      {{"a", "x.y"}, "a.x.y", ""},  // read as two steps
+      {{"n"}, "n", "null"},
+  };
+  for (const auto& c : cases) {
+    TreeItem item = -1;
+    for (const char* text : c.texts) item = find(item, text);
+    ASSERT_NE(item, -1) << c.path;
+    toolkit.Display() = QStringLiteral("before");
+    toolkit.tree.SetCurrentSelection(item);
+    commands.ShowSelectedNode();
+    EXPECT_EQ(toolkit.Path(), QString::fromUtf8(c.path));
+    EXPECT_EQ(toolkit.Display(), QString::fromUtf8(c.value)) << c.path;
+  }
+}
+
+// Sample one keeps nine records under all-digit names: their paths bracket the
+// name, and each shows its record.
+TEST(ShowSelectedNode, DigitNamedRecordsAreAddressedWithBrackets) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.Source() = SampleDocument1();
+  commands.Parse();
+  int checked = 0;
+  for (TreeItem i = 0; i < toolkit.tree.ItemCount(); ++i) {
+    const QString text = toolkit.tree.ItemText(i);
+    bool digits = !text.isEmpty();
+    for (QChar c : text) digits = digits && c.isDigit();
+    if (!digits || toolkit.tree.IndentLevel(i) < 2) continue;
+    toolkit.tree.SetCurrentSelection(i);
+    commands.ShowSelectedNode();
+    EXPECT_TRUE(toolkit.Path().endsWith("[" + text + "]")) << toolkit.Path().toStdString();
+    EXPECT_EQ(toolkit.Display(), ValueAt(SampleDocument1(), toolkit.Path()));
+    EXPECT_TRUE(toolkit.Display().startsWith(u'{')) << toolkit.Display().toStdString();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 9);
+}
+
+// --- GenerateSnippet ----------------------------------------------------------
+
+TEST(GenerateSnippet, CopiesTheSnippetAndShowsItBelowTheNotice) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.Path() = QStringLiteral("value[0].name");
+  commands.GenerateSnippet();
+  const QString snippet = BuildSnippet(QStringLiteral("value[0].name"));
+  ASSERT_EQ(toolkit.clipboard.size(), 1u);
+  EXPECT_EQ(toolkit.clipboard[0], snippet);
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(
+      toolkit.messages[0].text,
+      QStringLiteral("Tumsel模块自行导入，代码直接粘贴到子程序即可！代码如下：\r\n") + snippet);
+  EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("Json代码复制成功："));
+  EXPECT_EQ(toolkit.messages[0].flags, 0);
+  EXPECT_EQ(toolkit.Path(), "value[0].name");
+}
+
+TEST(GenerateSnippet, EmptyPathBoxLeavesTheClipboardAndSaysSo) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  commands.GenerateSnippet();
+  EXPECT_TRUE(toolkit.clipboard_offers.empty());
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text, QStringLiteral("请先解析数据!!!"));
+  EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("Json代码复制失败："));
+  EXPECT_EQ(toolkit.messages[0].flags, 48);
+}
+
+TEST(GenerateSnippet, BlankPathIsNotEmpty) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.Path() = QStringLiteral(" ");
+  commands.GenerateSnippet();
+  ASSERT_EQ(toolkit.clipboard.size(), 1u);
+  EXPECT_EQ(toolkit.clipboard[0], BuildSnippet(QStringLiteral(" ")));
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].flags, 0);
+}
+
+TEST(GenerateSnippet, RefusedClipboardShowsNothing) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.clipboard_accepts = false;
+  toolkit.Path() = QStringLiteral("a");
+  commands.GenerateSnippet();
+  EXPECT_EQ(toolkit.clipboard_offers, std::vector<QString>{BuildSnippet(QStringLiteral("a"))});
+  EXPECT_TRUE(toolkit.messages.empty());
+}
+
+TEST(GenerateSnippet, UsesThePathBoxAsItStandsNotTheTree) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.Source() = QStringLiteral(R"({"a": {"b": 1}})");
+  commands.Parse();
+  toolkit.tree.SetCurrentSelection(1);
+  commands.ShowSelectedNode();
+  ASSERT_EQ(toolkit.Path(), "a.b");
+  toolkit.Source().clear();
+  toolkit.Path() = QStringLiteral("typed.by[3].hand");
+  commands.GenerateSnippet();
+  ASSERT_EQ(toolkit.clipboard.size(), 1u);
+  EXPECT_EQ(toolkit.clipboard[0], BuildSnippet(QStringLiteral("typed.by[3].hand")));
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// Each control of the window reaches its command: every button by a real
+// mouse click, the tree box's event 0 by its keys, files dropped on the source
+// box, and Ctrl+O. What each command does is tested on the in-memory toolkit
+// (tests/app); here one effect per control shows that its command ran.
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "app/sample_documents.h"
+#include "document/json_document.h"
+#include "main_window_fixture.h"
+#include "shell/window_components.h"
+#include "text/json_text.h"
+#include "tree/code_snippet.h"
+
+namespace {
+
+QByteArray Bytes(const std::string& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Tree of two objects with children: 0{1{2}} 3{4}.
+void AddSmallTree(TreeBox& tree) {
+  const TreeItem a = tree.AddItem(-1, QStringLiteral("a"), 4);
+  const TreeItem b = tree.AddItem(a, QStringLiteral("b"), 4);
+  tree.AddItem(b, QStringLiteral("c"), 1);
+  const TreeItem d = tree.AddItem(-1, QStringLiteral("d"), 5);
+  tree.AddItem(d, QStringLiteral("[0]"), 2);
+}
+
+class ControlsTest : public MainWindowFixture {
+ protected:
+  // Every item of the small tree flagged, and shown by the view, as expanded
+  // or as collapsed.
+  void ExpectSmallTreeExpanded(bool expanded) {
+    const TreeItemModel& model = TreeItems().Model();
+    for (TreeItem item = 0; item < TreeItems().ItemCount(); ++item) {
+      EXPECT_EQ(TreeItems().IsExpanded(item), expanded) << item;
+      if (TreeItems().ChildCount(item) > 0) {
+        EXPECT_EQ(TreeView()->isExpanded(model.IndexOf(item)), expanded) << item;
+      }
+    }
+  }
+
+  void Key(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(TreeView(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(TreeView(), &release);
+  }
+  TreeItem Current() { return TreeItemModel::ItemOf(TreeView()->currentIndex()); }
+
+  // The value a fresh document of the source text gives for a path.
+  static QString ValueAt(const QString& source, const QString& path) {
+    类_json document;
+    EXPECT_TRUE(document.解析(source));
+    return document.取通用属性(path, true);
+  }
+};
+
+// One row per button: the state that lets its command show, and the effect
+// that only that command has on it.
+struct ButtonCase {
+  const char* button;
+  std::function<void()> arrange;
+  std::function<void()> expect;
+};
+
+TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
+  // Non-ASCII text travels as UTF-8 bytes and comes back whole.
+  const std::string compact = "{\"名称\":[1,{\"b\":\"x y\"}],\"c\":\"数\"}";
+  const ButtonCase cases[] = {
+      {"按钮1", [&] { SetSourceText(QStringLiteral("earlier text")); },
+       [&] { EXPECT_EQ(SourceText(), SampleDocument1()); }},
+      {"按钮2", [&] { SetSourceText(QStringLiteral("earlier text")); },
+       [&] { EXPECT_EQ(SourceText(), SampleDocument2()); }},
+      {"按钮_解析按钮",
+       [&] {
+         SetSourceText(SampleDocument1());
+         TreeItems().Clear();
+       },
+       [&] {
+         // The view shows the four top-level members, none of them expanded.
+         const TreeItemModel& model = TreeItems().Model();
+         ASSERT_EQ(model.rowCount(), 4);
+         QStringList top;
+         for (int row = 0; row < 4; ++row) top << model.index(row, 0).data().toString();
+         EXPECT_EQ(top, (QStringList{"data", "status", "message", "result"}));
+         EXPECT_GT(TreeItems().ItemCount(), 100);
+         EXPECT_FALSE(TreeView()->isExpanded(model.index(0, 0)));
+       }},
+      {"按钮_格式化文本", [&] { SetSourceText(QString::fromUtf8(Bytes(compact))); },
+       [&] {
+         const QByteArray formatted = SourceText().toUtf8();
+         EXPECT_EQ(formatted, Bytes(FormatJsonText(compact)));
+         EXPECT_FALSE(formatted.contains("\r\r"))
+             << "line breaks must read back as they were written";
+         EXPECT_GT(SourceBox()->blockCount(), 1);  // shown on several lines
+       }},
+      {"按钮_压缩",
+       [&] {
+         SetSourceText(QString());
+         SourceBox()->insertPlainText(QStringLiteral("{\"a\":\n1}"));  // a break typed with Enter
+       },
+       [&] {
+         EXPECT_EQ(SourceText(), QStringLiteral("{\"a\":1}"));
+         EXPECT_EQ(SourceBox()->blockCount(), 1);
+       }},
+      {"按钮_展开",
+       [&] {
+         TreeItems().Clear();
+         AddSmallTree(TreeItems());
+       },
+       [&] {
+         ExpectSmallTreeExpanded(true);
+         // Expanded, every item is on show.
+         EXPECT_TRUE(TreeView()->visualRect(TreeItems().Model().IndexOf(2)).isValid());
+       }},
+      {"按钮_收缩",
+       [&] {
+         TreeItems().Clear();
+         AddSmallTree(TreeItems());
+         for (TreeItem item = 0; item < TreeItems().ItemCount(); ++item) TreeItems().Expand(item);
+       },
+       [&] { ExpectSmallTreeExpanded(false); }},
+      {"按钮_清空J", [&] { SetSourceText(QStringLiteral("{\"a\":1}\r\n")); },
+       [&] {
+         EXPECT_EQ(SourceText(), QString());
+         EXPECT_EQ(SourceBox()->document()->characterCount(), 1);  // only the final paragraph mark
+       }},
+      {"按钮_生成代码", [&] { PathBox()->setText(QStringLiteral("value")); },
+       [&] {
+         EXPECT_EQ(Recorder().clipboard, BuildSnippet(QStringLiteral("value")));
+         ASSERT_EQ(Messages().size(), 1u);
+         EXPECT_EQ(Messages()[0].title, QStringLiteral("Json代码复制成功："));
+       }},
+  };
+  QSet<QString> tested;
+  for (const ButtonCase& c : cases) {
+    SCOPED_TRACE(c.button);
+    c.arrange();
+    Recorder().messages.clear();
+    Click(c.button);
+    c.expect();
+    if (QString::fromUtf8(c.button) != QStringLiteral("按钮_生成代码")) {
+      EXPECT_TRUE(Messages().empty());
+    }
+    tested.insert(QString::fromUtf8(c.button));
+  }
+  // No button of the window is left out.
+  for (QPushButton* button : Window().findChildren<QPushButton*>()) {
+    EXPECT_TRUE(tested.contains(button->objectName())) << button->objectName().toStdString();
+  }
+}
+
+// --- The tree box's event 0 ---------------------------------------------------
+
+TEST_F(ControlsTest, KeyboardSelectionShowsPathAndValue) {
+  Click("按钮1");
+  Click("按钮_解析按钮");
+  const QString source = SourceText();
+  TreeView()->setFocus();
+
+  SelectItem(0);
+  EXPECT_EQ(PathText(), "data");
+  EXPECT_EQ(DisplayText(), ValueAt(source, "data"));
+
+  Key(Qt::Key_Down);  // data is collapsed: the next top-level item
+  EXPECT_EQ(Current(), TreeItems().Child(-1, 1));
+  EXPECT_EQ(PathText(), "status");
+  EXPECT_EQ(DisplayText(), ValueAt(source, "status"));
+  EXPECT_FALSE(DisplayText().isEmpty());
+
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Right);  // opens data
+  Key(Qt::Key_Down);   // its first member
+  const TreeItem first = TreeItems().Child(0, 0);
+  ASSERT_EQ(Current(), first);
+  const QString path = "data." + TreeItems().ItemText(first);
+  EXPECT_EQ(PathText(), path);
+  EXPECT_EQ(DisplayText(), ValueAt(source, path));
+  EXPECT_FALSE(DisplayText().isEmpty());
+  EXPECT_TRUE(Messages().empty());
+}
+
+// --- Files dropped on the window ---------------------------------------------
+
+class DropTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    ASSERT_TRUE(dir_.isValid());
+  }
+
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  // A drag as a file manager makes it: the files as URLs, their names as text.
+  static std::unique_ptr<QMimeData> FileDrag(const QStringList& files) {
+    auto mime = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& file : files) urls.push_back(QUrl::fromLocalFile(file));
+    mime->setUrls(urls);
+    mime->setText(files.join(QLatin1Char('\n')));
+    return mime;
+  }
+
+  // Drag enter, move and drop on the control; true when the drop was taken.
+  static bool DropOn(QWidget* target, const QStringList& files) {
+    const std::unique_ptr<QMimeData> mime = FileDrag(files);
+    const QPointF where(10, 10);
+    QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    const bool entered = enter.isAccepted();
+    QDragMoveEvent move(where.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(where, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return entered && move.isAccepted() && drop.isAccepted();
+  }
+
+  QTemporaryDir dir_;
+};
+
+// The file's bytes reach the box unchanged, whatever their line breaks and
+// byte-order mark.
+TEST_F(DropTest, FileDroppedOnTheSourceBoxBecomesItsText) {
+  const QByteArray bytes("\xEF\xBB\xBF[1,\r\n2,\n3,\r\"名\"]\r\n");
+  SetSourceText(QStringLiteral("old text"));
+  const QString path = WriteFile(QStringLiteral("in.json"), bytes);
+  // Drag events of a scroll area arrive at its viewport.
+  EXPECT_TRUE(DropOn(SourceBox()->viewport(), {path}));
+  EXPECT_EQ(SourceText().toUtf8(), bytes);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DropTest, SeveralFilesLoadInTurnAndTheLastStays) {
+  const QString first = WriteFile(QStringLiteral("1.json"), "[1]");
+  const QString second = WriteFile(QStringLiteral("2.json"), "[2]");
+  std::vector<QString> reported;
+  QObject::connect(Window().DropTarget(), &FileDropTarget::GotFile,
+                   [&reported](const QString& file) { reported.push_back(file); });
+  EXPECT_TRUE(DropOn(SourceBox()->viewport(), {first, second}));
+  EXPECT_EQ(reported, (std::vector<QString>{first, second}));
+  EXPECT_EQ(SourceText(), QStringLiteral("[2]"));
+}
+
+TEST_F(DropTest, OtherControlsRefuseFiles) {
+  const QString path = WriteFile(QStringLiteral("in.json"), "[1]");
+  SetSourceText(QStringLiteral("source"));
+  PathBox()->setText(QStringLiteral("path"));
+  DisplayBox()->SetWholeText(QStringLiteral("display"));
+  std::vector<QString> reported;
+  QObject::connect(Window().DropTarget(), &FileDropTarget::GotFile,
+                   [&reported](const QString& file) { reported.push_back(file); });
+
+  QList<QWidget*> targets = {PathBox(),  DisplayBox(),           DisplayBox()->viewport(),
+                             TreeView(), TreeView()->viewport(), &Window()};
+  for (QPushButton* button : Window().findChildren<QPushButton*>()) targets.push_back(button);
+  for (QWidget* target : targets) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    EXPECT_FALSE(DropOn(target, {path}));
+  }
+  EXPECT_TRUE(reported.empty());
+  EXPECT_EQ(SourceText(), QStringLiteral("source"));
+  EXPECT_EQ(PathText(), QStringLiteral("path"));
+  EXPECT_EQ(DisplayText(), QStringLiteral("display"));
+  EXPECT_EQ(Window().DropTarget()->Registered(), SourceBox());
+}
+
+TEST_F(DropTest, TextDragsStillWorkInTheEditBoxes) {
+  // Only files are refused: dragging text between boxes is ordinary editing.
+  QMimeData mime;
+  mime.setText(QStringLiteral("typed"));
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(PathBox(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+}
+
+// --- Files opened with Ctrl+O -------------------------------------------------
+
+// Ctrl+O, wherever the focus is, reaches the file dialog, and the file picked
+// loads as a dropped one does.
+TEST_F(DropTest, CtrlOOpensTheFileThePickerGives) {
+  const QString path = WriteFile(QStringLiteral("picked.json"), "{\"a\": [1]}");
+  Recorder().file_to_open = path;
+  SetSourceText(QStringLiteral("old text"));
+  QTest::keyClick(SourceBox(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Recorder().open_dialog_titles, std::vector<QString>{QStringLiteral("打开JSON文件")});
+  EXPECT_EQ(SourceText(), QStringLiteral("{\"a\": [1]}"));
+
+  Recorder().file_to_open = WriteFile(QStringLiteral("second.json"), "[2]");
+  QTest::keyClick(TreeView(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Recorder().open_dialog_titles.size(), 2u);
+  EXPECT_EQ(SourceText(), QStringLiteral("[2]"));
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
