@@ -2,7 +2,6 @@
 // mouse click, the tree box's event 0 by its keys, files dropped on the source
 // box, and Ctrl+O. What each command does is tested on the in-memory toolkit
 // (tests/app); here one effect per control shows that its command ran.
-#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -67,12 +66,13 @@ class ControlsTest : public MainWindowFixture {
   }
 };
 
-// One row per button: the state that lets its command show, and the effect
-// that only that command has on it.
+// One row per button: the state that lets its command show, the effect that
+// only that command has on it, and the message boxes it brings up.
 struct ButtonCase {
   const char* button;
   std::function<void()> arrange;
   std::function<void()> expect;
+  size_t messages = 0;
 };
 
 TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
@@ -140,9 +140,10 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
       {"按钮_生成代码", [&] { PathBox()->setText(QStringLiteral("value")); },
        [&] {
          EXPECT_EQ(Recorder().clipboard, BuildSnippet(QStringLiteral("value")));
-         ASSERT_EQ(Messages().size(), 1u);
+         ASSERT_FALSE(Messages().empty());
          EXPECT_EQ(Messages()[0].title, QStringLiteral("Json代码复制成功："));
-       }},
+       },
+       1},
   };
   QSet<QString> tested;
   for (const ButtonCase& c : cases) {
@@ -151,9 +152,7 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
     Recorder().messages.clear();
     Click(c.button);
     c.expect();
-    if (QString::fromUtf8(c.button) != QStringLiteral("按钮_生成代码")) {
-      EXPECT_TRUE(Messages().empty());
-    }
+    EXPECT_EQ(Messages().size(), c.messages);
     tested.insert(QString::fromUtf8(c.button));
   }
   // No button of the window is left out.
