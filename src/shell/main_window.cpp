@@ -25,7 +25,7 @@ enum class ButtonGroup { Samples, CommandRow };
 
 // A button of the window: what it is called and shows, where it lies (client
 // area pixels), its tip, and the command a click runs.
-struct ButtonSpec {
+struct ButtonEntry {
   const char* name;
   const char* caption;
   QRect place;
@@ -42,7 +42,7 @@ constexpr int kButtonTop = 321;
 constexpr int kButtonHeight = 25;
 
 // Every button, in the order of the layout.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {"按钮2", "数2", QRect(454, kButtonTop, 35, kButtonHeight), ButtonGroup::Samples, 2, "源文件2",
      &Commands::LoadSample2},
     {"按钮1", "数1", QRect(420, kButtonTop, 30, kButtonHeight), ButtonGroup::Samples, 1, "源文件1",
@@ -92,10 +92,10 @@ MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dia
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::AddButton(const ButtonSpec& spec) {
-  auto* button = new QPushButton(QString::fromUtf8(spec.caption), this);
-  button->setObjectName(QString::fromUtf8(spec.name));
-  button->setGeometry(spec.place);
+void MainWindow::AddButton(const ButtonEntry& entry) {
+  auto* button = new QPushButton(QString::fromUtf8(entry.caption), this);
+  button->setObjectName(QString::fromUtf8(entry.name));
+  button->setGeometry(entry.place);
   buttons_.push_back(button);
 }
 
@@ -104,8 +104,8 @@ void MainWindow::CreateControls() {
   balloon_tip_ = new BalloonTip(this);
   balloon_tip_->setObjectName(QStringLiteral("气球提示框1"));
 
-  for (const ButtonSpec& spec : kButtons) {
-    if (spec.group == ButtonGroup::Samples) AddButton(spec);
+  for (const ButtonEntry& entry : kButtons) {
+    if (entry.group == ButtonGroup::Samples) AddButton(entry);
   }
 
   drop_target_ = new FileDropTarget(this);
@@ -132,8 +132,8 @@ void MainWindow::CreateControls() {
   path_box_->setObjectName(QStringLiteral("输出框"));
   path_box_->setGeometry(209, 321, 208, 25);
 
-  for (const ButtonSpec& spec : kButtons) {
-    if (spec.group == ButtonGroup::CommandRow) AddButton(spec);
+  for (const ButtonEntry& entry : kButtons) {
+    if (entry.group == ButtonGroup::CommandRow) AddButton(entry);
   }
 
   display_box_ = new MultiLineBox(this);
@@ -160,20 +160,20 @@ void MainWindow::OnCreated() {
 
 void MainWindow::AttachTips() {
   for (int order = 1; order <= static_cast<int>(std::size(kButtons)); ++order) {
-    const ButtonSpec* spec =
+    const ButtonEntry* entry =
         std::find_if(std::begin(kButtons), std::end(kButtons),
-                     [order](const ButtonSpec& b) { return b.tip_order == order; });
-    if (spec == std::end(kButtons)) continue;
-    QPushButton* button = Button(QString::fromUtf8(spec->name));
-    balloon_tip_->Attach(button, QString::fromUtf8(spec->tip), -1, button->width(),
+                     [order](const ButtonEntry& b) { return b.tip_order == order; });
+    if (entry == std::end(kButtons)) continue;
+    QPushButton* button = Button(QString::fromUtf8(entry->name));
+    balloon_tip_->Attach(button, QString::fromUtf8(entry->tip), -1, button->width(),
                          button->height());
   }
 }
 
 void MainWindow::BindEvents() {
-  for (const ButtonSpec& spec : kButtons) {
-    connect(Button(QString::fromUtf8(spec.name)), &QPushButton::clicked, this,
-            [this, command = spec.command] { (commands_.get()->*command)(); });
+  for (const ButtonEntry& entry : kButtons) {
+    connect(Button(QString::fromUtf8(entry.name)), &QPushButton::clicked, this,
+            [this, command = entry.command] { (commands_.get()->*command)(); });
   }
   // Event 0 of the tree box: the current item changed, by mouse or keyboard.
   connect(tree_view_->selectionModel(), &QItemSelectionModel::currentChanged, this,

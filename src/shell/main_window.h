@@ -19,7 +19,7 @@ class OneLineBox;
 class QPushButton;
 class QTreeView;
 class ShellTreeBox;
-struct ButtonSpec;
+struct ButtonEntry;
 
 // Place of the window, frame included, in screen pixels; the caption is
 // kMainWindowCaption.
@@ -63,7 +63,7 @@ class MainWindow : public QWidget, public Toolkit {
 
  private:
   void CreateControls();
-  void AddButton(const ButtonSpec& spec);
+  void AddButton(const ButtonEntry& entry);
   // The created handler: visual style, drop target, tips.
   void OnCreated();
   void AttachTips();
