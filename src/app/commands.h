@@ -3,6 +3,11 @@
 // that the window binds each control to a member (&Commands::Parse, ...). What
 // a command does lives in its own file: tree_commands, text_commands,
 // view_commands and source_commands.
+//
+// While a command's long part runs, every other command is refused with a
+// short message rather than queued unseen; only a newer selection replaces a
+// selection whose value is still being read, so moving through the tree by
+// keys never meets the message.
 #include <QString>
 
 #include "app/source_commands.h"
@@ -11,36 +16,45 @@
 #include "app/tree_commands.h"
 #include "app/view_commands.h"
 
+// The text of the message box shown when a command comes while a long part runs.
+QString BusyMessage(const QString& running_title);
+
 class Commands {
  public:
   // toolkit must outlive the commands.
   explicit Commands(Toolkit& toolkit)
-      : tree_(toolkit), text_(toolkit), view_(toolkit), source_(toolkit) {}
+      : toolkit_(toolkit), tree_(toolkit), text_(toolkit), view_(toolkit), source_(toolkit) {}
   Commands(const Commands&) = delete;
   Commands& operator=(const Commands&) = delete;
 
   // 按钮_解析按钮, 树型框 event 0, 按钮_生成代码.
-  void Parse() { tree_.Parse(); }
-  void ShowSelectedNode() { tree_.ShowSelectedNode(); }
-  void GenerateSnippet() { tree_.GenerateSnippet(); }
+  void Parse() { if (!Refused()) tree_.Parse(); }
+  void ShowSelectedNode();
+  void GenerateSnippet() { if (!Refused()) tree_.GenerateSnippet(); }
 
   // 按钮_格式化文本, 按钮_压缩.
-  void Format() { text_.Format(); }
-  void Compress() { text_.Compress(); }
+  void Format() { if (!Refused()) text_.Format(); }
+  void Compress() { if (!Refused()) text_.Compress(); }
 
   // 按钮_展开, 按钮_收缩.
-  void ExpandAll() { view_.ExpandAll(); }
-  void CollapseAll() { view_.CollapseAll(); }
+  void ExpandAll() { if (!Refused()) view_.ExpandAll(); }
+  void CollapseAll() { if (!Refused()) view_.CollapseAll(); }
 
   // 按钮_清空J, 按钮1, 按钮2, 拖放对象1's Got file (and the file the tool
   // starts with), Ctrl+O.
-  void Clear() { source_.Clear(); }
-  void LoadSample1() { source_.LoadSample1(); }
-  void LoadSample2() { source_.LoadSample2(); }
-  void LoadFile(const QString& file_name) { source_.LoadFile(file_name); }
-  void OpenFile() { source_.OpenFile(); }
+  void Clear() { if (!Refused()) source_.Clear(); }
+  void LoadSample1() { if (!Refused()) source_.LoadSample1(); }
+  void LoadSample2() { if (!Refused()) source_.LoadSample2(); }
+  void LoadFile(const QString& file_name) {
+    if (source_.ReadingFile() || !Refused()) source_.LoadFile(file_name);
+  }
+  void OpenFile() { if (!Refused()) source_.OpenFile(); }
 
  private:
+  // True, after telling the user, while a long part runs.
+  bool Refused();
+
+  Toolkit& toolkit_;
   TreeCommands tree_;
   TextCommands text_;
   ViewCommands view_;

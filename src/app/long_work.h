@@ -24,3 +24,17 @@ struct LongWork {
   // Runs on the window's thread once run has returned, unless cancelled.
   std::function<void()> finish;
 };
+
+// Runs long parts one at a time. While one runs the runner is busy and starts
+// no other: a command then says so rather than wait unseen.
+class LongWorkRunner {
+ public:
+  virtual ~LongWorkRunner() = default;
+  virtual bool Busy() const = 0;
+  // The title of the part that runs; empty when idle.
+  virtual const QString& Title() const = 0;
+  // False, with nothing started, while busy.
+  virtual bool Start(LongWork work) = 0;
+  // Drops the running part's result; nothing when idle.
+  virtual void Cancel() = 0;
+};

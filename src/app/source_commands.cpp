@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <memory>
 #include <optional>
 
 #include "app/sample_documents.h"
@@ -18,14 +19,40 @@ void SourceCommands::LoadSample1() { toolkit_.SetText(EditBox::Source, SampleDoc
 void SourceCommands::LoadSample2() { toolkit_.SetText(EditBox::Source, SampleDocument2()); }
 
 void SourceCommands::LoadFile(const QString& file_name) {
-  const std::optional<QByteArray> bytes = ReadWholeFile(file_name);
-  if (!bytes) {
+  // Files dropped together arrive one after another while the first is
+  // still being read; each replaces the text in turn, so they wait their turn
+  // behind it rather than being refused.
+  if (ReadingFile()) {
+    waiting_files_.push_back(file_name);
+    return;
+  }
+  auto text = std::make_shared<std::optional<QString>>();
+  toolkit_.Work().Start(LongWork{kReadFileTitle,
+                      [file_name, text](ViewedDocument&, WorkProgress&) {
+                        if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) {
+                          *text = BytesToText(*bytes);
+                        }
+                      },
+                      [this, file_name, text] { ShowFile(file_name, *text); }});
+}
+
+bool SourceCommands::ReadingFile() const {
+  const LongWorkRunner& work = toolkit_.Work();
+  return work.Busy() && work.Title() == kReadFileTitle;
+}
+
+void SourceCommands::ShowFile(const QString& file_name, const std::optional<QString>& text) {
+  if (text) {
+    toolkit_.SetText(EditBox::Source, *text);
+  } else {
     // Keep the user's text: an unreadable file must not wipe the box.
     toolkit_.MessageBox(UnreadableFileMessage(file_name), kMessageExclamation,
                         QString::fromUtf8(kMainWindowCaption));
-    return;
   }
-  toolkit_.SetText(EditBox::Source, BytesToText(*bytes));
+  if (waiting_files_.empty()) return;
+  const QString next = waiting_files_.front();
+  waiting_files_.pop_front();
+  LoadFile(next);
 }
 
 void SourceCommands::OpenFile() {

@@ -3,8 +3,13 @@
 // sample buttons 按钮1 and 按钮2, a file dropped on the box or given at start,
 // and a file picked with Ctrl+O. None of them parses: the tree stays as it is.
 #include <QString>
+#include <deque>
+#include <optional>
 
 #include "app/toolkit.h"
+
+// The title of the long part that reads a file.
+inline const QString kReadFileTitle = QStringLiteral("读取文件");
 
 // The text of the message box shown when a file cannot be read.
 QString UnreadableFileMessage(const QString& file_name);
@@ -26,6 +31,12 @@ class SourceCommands {
   // dialog is cancelled.
   void OpenFile();
 
+  // True while a file is being read: another file then waits its turn.
+  bool ReadingFile() const;
+
  private:
+  void ShowFile(const QString& file_name, const std::optional<QString>& text);
+
   Toolkit& toolkit_;
+  std::deque<QString> waiting_files_;
 };

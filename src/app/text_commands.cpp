@@ -1,6 +1,7 @@
 #include "app/text_commands.h"
 
 #include <QByteArray>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,25 +23,55 @@ QString FormatTooLargeMessage(std::uint64_t formatted_length) {
       .arg(kLargestFormattedText >> 20);
 }
 
-void TextCommands::Format() {
-  const QByteArray bytes = toolkit_.Text(EditBox::Source).toUtf8();
+namespace {
+
+// Format's result, or the length it would have had when too large to build.
+struct Formatted {
+  QString text;
+  std::uint64_t too_large_length = 0;
+};
+
+Formatted FormatText(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
   const std::string_view source(bytes.constData(), bytes.size());
   // Format's output grows with the square of the nesting depth: a small text
   // of nothing but opening brackets would take gigabytes. Such a result could
   // not be held or shown, so the source stays as it is and the user is told.
   if (source.size() >= kFormatAlwaysFitsBelow) {
     const std::uint64_t length = FormattedLength(source);
-    if (length > kLargestFormattedText) {
-      toolkit_.MessageBox(FormatTooLargeMessage(length), kMessageExclamation,
-                          QStringLiteral("格式化失败："));
-      return;
-    }
+    if (length > kLargestFormattedText) return {QString(), length};
   }
-  toolkit_.SetText(EditBox::Source, FromBytes(FormatJsonText(source)));
+  return {FromBytes(FormatJsonText(source)), 0};
+}
+
+QString CompressText(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return FromBytes(CompressJsonText(std::string_view(bytes.constData(), bytes.size())));
+}
+
+}  // namespace
+
+void TextCommands::Format() {
+  const QString source = toolkit_.Text(EditBox::Source);
+  auto result = std::make_shared<Formatted>();
+  toolkit_.Work().Start(LongWork{
+      kFormatTitle,
+      [source, result](ViewedDocument&, WorkProgress&) { *result = FormatText(source); },
+      [this, result] {
+        if (result->too_large_length > 0) {
+          toolkit_.MessageBox(FormatTooLargeMessage(result->too_large_length),
+                              kMessageExclamation, QStringLiteral("格式化失败："));
+          return;
+        }
+        toolkit_.SetText(EditBox::Source, result->text);
+      }});
 }
 
 void TextCommands::Compress() {
-  const QByteArray bytes = toolkit_.Text(EditBox::Source).toUtf8();
-  toolkit_.SetText(EditBox::Source,
-                   FromBytes(CompressJsonText(std::string_view(bytes.constData(), bytes.size()))));
+  const QString source = toolkit_.Text(EditBox::Source);
+  auto result = std::make_shared<QString>();
+  toolkit_.Work().Start(LongWork{
+      kCompressTitle,
+      [source, result](ViewedDocument&, WorkProgress&) { *result = CompressText(source); },
+      [this, result] { toolkit_.SetText(EditBox::Source, *result); }});
 }

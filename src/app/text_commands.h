@@ -9,6 +9,10 @@
 // hold it, and building it could exhaust memory.
 inline constexpr std::uint64_t kLargestFormattedText = std::uint64_t{1} << 30;
 
+// The titles of their long parts.
+inline const QString kFormatTitle = QStringLiteral("格式化");
+inline const QString kCompressTitle = QStringLiteral("压缩");
+
 // The text of the message box shown when Format's result would be too large.
 QString FormatTooLargeMessage(std::uint64_t formatted_length);
 

@@ -5,6 +5,7 @@
 // clipboard write and file dialog.
 #include <QString>
 
+#include "app/long_work.h"
 #include "tree/tree_box.h"
 
 enum class EditBox {
@@ -37,4 +38,7 @@ class Toolkit {
   virtual bool SetClipboardText(const QString& text) = 0;
   // The file the user picks to open; empty when the dialog was cancelled.
   virtual QString OpenFileName(const QString& title) = 0;
+
+  // Where the long parts of commands run, away from the window's thread.
+  virtual LongWorkRunner& Work() = 0;
 };

@@ -1,7 +1,11 @@
 #include "app/tree_commands.h"
 
+#include <memory>
+#include <optional>
+
 #include "tree/code_snippet.h"
 #include "tree/selection_path.h"
+#include "tree/viewed_document.h"
 
 namespace {
 
@@ -10,23 +14,41 @@ const QString kParseFailedTitle = QStringLiteral("解析失败：");
 }  // namespace
 
 TreeCommands::TreeCommands(Toolkit& toolkit) : toolkit_(toolkit) {}
-TreeCommands::~TreeCommands() = default;
 
 void TreeCommands::Parse() {
-  TreeBox& tree = toolkit_.Tree();
-  tree.Clear();
   const QString source = toolkit_.Text(EditBox::Source);
   if (source.isEmpty()) {
+    toolkit_.Tree().Clear();
     toolkit_.MessageBox(QStringLiteral("解析失败，没有源文件!!!"), kMessageInformation,
                         kParseFailedTitle);
     return;
   }
+  // The tree is built into a store of its own and handed over whole at the
+  // end, so a cancelled Parse leaves the tree box as it was.
+  struct Outcome {
+    ScriptErrorInfo error;
+    TreeStore items;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  toolkit_.Work().Start(LongWork{
+      kParseTitle,
+      [source, outcome](ViewedDocument& document, WorkProgress& progress) {
+        document.Load(source);
+        outcome->error = document.Error();
+        progress.Report(500);
+        if (outcome->error.Number == 0 && !progress.Cancelled()) {
+          document.BuildTree(outcome->items);
+        }
+      },
+      [this, outcome] { ShowParsed(outcome->error, outcome->items); }});
+}
 
-  document_.Load(source);
+void TreeCommands::ShowParsed(const ScriptErrorInfo& error, TreeStore& items) {
+  TreeBox& tree = toolkit_.Tree();
   // The JSON text null loads as false too, but without a script error: it is
   // JSON that lists nothing, like a number or {}, and gives an empty tree.
-  const ScriptErrorInfo& error = document_.Error();
   if (error.Number != 0) {
+    tree.Clear();
     toolkit_.MessageBox(
         QStringLiteral("解析失败，源文件不是有效的JSON：第 %1 行，第 %2 列有错误!!!")
             .arg(error.Line)
@@ -34,10 +56,7 @@ void TreeCommands::Parse() {
         kMessageExclamation, kParseFailedTitle);
     return;
   }
-
-  tree.BeginUpdate();
-  document_.BuildTree(tree);
-  tree.EndUpdate();
+  tree.TakeItems(items);
 }
 
 void TreeCommands::ShowSelectedNode() {
@@ -45,11 +64,21 @@ void TreeCommands::ShowSelectedNode() {
   // the source text is read.
   const QString path = SelectedItemPath(toolkit_.Tree());
   toolkit_.SetText(EditBox::Path, path);
+  const QString source = toolkit_.Text(EditBox::Source);
 
-  document_.Load(toolkit_.Text(EditBox::Source));
-  // The document is kept for the next selection rather than reset: reading a
-  // value leaves it as loaded, so the next reuse sees what a fresh load would.
-  if (document_.Loaded()) toolkit_.SetText(EditBox::Display, document_.ValueJson(path));
+  auto value = std::make_shared<std::optional<QString>>();
+  toolkit_.Work().Start(LongWork{
+      kShowValueTitle,
+      [source, path, value](ViewedDocument& document, WorkProgress&) {
+        // The document is kept for the next selection rather than reset:
+        // reading a value leaves it as loaded, so the next reuse sees what a
+        // fresh load would.
+        document.Load(source);
+        if (document.Loaded()) *value = document.ValueJson(path);
+      },
+      [this, value] {
+        if (*value) toolkit_.SetText(EditBox::Display, **value);
+      }});
 }
 
 void TreeCommands::GenerateSnippet() {

@@ -1,15 +1,22 @@
 #pragma once
 // The three commands of the tree visualizer, bound by the shell to Parse, the
-// tree box's selection event and Generate. They hold the document loaded by the
-// last Parse or selection, so a selection on an unchanged source text needs no
+// tree box's selection event and Generate. Parse and the selection read the
+// document on the toolkit's long-work thread, where the document loaded by the
+// last of them is kept, so a selection on an unchanged source text needs no
 // second load.
+#include <QString>
+
 #include "app/toolkit.h"
-#include "tree/viewed_document.h"
+#include "document/script_error_info.h"
+#include "tree/tree_store.h"
+
+// The titles of their long parts.
+inline const QString kParseTitle = QStringLiteral("解析");
+inline const QString kShowValueTitle = QStringLiteral("读取选中的值");
 
 class TreeCommands {
  public:
   explicit TreeCommands(Toolkit& toolkit);
-  ~TreeCommands();
   TreeCommands(const TreeCommands&) = delete;
   TreeCommands& operator=(const TreeCommands&) = delete;
 
@@ -20,12 +27,8 @@ class TreeCommands {
   // 按钮_生成代码: a code snippet for the path in 输出框 onto the clipboard.
   void GenerateSnippet();
 
-  // How many times a source text has been loaded, by Parse or by a selection on
-  // a changed text, and how many of those loads needed the engine.
-  int LoadCount() const { return document_.IndexBuilds(); }
-  int EngineLoadCount() const { return document_.EngineLoads(); }
-
  private:
+  void ShowParsed(const ScriptErrorInfo& error, TreeStore& items);
+
   Toolkit& toolkit_;
-  ViewedDocument document_;
 };

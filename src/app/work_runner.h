@@ -11,19 +11,16 @@
 #include "app/document_thread.h"
 #include "app/long_work.h"
 
-class WorkRunner : public QObject {
+class WorkRunner : public QObject, public LongWorkRunner {
   Q_OBJECT
  public:
   explicit WorkRunner(QObject* parent = nullptr);
   ~WorkRunner() override;
 
-  bool Busy() const { return busy_; }
-  // The title of the part that runs; empty when idle.
-  const QString& Title() const { return current_.title; }
-  // Starts work; false, with nothing started, while busy.
-  bool Start(LongWork work);
-  // Drops the running part's result; nothing when idle.
-  void Cancel();
+  bool Busy() const override { return busy_; }
+  const QString& Title() const override { return current_.title; }
+  bool Start(LongWork work) override;
+  void Cancel() override;
 
  signals:
   void Started(const QString& title);

@@ -13,11 +13,13 @@
 #include <iterator>
 
 #include "app/commands.h"
+#include "app/work_runner.h"
 #include "shell/dialogs.h"
 #include "shell/node_images.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_view_box.h"
 #include "shell/window_components.h"
+#include "shell/work_progress.h"
 
 // Where a button is created among the other controls: the sample buttons lead
 // the layout, the row of command buttons follows the path box.
@@ -86,6 +88,8 @@ MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dia
   resize(kMainWindowWidth, kMainWindowHeight);
   CreateControls();
   commands_ = std::make_unique<Commands>(*this);
+  runner_ = std::make_unique<WorkRunner>();
+  progress_ = new WorkProgressDialog(*runner_, this);
   OnCreated();
   BindEvents();
 }
@@ -261,3 +265,5 @@ void MainWindow::MessageBox(const QString& text, int flags, const QString& title
 bool MainWindow::SetClipboardText(const QString& text) { return dialogs_.SetClipboardText(text); }
 
 QString MainWindow::OpenFileName(const QString& title) { return dialogs_.OpenFileName(title); }
+
+LongWorkRunner& MainWindow::Work() { return *runner_; }

@@ -19,6 +19,8 @@ class OneLineBox;
 class QPushButton;
 class QTreeView;
 class ShellTreeBox;
+class WorkProgressDialog;
+class WorkRunner;
 struct ButtonEntry;
 
 // Place of the window, frame included, in screen pixels; the caption is
@@ -42,6 +44,7 @@ class MainWindow : public QWidget, public Toolkit {
   void MessageBox(const QString& text, int flags, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
   QString OpenFileName(const QString& title) override;
+  LongWorkRunner& Work() override;
 
   // The controls.
   MultiLineBox* SourceBox() const { return source_box_; }
@@ -56,6 +59,9 @@ class MainWindow : public QWidget, public Toolkit {
 
   // The commands the controls are bound to.
   Commands& WindowCommands() const { return *commands_; }
+  // The long parts of commands, and the dialog that shows their progress.
+  WorkRunner& Runner() const { return *runner_; }
+  WorkProgressDialog& Progress() const { return *progress_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -85,5 +91,9 @@ class MainWindow : public QWidget, public Toolkit {
   std::vector<QPushButton*> buttons_;
   std::unique_ptr<ShellTreeBox> tree_box_;
   std::unique_ptr<Commands> commands_;
+  // Declared after the commands, so it is gone, with its thread, before them:
+  // no part or finish of a command outlives it.
+  std::unique_ptr<WorkRunner> runner_;
+  WorkProgressDialog* progress_ = nullptr;
   bool frame_placed_ = false;
 };

@@ -3,10 +3,12 @@
 // counts its update brackets and clears, and a record of every message box,
 // clipboard write and file dialog.
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "app/toolkit.h"
 #include "tree/tree_store.h"
+#include "tree/viewed_document.h"
 
 class CountingTreeStore : public TreeStore {
  public:
@@ -20,6 +22,57 @@ class CountingTreeStore : public TreeStore {
   int clears = 0;
   int begin_updates = 0;
   int end_updates = 0;
+};
+
+// Runs each long part at once, on the caller's thread, with a document of its
+// own, so that a command has done all its work when it returns. A part can be
+// held instead, to stand for one still running.
+class ImmediateWorkRunner : public LongWorkRunner {
+ public:
+  bool Busy() const override { return held_.has_value(); }
+  const QString& Title() const override { return held_ ? held_->title : no_title_; }
+  bool Start(LongWork work) override {
+    if (Busy()) return false;
+    titles.push_back(work.title);
+    if (hold_next) {
+      hold_next = false;
+      held_ = std::move(work);
+      return true;
+    }
+    Run(work);
+    return true;
+  }
+  void Cancel() override {
+    ++cancels;
+    held_.reset();
+  }
+  // Lets the held part run and finish.
+  void Release() {
+    if (!held_) return;
+    LongWork work = std::move(*held_);
+    held_.reset();
+    Run(work);
+  }
+
+  ViewedDocument document;
+  bool hold_next = false;
+  std::vector<QString> titles;  // of every part started
+  int cancels = 0;
+
+ private:
+  class NeverCancelled : public WorkProgress {
+   public:
+    bool Cancelled() const override { return false; }
+    void Report(int) override {}
+  };
+  void Run(LongWork& work) {
+    NeverCancelled progress;
+    work.run(document, progress);
+    if (work.finish) work.finish();
+  }
+
+  std::optional<LongWork> held_;
+  QString no_title_;
 };
 
 struct ShownMessage {
@@ -51,6 +104,7 @@ class FakeToolkit : public Toolkit {
     open_dialog_titles.push_back(title);
     return file_to_open;
   }
+  LongWorkRunner& Work() override { return work; }
 
   QString& Source() { return texts[static_cast<int>(EditBox::Source)]; }
   QString& Path() { return texts[static_cast<int>(EditBox::Path)]; }
@@ -70,4 +124,5 @@ class FakeToolkit : public Toolkit {
   // title of every file dialog shown.
   QString file_to_open;
   std::vector<QString> open_dialog_titles;
+  ImmediateWorkRunner work;
 };

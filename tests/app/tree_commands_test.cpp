@@ -173,8 +173,8 @@ TEST_F(ShowSelectedNodeTest, ShowsThePathAndTheJsonOfTheValue) {
   }
   // Parse loaded the text once; no selection on the same text loaded it again,
   // and the index answered every one without the engine.
-  EXPECT_EQ(commands.LoadCount(), 1);
-  EXPECT_EQ(commands.EngineLoadCount(), 0);
+  EXPECT_EQ(toolkit.work.document.IndexBuilds(), 1);
+  EXPECT_EQ(toolkit.work.document.EngineLoads(), 0);
 }
 
 TEST_F(ShowSelectedNodeTest, TheValueComesFromTheCurrentSourceText) {
@@ -182,17 +182,17 @@ TEST_F(ShowSelectedNodeTest, TheValueComesFromTheCurrentSourceText) {
   Select(4);
   EXPECT_EQ(toolkit.Path(), "b[1].c");
   EXPECT_EQ(toolkit.Display(), R"("new")");
-  EXPECT_EQ(commands.LoadCount(), 2);
+  EXPECT_EQ(toolkit.work.document.IndexBuilds(), 2);
   // A path of the old tree that the new text lacks empties the display box.
   Select(0);
   EXPECT_EQ(toolkit.Path(), "a");
   EXPECT_EQ(toolkit.Display(), "");
-  EXPECT_EQ(commands.LoadCount(), 2);
+  EXPECT_EQ(toolkit.work.document.IndexBuilds(), 2);
   // Back to the first text: a load again, with the same answers as before.
   toolkit.Source() = kWorkedDocument;
   Select(3);
   EXPECT_EQ(toolkit.Display(), R"({"c":null})");
-  EXPECT_EQ(commands.LoadCount(), 3);
+  EXPECT_EQ(toolkit.work.document.IndexBuilds(), 3);
 }
 
 TEST_F(ShowSelectedNodeTest, ThePathBoxIsWrittenBeforeTheSourceIsRead) {
@@ -224,7 +224,7 @@ TEST_F(ShowSelectedNodeTest, ReusedDocumentAnswersLikeAFreshLoadEveryTime) {
     EXPECT_EQ(toolkit.Display(),
               R"({"a":1,"b":[true,{"c":null}],"d":{"e":{"f":[7]},"g":[2,"x"]}})");
   }
-  EXPECT_EQ(commands.LoadCount(), 1);
+  EXPECT_EQ(toolkit.work.document.IndexBuilds(), 1);
 }
 
 TEST(ShowSelectedNode, PathsThatDoNotResolveEmptyTheDisplayBox) {

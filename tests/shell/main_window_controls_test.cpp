@@ -55,6 +55,7 @@ class ControlsTest : public MainWindowFixture {
     QApplication::sendEvent(TreeView(), &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(TreeView(), &release);
+    WaitForWork();
   }
   TreeItem Current() { return TreeItemModel::ItemOf(TreeView()->currentIndex()); }
 
@@ -156,7 +157,7 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
     tested.insert(QString::fromUtf8(c.button));
   }
   // No button of the window is left out.
-  for (QPushButton* button : Window().findChildren<QPushButton*>()) {
+  for (QPushButton* button : Window().findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
     EXPECT_TRUE(tested.contains(button->objectName())) << button->objectName().toStdString();
   }
 }
@@ -219,7 +220,7 @@ class DropTest : public MainWindowFixture {
   }
 
   // Drag enter, move and drop on the control; true when the drop was taken.
-  static bool DropOn(QWidget* target, const QStringList& files) {
+  bool DropOn(QWidget* target, const QStringList& files) {
     const std::unique_ptr<QMimeData> mime = FileDrag(files);
     const QPointF where(10, 10);
     QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton,
@@ -231,6 +232,7 @@ class DropTest : public MainWindowFixture {
     QApplication::sendEvent(target, &move);
     QDropEvent drop(where, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    WaitForWork();
     return entered && move.isAccepted() && drop.isAccepted();
   }
 
@@ -301,11 +303,13 @@ TEST_F(DropTest, CtrlOOpensTheFileThePickerGives) {
   Recorder().file_to_open = path;
   SetSourceText(QStringLiteral("old text"));
   QTest::keyClick(SourceBox(), Qt::Key_O, Qt::ControlModifier);
+  WaitForWork();
   EXPECT_EQ(Recorder().open_dialog_titles, std::vector<QString>{QStringLiteral("打开JSON文件")});
   EXPECT_EQ(SourceText(), QStringLiteral("{\"a\": [1]}"));
 
   Recorder().file_to_open = WriteFile(QStringLiteral("second.json"), "[2]");
   QTest::keyClick(TreeView(), Qt::Key_O, Qt::ControlModifier);
+  WaitForWork();
   EXPECT_EQ(Recorder().open_dialog_titles.size(), 2u);
   EXPECT_EQ(SourceText(), QStringLiteral("[2]"));
   EXPECT_TRUE(Messages().empty());

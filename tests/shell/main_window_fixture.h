@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
@@ -13,6 +14,7 @@
 #include "qstring_printer.h"
 #include "recording_dialogs.h"
 #include "shell/main_window.h"
+#include "app/work_runner.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_view_box.h"
 
@@ -52,11 +54,25 @@ class MainWindowFixture : public ::testing::Test {
                         Qt::NoModifier);
     QApplication::sendEvent(button, &press);
     QApplication::sendEvent(button, &release);
+    WaitForWork();
+  }
+
+  // Runs the event loop until the command's long part, if any, has finished
+  // and its result is in the window.
+  void WaitForWork() {
+    QDeadlineTimer deadline(30000);
+    while (window_->Runner().Busy() && !deadline.hasExpired()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_FALSE(window_->Runner().Busy()) << "a long part did not finish";
   }
 
   // Makes the item the tree view's current item, as a click or an arrow key
   // would; this raises the tree box's event 0.
-  void SelectItem(TreeItem item) { TreeView()->setCurrentIndex(TreeItems().Model().IndexOf(item)); }
+  void SelectItem(TreeItem item) {
+    TreeView()->setCurrentIndex(TreeItems().Model().IndexOf(item));
+    WaitForWork();
+  }
 
   const std::vector<RecordedMessage>& Messages() const { return dialogs_.messages; }
   RecordingDialogs& Recorder() { return dialogs_; }
