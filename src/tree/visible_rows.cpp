@@ -22,14 +22,18 @@ void VisibleRows::Invalidate() {
   pending_items_.clear();
 }
 
+void VisibleRows::InvalidateExpansion() {
+  ranges_stale_ = true;
+  pending_items_.clear();
+}
+
 void VisibleRows::InvalidateExpansion(TreeItem item) {
   if (order_stale_ || ranges_stale_) return;
   if (pending_items_.size() < kMaxPendingItems) {
     pending_items_.push_back(item);
     return;
   }
-  ranges_stale_ = true;
-  pending_items_.clear();
+  InvalidateExpansion();
 }
 
 void VisibleRows::Refresh() const {

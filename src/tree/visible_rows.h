@@ -26,6 +26,9 @@ class VisibleRows {
   // Anything may have changed: items added, the store cleared, any flags.
   // Recomputed on the next query.
   void Invalidate();
+  // Only expanded flags changed, any number of them: the shown items are
+  // gone over once on the next query, the order of items is kept.
+  void InvalidateExpansion();
   // Only the expanded flag of this item may have changed. A few such changes
   // are applied one by one; many fall back to one pass over the shown items.
   void InvalidateExpansion(TreeItem item);

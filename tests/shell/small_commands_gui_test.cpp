@@ -113,18 +113,18 @@ void AddSmallTree(TreeBox& tree) {
 
 TEST_F(CommandsTest, ExpandAllAndCollapseAllThroughTheButtons) {
   AddSmallTree(TreeItems());
-  const TreeItemModel& model = TreeItems().Model();
   for (const bool expand : {true, false, true}) {
     Click(expand ? "按钮_展开" : "按钮_收缩");
     for (TreeItem item = 0; item < TreeItems().ItemCount(); ++item) {
       EXPECT_EQ(TreeItems().IsExpanded(item), expand) << item;
-      if (TreeItems().ChildCount(item) > 0) {
-        EXPECT_EQ(TreeView()->isExpanded(model.IndexOf(item)), expand) << item;
-      }
+      // A child shows exactly when its parent is open.
+      const TreeItem parent = TreeItems().Parent(item);
+      EXPECT_EQ(TreeView()->Rows().IsShown(item), parent < 0 || expand) << item;
     }
   }
   // Expanded, every item is on show.
-  EXPECT_TRUE(TreeView()->visualRect(model.IndexOf(2)).isValid());
+  EXPECT_EQ(TreeView()->RowCount(), TreeItems().ItemCount());
+  EXPECT_FALSE(TreeView()->RowRect(2).isEmpty());
 }
 
 TEST_F(CommandsTest, ExpandAllOnAnEmptyTreeDoesNothing) {

@@ -21,7 +21,7 @@ class TreeCommandsGuiTest : public MainWindowFixture {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(TreeView(), &release);
   }
-  TreeItem Current() { return TreeItemModel::ItemOf(TreeView()->currentIndex()); }
+  TreeItem Current() { return TreeView()->CurrentItem(); }
 
   // The value a fresh document of the source text gives for a path.
   static QString ValueAt(const QString& source, const QString& path) {
@@ -49,17 +49,17 @@ TEST_F(TreeCommandsGuiTest, ParseOfSampleOneFillsTheTreeView) {
     ASSERT_EQ(TreeItems().Image(i), expected.Image(i)) << i;
   }
 
-  // The view's model shows the four top-level members with their pictures.
-  const TreeItemModel& model = TreeItems().Model();
-  ASSERT_EQ(model.rowCount(), 4);
+  // The view shows the four top-level members with their pictures.
+  ASSERT_EQ(TreeView()->RowCount(), 4);
   QStringList top;
-  for (int row = 0; row < 4; ++row) top << model.index(row, 0).data().toString();
+  for (int row = 0; row < 4; ++row) top << TreeItems().ItemText(TreeView()->ItemAtRow(row));
   EXPECT_EQ(top, (QStringList{"data", "status", "message", "result"}));
   EXPECT_EQ(TreeItems().Image(TreeItems().Child(-1, 0)), 4);
   EXPECT_EQ(TreeItems().Image(TreeItems().Child(-1, 1)), 1);
   EXPECT_EQ(TreeItems().Image(TreeItems().Child(-1, 2)), 2);
   // Nothing is expanded or selected by Parse.
-  EXPECT_FALSE(TreeView()->isExpanded(model.index(0, 0)));
+  EXPECT_FALSE(TreeView()->Rows().IsShown(TreeItems().Child(0, 0)));
+  EXPECT_EQ(Current(), -1);
   EXPECT_EQ(PathText(), QString());
 }
 
@@ -166,7 +166,7 @@ TEST_F(TreeCommandsGuiTest, EmptySourceClearsTheTreeAndSaysSo) {
   Click("按钮_清空J");
   Click("按钮_解析按钮");
   EXPECT_EQ(TreeItems().ItemCount(), 0);
-  EXPECT_EQ(TreeItems().Model().rowCount(), 0);
+  EXPECT_EQ(TreeView()->RowCount(), 0);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, QStringLiteral("解析失败，没有源文件!!!"));
   EXPECT_EQ(Messages()[0].title, QStringLiteral("解析失败："));
@@ -180,7 +180,7 @@ TEST_F(TreeCommandsGuiTest, InvalidJsonClearsTheTreeAndGivesThePlace) {
   SetSourceText(QStringLiteral("{\"a\": 1,\r\n \"b\": tru}"));
   Click("按钮_解析按钮");
   EXPECT_EQ(TreeItems().ItemCount(), 0);
-  EXPECT_EQ(TreeItems().Model().rowCount(), 0);
+  EXPECT_EQ(TreeView()->RowCount(), 0);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].title, QStringLiteral("解析失败："));
   EXPECT_EQ(Messages()[0].flags, 48);
