@@ -102,7 +102,12 @@ TEST(VisibleRows, RandomTreesMatchTheReferenceThroughWholeAndSingleChanges) {
         for (TreeItem item = 0; item < store.ItemCount(); ++item) {
           SetFlag(store, item, random() % 100 < percent);
         }
-        rows.Invalidate();
+        // Flags alone changed: the order of items may be kept.
+        if (round % 2 == 0) {
+          rows.Invalidate();
+        } else {
+          rows.InvalidateExpansion();
+        }
         ExpectRowsMatch(store, rows);
       }
       // Single flips between queries, up to more than are applied one by one.
