@@ -233,33 +233,18 @@ void TreeBoxView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TreeBoxView::keyPressEvent(QKeyEvent* event) {
-  const TreeItem from = rows_->NearestShown(CurrentItem());
-  switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Plus:
-    case Qt::Key_Minus:
-      break;
-    default:
-      QAbstractScrollArea::keyPressEvent(event);
-      return;
+  const std::optional<TreeItem> target = KeyTarget(event->key(), rows_->NearestShown(CurrentItem()));
+  if (!target) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
   }
-  const TreeItem to = KeyTarget(event->key(), from);
-  if (to >= 0) MakeCurrent(to);
+  if (*target >= 0) MakeCurrent(*target);
 }
 
-TreeItem TreeBoxView::KeyTarget(int key, TreeItem from) {
+std::optional<TreeItem> TreeBoxView::KeyTarget(int key, TreeItem from) {
+  // With nothing current the row is -1: a move starts just above the first row.
   const int row = RowOf(from);
   const int last = RowCount() - 1;
-  const bool opens = rows_->HasChildren(from);
-  const bool open = opens && store_->IsExpanded(from);
-  if (from < 0 && key != Qt::Key_End) return ItemAtRow(0);
   switch (key) {
     case Qt::Key_Up:
       return ItemAtRow(std::max(0, row - 1));
@@ -274,19 +259,24 @@ TreeItem TreeBoxView::KeyTarget(int key, TreeItem from) {
     case Qt::Key_PageDown:
       return ItemAtRow(std::min(last, row + RowsPerPage()));
     case Qt::Key_Left:
-      if (!open) return store_->Parent(from);
-      SetExpanded(from, false);
-      return from;
     case Qt::Key_Right:
-      if (open) return rows_->FirstChild(from);
-      if (opens) SetExpanded(from, true);
-      return from;
     case Qt::Key_Plus:
     case Qt::Key_Minus:
-      if (opens) SetExpanded(from, key == Qt::Key_Plus);
-      return from;
+      return from < 0 ? ItemAtRow(0) : OpenOrClose(key, from);
+    default:
+      return std::nullopt;
   }
-  return -1;
+}
+
+TreeItem TreeBoxView::OpenOrClose(int key, TreeItem item) {
+  // Left closes an open item, else goes up to the parent; Right opens a closed
+  // item, else goes down to the first child; + and - only open and close.
+  const bool opens = rows_->HasChildren(item);
+  const bool open = opens && store_->IsExpanded(item);
+  if (key == Qt::Key_Left && !open) return store_->Parent(item);
+  if (key == Qt::Key_Right && open) return rows_->FirstChild(item);
+  if (opens) SetExpanded(item, key == Qt::Key_Right || key == Qt::Key_Plus);
+  return item;
 }
 
 // --- Changes by the user --------------------------------------------------------

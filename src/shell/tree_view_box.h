@@ -80,8 +80,11 @@ class TreeBoxView : public QAbstractScrollArea {
   void PaintExpander(QPainter& painter, TreeItem item, const QRect& place);
   QRect RowRectAt(TreeItem item, int row) const;
   TreeItem ItemAt(QPoint point) const;
-  // The item a key moves the current item to; -1 to stay.
-  TreeItem KeyTarget(int key, TreeItem from);
+  // The item a key makes current (-1: none), or nothing for a key the tree
+  // leaves to its parent.
+  std::optional<TreeItem> KeyTarget(int key, TreeItem from);
+  // Left, Right, + and - on a shown item.
+  TreeItem OpenOrClose(int key, TreeItem item);
   void SetExpanded(TreeItem item, bool expanded);
   void Toggle(TreeItem item) { SetExpanded(item, !store_->IsExpanded(item)); }
   void MakeCurrent(TreeItem item);

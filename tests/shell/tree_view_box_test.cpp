@@ -266,7 +266,8 @@ TEST_F(TreeViewBoxTest, KeysMoveAndOpenLikeANativeTree) {
 
 TEST_F(TreeViewBoxTest, PageKeysMoveByAScreenAndKeepTheCurrentRowInView) {
   AddWideTree(200);
-  view_->SelectItem(0);
+  Key(Qt::Key_Down);  // with nothing current, the first row
+  EXPECT_EQ(view_->CurrentItem(), 0);
   const int page = view_->RowsPerPage();
   Key(Qt::Key_PageDown);
   EXPECT_EQ(view_->RowOf(view_->CurrentItem()), page);
@@ -293,6 +294,8 @@ TEST_F(TreeViewBoxTest, SelectItemOpensItsAncestorsScrollsToItAndAnnouncesIt) {
   EXPECT_EQ(view_->accessibleDescription(), QStringLiteral("leaf 250.2"));
   view_->SelectItem(leaf);
   EXPECT_EQ(changes.count(), 1);
+  tree_->SetItemText(leaf, QStringLiteral("renamed"));
+  EXPECT_EQ(view_->accessibleDescription(), QStringLiteral("renamed"));
 }
 
 TEST_F(TreeViewBoxTest, ExpansionBatchEndsInTheSameStateAsItemByItem) {
