@@ -109,7 +109,10 @@ int TreeBoxView::Indentation() const {
 QRect TreeBoxView::RowRectAt(TreeItem item, int row) const {
   const int top = (row - FirstRow()) * RowHeight();
   const int left = store_->IndentLevel(item) * Indentation() - horizontalScrollBar()->value();
-  return QRect(left, top, viewport()->width() - left, RowHeight());
+  // A deep item may start past the right edge; its rectangle still holds at
+  // least its picture, so that it is never taken for a row off screen.
+  const int width = std::max(viewport()->width() - left, kNodeImageWidth + 2 * kPictureGap);
+  return QRect(left, top, width, RowHeight());
 }
 
 QRect TreeBoxView::RowRect(TreeItem item) const {
