@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,8 @@ void Run(const std::string& label, const std::string& text) {
     values = CountValues(root);
   });
 
-  JsonIndex index;
+  const auto shared_index = std::make_shared<JsonIndex>();
+  JsonIndex& index = *shared_index;
   const double first_ms = Milliseconds([&] { index.BuildFromUtf8(text); });
   const double utf8_ms = Best(3, [&] { index.BuildFromUtf8(text); });
   const QString utf16 = QString::fromStdString(text);
@@ -79,14 +81,14 @@ void Run(const std::string& label, const std::string& text) {
               index.NodeCount() * sizeof(IndexNode) / 1048576.0);
 
   TreeStore store;
-  const double tree_first_ms = Milliseconds([&] { BuildTreeFromIndex(index, store); });
+  const double tree_first_ms = Milliseconds([&] { BuildTreeFromIndex(shared_index, store); });
   const double tree_ms = Best(3, [&] {
     store.Clear();
-    BuildTreeFromIndex(index, store);
+    BuildTreeFromIndex(shared_index, store);
   });
-  std::printf("  %-44s %9.1f ms  (%d items)\n", "tree items into a plain store, first",
+  std::printf("  %-44s %9.1f ms  (%d items)\n", "tree items (texts by reference), first",
               tree_first_ms, store.ItemCount());
-  std::printf("  %-44s %9.1f ms  %7.0f ns per item\n", "tree items into a plain store, reused",
+  std::printf("  %-44s %9.1f ms  %7.0f ns per item\n", "tree items (texts by reference), reused",
               tree_ms, tree_ms * 1e6 / std::max(1, store.ItemCount()));
 
   // Selections spread over the document, the deepest item first.

@@ -41,9 +41,33 @@ TopName ClassifyTopName(const QString& name) {
   return dead ? TopName::Dead : TopName::Engine;
 }
 
+// An element's reference has this bit set and its position in the rest; a
+// member's is its index node.
+constexpr std::uint32_t kElementReference = 0x80000000u;
+
+QString ElementTextAt(std::uint32_t position) {
+  return u'[' + QString::number(position) + u']';
+}
+
+// The texts of the items of one index, told when an item is read.
+class IndexItemTexts : public ItemTexts {
+ public:
+  explicit IndexItemTexts(std::shared_ptr<const JsonIndex> index) : index_(std::move(index)) {}
+  QString Text(std::uint32_t reference) const override {
+    if (reference & kElementReference) return ElementTextAt(reference & ~kElementReference);
+    return index_->NameText(reference);
+  }
+
+ private:
+  std::shared_ptr<const JsonIndex> index_;
+};
+
 class IndexTreeBuilder {
  public:
-  IndexTreeBuilder(const JsonIndex& index, TreeBox& box) : index_(index), box_(box) {}
+  IndexTreeBuilder(const std::shared_ptr<const JsonIndex>& index, TreeBox& box)
+      : index_(*index), box_(box) {
+    if (box.KeepsTextReferences()) texts_ = std::make_shared<IndexItemTexts>(index);
+  }
 
   void Run() {
     // Every item stands for a value of the index, never the root.
@@ -53,19 +77,19 @@ class IndexTreeBuilder {
       const JsonKind kind = index_.Kind(member);
       switch (ClassifyTopName(name)) {
         case TopName::Member: {
-          const TreeItem item = box_.AddItem(-1, name, KindToImage(kind));
+          const TreeItem item = AddMember(-1, member, KindToImage(kind));
           if (kind == kKindArray) Elements(member, item);
           if (kind == kKindObject) Members(member, item);
           break;
         }
         case TopName::Index: {
-          const TreeItem item = box_.AddItem(-1, name, kImageOther);
+          const TreeItem item = AddMember(-1, member, kImageOther);
           if (kind == kKindObject) Members(member, item);
           break;
         }
         case TopName::Dead:
         case TopName::Engine:  // not met: IndexBuildsTree said no
-          box_.AddItem(-1, name, kImageOther);
+          AddMember(-1, member, kImageOther);
           break;
       }
     });
@@ -87,7 +111,7 @@ class IndexTreeBuilder {
   void Members(IndexNodeId object, TreeItem parent) {
     ForEachListedMember(object, [&](IndexNodeId member) {
       const JsonKind kind = index_.Kind(member);
-      const TreeItem item = box_.AddItem(parent, Name(member), KindToImage(kind));
+      const TreeItem item = AddMember(parent, member, KindToImage(kind));
       if (kind == kKindObject) MembersOfMember(member, item);
       if (kind == kKindArray) Elements(member, item);
     });
@@ -96,20 +120,30 @@ class IndexTreeBuilder {
   void MembersOfMember(IndexNodeId object, TreeItem parent) {
     ForEachListedMember(object, [&](IndexNodeId member) {
       const JsonKind kind = index_.Kind(member);
-      const TreeItem item = box_.AddItem(parent, Name(member), KindToImage(kind));
+      const TreeItem item = AddMember(parent, member, KindToImage(kind));
       if (kind == kKindObject) Members(member, item);
     });
   }
 
   void Elements(IndexNodeId array, TreeItem parent) {
     const IndexNodeId end = index_.SubtreeEnd(array);
-    int position = 0;
+    std::uint32_t position = 0;
     for (IndexNodeId element = JsonIndex::FirstChild(array); element < end;
          element = index_.NextSibling(element)) {
       const JsonKind kind = index_.Kind(element);
-      const TreeItem item = box_.AddItem(parent, ElementText(position++), KindToImage(kind));
+      const TreeItem item = AddElement(parent, position++, KindToImage(kind));
       if (kind == kKindObject) Members(element, item);
     }
+  }
+
+  TreeItem AddMember(TreeItem parent, IndexNodeId member, NodeImage image) {
+    if (texts_) return box_.AddItemByReference(parent, texts_, member, image);
+    return box_.AddItem(parent, Name(member), image);
+  }
+
+  TreeItem AddElement(TreeItem parent, std::uint32_t position, NodeImage image) {
+    if (texts_) return box_.AddItemByReference(parent, texts_, position | kElementReference, image);
+    return box_.AddItem(parent, ElementText(position), image);
   }
 
   // Member names repeat from record to record: one text per distinct name.
@@ -124,15 +158,16 @@ class IndexTreeBuilder {
     return found->second;
   }
 
-  const QString& ElementText(int position) {
-    while (element_texts_.size() <= std::size_t(position)) {
-      element_texts_.push_back(u'[' + QString::number(element_texts_.size()) + u']');
+  const QString& ElementText(std::uint32_t position) {
+    while (element_texts_.size() <= position) {
+      element_texts_.push_back(ElementTextAt(static_cast<std::uint32_t>(element_texts_.size())));
     }
     return element_texts_[position];
   }
 
   const JsonIndex& index_;
   TreeBox& box_;
+  std::shared_ptr<const ItemTexts> texts_;  // when the box keeps references
   std::unordered_map<std::string_view, QString> names_;
   QString escaped_name_;
   std::vector<QString> element_texts_;  // "[0]", "[1]", ... shared by every array
@@ -151,6 +186,6 @@ bool IndexBuildsTree(const JsonIndex& index) {
   return sure;
 }
 
-void BuildTreeFromIndex(const JsonIndex& index, TreeBox& box) {
+void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeBox& box) {
   IndexTreeBuilder(index, box).Run();
 }

@@ -2,6 +2,8 @@
 // Fills a tree box from the document index: exactly the items that BuildTree
 // adds over the engine's document of the same text, with the same texts,
 // pictures and parents, in the same order.
+#include <memory>
+
 #include "document/json_index.h"
 #include "tree/tree_box.h"
 
@@ -11,5 +13,6 @@
 // holding CR LF, which the member listing splits.
 bool IndexBuildsTree(const JsonIndex& index);
 
-// Builds below parent -1. Only where IndexBuildsTree is true.
-void BuildTreeFromIndex(const JsonIndex& index, TreeBox& box);
+// Builds below parent -1. Only where IndexBuildsTree is true. A box that keeps
+// texts by reference shares the index, which then lives as long as its items.
+void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeBox& box);

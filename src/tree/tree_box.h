@@ -2,12 +2,18 @@
 // The tree operations of the window toolkit. The tree builder and the selection
 // display work only through this interface, so they run without widgets too.
 #include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "tree/item_texts.h"
 
 // Index of a tree item in the order items were added; -1 is no item and, as a
 // parent, the top level.
 using TreeItem = int;
 // Index into the tree box's image list of seven pictures.
 using NodeImage = int;
+
+class TreeStore;
 
 class TreeBox {
  public:
@@ -35,4 +41,18 @@ class TreeBox {
   // A builder that knows about how many items it will add says so first, so a
   // store can make room once instead of growing again and again.
   virtual void ReserveItems(int /*count*/) {}
+
+  // A box that keeps texts by reference says so; a builder then adds items
+  // with AddItemByReference, and the box asks texts for an item's text only
+  // when it is read. Any other box takes the text at once.
+  virtual bool KeepsTextReferences() const { return false; }
+  virtual TreeItem AddItemByReference(TreeItem parent, const std::shared_ptr<const ItemTexts>& texts,
+                                      std::uint32_t reference, NodeImage image) {
+    return AddItem(parent, texts->Text(reference), image);
+  }
+
+  // Replaces every item with those of a store built elsewhere (on another
+  // thread, say), as Clear and adding them one by one in a build bracket
+  // would; built is left empty. A store takes them over whole.
+  virtual void TakeItems(TreeStore& built);
 };

@@ -1,8 +1,11 @@
 #include "tree/tree_store.h"
 
+#include <algorithm>
+
 void TreeStore::Clear() {
   items_.clear();
   texts_.clear();
+  reference_texts_.reset();
   child_counts_.assign(1, 0);
   child_starts_.clear();
   children_.clear();
@@ -14,58 +17,95 @@ void TreeStore::ReserveItems(int count) {
   if (count <= 0) return;
   const auto total = items_.size() + static_cast<std::size_t>(count);
   items_.reserve(total);
-  texts_.reserve(total);
   child_counts_.reserve(total + 1);
 }
 
-TreeItem TreeStore::AddItem(TreeItem parent, const QString& text, NodeImage image) {
+TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_reference,
+                           NodeImage image) {
   if (!IsItem(parent)) parent = -1;
   const TreeItem item = ItemCount();
-  const int level = parent < 0 ? 1 : items_[parent].level + 1;
-  int& siblings = child_counts_[SlotOf(parent)];
-  items_.push_back(Item{parent, siblings, level, image, false});
-  ++siblings;
-  texts_.push_back(text);
+  const std::uint32_t level = parent < 0 ? 1 : items_[parent].level + 1;
+  items_.push_back(Item{parent, text, level, static_cast<std::uint32_t>(image), 0,
+                        by_reference ? 1u : 0u});
+  ++child_counts_[SlotOf(parent)];
   child_counts_.push_back(0);
   child_index_stale_ = true;
   return item;
 }
 
+TreeItem TreeStore::AddItem(TreeItem parent, const QString& text, NodeImage image) {
+  texts_.push_back(text);
+  return Append(parent, static_cast<std::uint32_t>(texts_.size() - 1), false, image);
+}
+
+TreeItem TreeStore::AddItemByReference(TreeItem parent,
+                                       const std::shared_ptr<const ItemTexts>& texts,
+                                       std::uint32_t reference, NodeImage image) {
+  // One source per store; items from any other take their text at once.
+  if (!reference_texts_) reference_texts_ = texts;
+  if (reference_texts_ != texts) return AddItem(parent, texts->Text(reference), image);
+  return Append(parent, reference, true, image);
+}
+
 void TreeStore::SetItemText(TreeItem item, const QString& text) {
-  if (IsItem(item)) texts_[item] = text;
+  if (!IsItem(item)) return;
+  Item& record = items_[item];
+  if (record.by_reference) {
+    texts_.push_back(text);
+    record.text = static_cast<std::uint32_t>(texts_.size() - 1);
+    record.by_reference = 0;
+    return;
+  }
+  texts_[record.text] = text;
 }
 
 void TreeStore::Expand(TreeItem item) {
-  if (IsItem(item)) items_[item].expanded = true;
+  if (IsItem(item)) items_[item].expanded = 1;
 }
 
 void TreeStore::Collapse(TreeItem item) {
-  if (IsItem(item)) items_[item].expanded = false;
+  if (IsItem(item)) items_[item].expanded = 0;
+}
+
+void TreeStore::SetAllExpanded(bool expanded) {
+  for (Item& record : items_) record.expanded = expanded ? 1 : 0;
 }
 
 bool TreeStore::IsExpanded(TreeItem item) const { return IsItem(item) && items_[item].expanded; }
 
-int TreeStore::IndentLevel(TreeItem item) const { return IsItem(item) ? items_[item].level : 0; }
+int TreeStore::IndentLevel(TreeItem item) const {
+  return IsItem(item) ? static_cast<int>(items_[item].level) : 0;
+}
 
-QString TreeStore::ItemText(TreeItem item) const { return IsItem(item) ? texts_[item] : QString(); }
+QString TreeStore::ItemText(TreeItem item) const {
+  if (!IsItem(item)) return QString();
+  const Item& record = items_[item];
+  return record.by_reference ? reference_texts_->Text(record.text) : texts_[record.text];
+}
 
 TreeItem TreeStore::Parent(TreeItem item) const { return IsItem(item) ? items_[item].parent : -1; }
 
-NodeImage TreeStore::Image(TreeItem item) const { return IsItem(item) ? items_[item].image : 0; }
+NodeImage TreeStore::Image(TreeItem item) const {
+  return IsItem(item) ? static_cast<NodeImage>(items_[item].image) : 0;
+}
 
 int TreeStore::ChildCount(TreeItem parent) const { return child_counts_[SlotOf(parent)]; }
 
 void TreeStore::BuildChildIndex() const {
-  child_starts_.resize(child_counts_.size());
+  child_starts_.resize(child_counts_.size() + 1);
   int start = 0;
   for (std::size_t slot = 0; slot < child_counts_.size(); ++slot) {
     child_starts_[slot] = start;
     start += child_counts_[slot];
   }
+  child_starts_.back() = start;
+  // Items of one parent come in the order of adding, so filling in item order
+  // lists each parent's children in order.
+  std::vector<int> filled(child_counts_.size(), 0);
   children_.resize(items_.size());
   for (TreeItem item = 0; item < ItemCount(); ++item) {
-    const Item& record = items_[item];
-    children_[child_starts_[SlotOf(record.parent)] + record.row] = item;
+    const int slot = SlotOf(items_[item].parent);
+    children_[child_starts_[slot] + filled[slot]++] = item;
   }
   child_index_stale_ = false;
 }
@@ -77,4 +117,42 @@ TreeItem TreeStore::Child(TreeItem parent, int row) const {
   return children_[child_starts_[slot] + row];
 }
 
-int TreeStore::Row(TreeItem item) const { return IsItem(item) ? items_[item].row : -1; }
+int TreeStore::Row(TreeItem item) const {
+  if (!IsItem(item)) return -1;
+  if (child_index_stale_) BuildChildIndex();
+  const int slot = SlotOf(items_[item].parent);
+  const auto first = children_.begin() + child_starts_[slot];
+  const auto last = children_.begin() + child_starts_[slot + 1];
+  return static_cast<int>(std::lower_bound(first, last, item) - first);
+}
+
+void TreeBox::TakeItems(TreeStore& built) {
+  BeginUpdate();
+  Clear();
+  built.CopyItemsTo(*this);
+  EndUpdate();
+  built.Clear();
+}
+
+void TreeStore::CopyItemsTo(TreeBox& box) const {
+  box.ReserveItems(ItemCount());
+  for (const Item& record : items_) {
+    if (record.by_reference) {
+      box.AddItemByReference(record.parent, reference_texts_, record.text, record.image);
+    } else {
+      box.AddItem(record.parent, texts_[record.text], record.image);
+    }
+  }
+}
+
+void TreeStore::TakeItems(TreeStore& built) {
+  BeginUpdate();
+  Clear();
+  std::swap(items_, built.items_);
+  std::swap(texts_, built.texts_);
+  std::swap(reference_texts_, built.reference_texts_);
+  std::swap(child_counts_, built.child_counts_);
+  child_index_stale_ = true;
+  EndUpdate();
+  built.Clear();
+}

@@ -1,8 +1,12 @@
 #pragma once
-// A flat store of tree items: one record per item, in the order of adding, with
-// its parent, text and picture. It holds a million items comfortably, serves as
-// the tree box in tests, and is what the shell's tree view model reads.
+// A flat store of tree items: one small record per item, in the order of
+// adding, with its parent, level, picture and text. A text is held either as a
+// string or as a reference that a text source turns into the string when the
+// item is read, so a document of millions of items costs a few bytes per item.
+// It serves as the tree box in tests and is what the shell's tree view reads.
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "tree/tree_box.h"
@@ -20,10 +24,19 @@ class TreeStore : public TreeBox {
   TreeItem Parent(TreeItem item) const override;
   TreeItem CurrentSelection() const override { return selection_; }
   void ReserveItems(int count) override;
+  bool KeepsTextReferences() const override { return true; }
+  TreeItem AddItemByReference(TreeItem parent, const std::shared_ptr<const ItemTexts>& texts,
+                              std::uint32_t reference, NodeImage image) override;
+  void TakeItems(TreeStore& built) override;
+  // Adds this store's items, in order, to box.
+  void CopyItemsTo(TreeBox& box) const;
 
   void SetCurrentSelection(TreeItem item) { selection_ = IsItem(item) ? item : -1; }
   bool IsItem(TreeItem item) const { return item >= 0 && item < ItemCount(); }
   bool IsExpanded(TreeItem item) const;
+  // Sets every item's flag at once: the end state of expanding (collapsing)
+  // items 0 .. n-1 one by one.
+  void SetAllExpanded(bool expanded);
   NodeImage Image(TreeItem item) const;
   // Children of parent (-1: the top level), in the order of adding.
   int ChildCount(TreeItem parent) const;
@@ -32,19 +45,25 @@ class TreeStore : public TreeBox {
   int Row(TreeItem item) const;
 
  private:
+  // 12 bytes: the level and the picture share a word with the flags.
   struct Item {
     TreeItem parent;
-    int row;
-    int level;
-    NodeImage image;
-    bool expanded;
+    std::uint32_t text;  // into texts_, or the reference for reference_texts_
+    std::uint32_t level : 24;
+    std::uint32_t image : 6;
+    std::uint32_t expanded : 1;
+    std::uint32_t by_reference : 1;
   };
+  static_assert(sizeof(Item) == 12);
+
   // Slot 0 holds the top level, slot i + 1 the children of item i.
   int SlotOf(TreeItem parent) const { return IsItem(parent) ? parent + 1 : 0; }
+  TreeItem Append(TreeItem parent, std::uint32_t text, bool by_reference, NodeImage image);
   void BuildChildIndex() const;
 
   std::vector<Item> items_;
-  std::vector<QString> texts_;
+  std::vector<QString> texts_;  // the texts given as strings
+  std::shared_ptr<const ItemTexts> reference_texts_;
   std::vector<int> child_counts_{0};  // per slot
   // Children of every slot in one array, slot by slot, built on first use after
   // a change: adding stays a few appends however many items a parent gets.

@@ -6,7 +6,7 @@
 #include "tree/index_tree_builder.h"
 #include "tree/tree_builder.h"
 
-ViewedDocument::ViewedDocument() = default;
+ViewedDocument::ViewedDocument() : index_(std::make_shared<JsonIndex>()) {}
 ViewedDocument::~ViewedDocument() = default;
 
 void ViewedDocument::Reset() {
@@ -17,6 +17,9 @@ void ViewedDocument::Reset() {
   has_source_ = false;
   error_ = ScriptErrorInfo();
   ++index_builds_;
+  // A tree built from the index keeps it for its texts; the next text gets an
+  // index of its own rather than changing the one the tree reads.
+  if (index_.use_count() > 1) index_ = std::make_shared<JsonIndex>();
 }
 
 void ViewedDocument::Load(const QString& source) {
@@ -24,14 +27,14 @@ void ViewedDocument::Load(const QString& source) {
   Reset();
   source_ = source;
   has_source_ = true;
-  LoadIndexed(index_.BuildFromUtf16(source));
+  LoadIndexed(index_->BuildFromUtf16(source));
 }
 
 void ViewedDocument::LoadBytes(QByteArray bytes) {
   Reset();
   bytes_ = std::move(bytes);
   const std::string_view utf8(bytes_.constData(), static_cast<std::size_t>(bytes_.size()));
-  LoadIndexed(index_.BuildFromUtf8(utf8));
+  LoadIndexed(index_->BuildFromUtf8(utf8));
 }
 
 bool ViewedDocument::LoadFile(const QString& file_name) {
@@ -43,10 +46,10 @@ bool ViewedDocument::LoadFile(const QString& file_name) {
     return true;
   }
   Reset();
-  const JsonIndex::Outcome outcome = index_.BuildFromFile(std::move(file));
+  const JsonIndex::Outcome outcome = index_->BuildFromFile(std::move(file));
   // The bytes stay in the index's mapping; the text is decoded from them only
   // where the scanner or the engine must read it.
-  const std::string_view mapped = index_.Text();
+  const std::string_view mapped = index_->Text();
   bytes_ = QByteArray::fromRawData(mapped.data(), static_cast<qsizetype>(mapped.size()));
   LoadIndexed(outcome);
   return true;
@@ -55,7 +58,7 @@ bool ViewedDocument::LoadFile(const QString& file_name) {
 void ViewedDocument::LoadIndexed(JsonIndex::Outcome outcome) {
   // 解析 is true unless the root is null.
   if (outcome == JsonIndex::Outcome::Loaded) {
-    loaded_ = index_.Kind(JsonIndex::kRoot) != kKindNull;
+    loaded_ = index_->Kind(JsonIndex::kRoot) != kKindNull;
   } else {
     LoadRefused();
   }
@@ -95,7 +98,7 @@ const QString& ViewedDocument::SourceText() {
 }
 
 void ViewedDocument::BuildTree(TreeBox& box) {
-  if (IndexBuildsTree(index_)) {
+  if (IndexBuildsTree(*index_)) {
     BuildTreeFromIndex(index_, box);
   } else {
     ::BuildTree(Engine(), box);
@@ -103,8 +106,8 @@ void ViewedDocument::BuildTree(TreeBox& box) {
 }
 
 QString ViewedDocument::ValueJson(const QString& path) {
-  if (index_.Loaded()) {
-    if (std::optional<QString> json = IndexJsonAt(index_, path)) return *std::move(json);
+  if (index_->Loaded()) {
+    if (std::optional<QString> json = IndexJsonAt(*index_, path)) return *std::move(json);
   }
   return Engine().取通用属性(path, true);
 }

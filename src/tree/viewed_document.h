@@ -58,7 +58,7 @@ class ViewedDocument {
   QByteArray bytes_;
   bool loaded_ = false;
   ScriptErrorInfo error_;
-  JsonIndex index_;
+  std::shared_ptr<JsonIndex> index_;  // shared with a tree built from it
   std::unique_ptr<类_json> engine_;  // loaded from source_ when made
   int engine_loads_ = 0;
   int index_builds_ = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 // Children of one parent are interleaved with their own descendants in the
@@ -54,6 +58,109 @@ TEST(TreeStore, ClearForgetsItemsSelectionAndChildren) {
   EXPECT_FALSE(store.IsExpanded(again));
   EXPECT_EQ(store.ChildCount(again), 0);
   EXPECT_EQ(store.Child(-1, 0), again);
+}
+
+// Texts told by reference are asked for when read; a renamed item keeps its
+// new text, and a second source does not replace the first.
+TEST(TreeStore, TextsByReferenceAreReadFromTheirSourceUntilRenamed) {
+  class Numbers : public ItemTexts {
+   public:
+    explicit Numbers(QString prefix) : prefix_(std::move(prefix)) {}
+    QString Text(std::uint32_t reference) const override {
+      ++asked;
+      return prefix_ + QString::number(reference);
+    }
+    mutable int asked = 0;
+
+   private:
+    QString prefix_;
+  };
+  const auto first = std::make_shared<Numbers>("n");
+  const auto second = std::make_shared<Numbers>("m");
+  TreeStore store;
+  const TreeItem a = store.AddItemByReference(-1, first, 7, 4);
+  const TreeItem b = store.AddItemByReference(a, first, 8, 1);
+  const TreeItem c = store.AddItemByReference(a, second, 9, 2);
+  const TreeItem d = store.AddItem(a, "plain", 3);
+  EXPECT_EQ(first->asked, 0);
+  EXPECT_EQ(store.ItemText(a), "n7");
+  EXPECT_EQ(store.ItemText(b), "n8");
+  EXPECT_EQ(store.ItemText(c), "m9");
+  EXPECT_EQ(store.ItemText(d), "plain");
+  EXPECT_EQ(store.Image(b), 1);
+  EXPECT_EQ(store.IndentLevel(b), 2);
+
+  store.SetItemText(a, "renamed");
+  store.SetItemText(d, "again");
+  EXPECT_EQ(store.ItemText(a), "renamed");
+  EXPECT_EQ(store.ItemText(d), "again");
+  EXPECT_EQ(store.ItemText(b), "n8");
+
+  store.Clear();
+  store.AddItemByReference(-1, second, 1, 1);
+  EXPECT_EQ(store.ItemText(0), "m1");
+}
+
+class Letters : public ItemTexts {
+ public:
+  QString Text(std::uint32_t reference) const override { return QChar(u'a' + reference); }
+};
+
+// A store built on another thread: texts by reference and as strings, a
+// renamed item, children interleaved with their descendants.
+TreeStore BuiltStore(const std::shared_ptr<const ItemTexts>& texts) {
+  TreeStore built;
+  const TreeItem top = built.AddItemByReference(-1, texts, 0, 4);
+  const TreeItem child = built.AddItem(top, "child", 1);
+  built.AddItemByReference(child, texts, 2, 3);
+  built.AddItemByReference(top, texts, 3, 5);
+  built.SetItemText(child, "renamed");
+  return built;
+}
+
+std::vector<std::tuple<TreeItem, QString, int>> Items(const TreeBox& box, const TreeStore& images) {
+  std::vector<std::tuple<TreeItem, QString, int>> items;
+  for (TreeItem item = 0; item < box.ItemCount(); ++item) {
+    items.emplace_back(box.Parent(item), box.ItemText(item), images.Image(item));
+  }
+  return items;
+}
+
+TEST(TreeStore, TakesOverTheItemsOfAStoreBuiltElsewhere) {
+  const auto texts = std::make_shared<Letters>();
+  TreeStore expected = BuiltStore(texts);
+  TreeStore built = BuiltStore(texts);
+  TreeStore store;
+  store.AddItem(-1, "old", 1);
+  store.SetCurrentSelection(0);
+  store.TakeItems(built);
+  EXPECT_EQ(Items(store, store), Items(expected, expected));
+  EXPECT_EQ(store.CurrentSelection(), -1);
+  EXPECT_EQ(store.ChildCount(0), 2);
+  EXPECT_EQ(store.Child(0, 1), 3);
+  EXPECT_EQ(built.ItemCount(), 0);
+}
+
+// A box that is no store gets the items one by one, in one build bracket.
+TEST(TreeStore, AnyOtherBoxTakesTheItemsOneByOne) {
+  class Bracketed : public TreeStore {
+   public:
+    bool KeepsTextReferences() const override { return false; }
+    void BeginUpdate() override { ++begins; }
+    void EndUpdate() override { ++ends; }
+    int begins = 0;
+    int ends = 0;
+  };
+  const auto texts = std::make_shared<Letters>();
+  TreeStore expected = BuiltStore(texts);
+  TreeStore built = BuiltStore(texts);
+  Bracketed box;
+  box.AddItem(-1, "old", 1);
+  box.TreeBox::TakeItems(built);
+  EXPECT_EQ(Items(box, box), Items(expected, expected));
+  EXPECT_EQ(box.begins, 1);
+  EXPECT_EQ(box.ends, 1);
+  EXPECT_EQ(built.ItemCount(), 0);
 }
 
 TEST(TreeStore, UnknownItemsAreHarmless) {

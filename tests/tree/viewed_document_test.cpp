@@ -74,6 +74,24 @@ TEST(ViewedDocument, KeepsTheDocumentWhileTheTextIsUnchanged) {
   EXPECT_EQ(document.ValueJson(QStringLiteral("a")), "[3]");
 }
 
+// A tree built from the index reads its names when shown: loading another
+// text must not change what the earlier tree shows.
+TEST(ViewedDocument, ATreeKeepsItsTextsWhenAnotherTextIsLoaded) {
+  ViewedDocument document;
+  document.Load(QStringLiteral(R"({"first": {"inner": [1]}})"));
+  TreeStore store;
+  document.BuildTree(store);
+  document.Load(QStringLiteral(R"({"second": {"other": 2}, "third": 3})"));
+  TreeStore next;
+  document.BuildTree(next);
+  ASSERT_EQ(store.ItemCount(), 3);
+  EXPECT_EQ(store.ItemText(0), "first");
+  EXPECT_EQ(store.ItemText(1), "inner");
+  EXPECT_EQ(store.ItemText(2), "[0]");
+  EXPECT_EQ(next.ItemText(0), "second");
+  EXPECT_EQ(next.ItemText(2), "third");
+}
+
 TEST(ViewedDocument, ReadsAFileInPlaceOrSaysItCannot) {
   ViewedDocument document;
   EXPECT_FALSE(document.LoadFile(QStringLiteral("/nonexistent/jelvaro/file.json")));

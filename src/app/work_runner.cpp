@@ -1,0 +1,41 @@
+#include "app/work_runner.h"
+
+#include <utility>
+
+WorkRunner::WorkRunner(QObject* parent) : QObject(parent) {
+  connect(&watcher_, &QFutureWatcher<void>::finished, this, &WorkRunner::OnFinished);
+  connect(&watcher_, &QFutureWatcher<void>::progressValueChanged, this,
+          &WorkRunner::ProgressChanged);
+}
+
+WorkRunner::~WorkRunner() {
+  // Parts still queued do not run; the one running stops at its next check.
+  watcher_.future().cancel();
+}
+
+bool WorkRunner::Start(LongWork work) {
+  if (busy_) return false;
+  busy_ = true;
+  current_ = std::move(work);
+  watcher_.setFuture(thread_.Start(current_));
+  emit Started(current_.title);
+  return true;
+}
+
+void WorkRunner::Cancel() {
+  if (!busy_) return;
+  watcher_.future().cancel();
+  busy_ = false;
+  current_ = LongWork();
+  emit Ended();
+}
+
+void WorkRunner::OnFinished() {
+  // A cancelled part may still report its end; its result is no longer wanted.
+  if (!busy_ || watcher_.future().isCanceled() || !watcher_.future().isFinished()) return;
+  busy_ = false;
+  std::function<void()> finish = std::move(current_.finish);
+  current_ = LongWork();
+  emit Ended();
+  if (finish) finish();
+}
