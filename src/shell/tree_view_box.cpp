@@ -351,6 +351,14 @@ TreeItem ShellTreeBox::AddItem(TreeItem parent, const QString& text, NodeImage i
   return item;
 }
 
+TreeItem ShellTreeBox::AddItemByReference(TreeItem parent,
+                                          const std::shared_ptr<const ItemTexts>& texts,
+                                          std::uint32_t reference, NodeImage image) {
+  const TreeItem item = TreeStore::AddItemByReference(parent, texts, reference, image);
+  if (update_depth_ == 0) view_.ItemsChanged();
+  return item;
+}
+
 void ShellTreeBox::SetItemText(TreeItem item, const QString& text) {
   TreeStore::SetItemText(item, text);
   if (update_depth_ == 0) view_.ItemsChanged();

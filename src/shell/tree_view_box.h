@@ -108,6 +108,8 @@ class ShellTreeBox : public TreeStore {
 
   void Clear() override;
   TreeItem AddItem(TreeItem parent, const QString& text, NodeImage image) override;
+  TreeItem AddItemByReference(TreeItem parent, const std::shared_ptr<const ItemTexts>& texts,
+                              std::uint32_t reference, NodeImage image) override;
   void SetItemText(TreeItem item, const QString& text) override;
   void Expand(TreeItem item) override;
   void Collapse(TreeItem item) override;

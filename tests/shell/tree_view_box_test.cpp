@@ -132,6 +132,36 @@ TEST_F(TreeViewBoxTest, RebuildShowsTheNewItemsFromTheTop) {
   EXPECT_EQ(view_->verticalScrollBar()->maximum(), std::max(0, 20 - view_->RowsPerPage()));
 }
 
+class Numbers : public ItemTexts {
+ public:
+  QString Text(std::uint32_t reference) const override { return QString::number(reference); }
+};
+
+// Items built elsewhere, texts by reference, replace the shown ones in one go.
+TEST_F(TreeViewBoxTest, TakingOverABuiltStoreShowsItsItemsFromTheTop) {
+  AddWideTree(100);
+  view_->SelectItem(399);
+  const auto numbers = std::make_shared<Numbers>();
+  TreeStore built;
+  for (std::uint32_t i = 0; i < 50; ++i) {
+    const TreeItem top = built.AddItemByReference(-1, numbers, i, 4);
+    built.AddItemByReference(top, numbers, 1000 + i, 1);
+  }
+  tree_->TakeItems(built);
+  EXPECT_EQ(view_->RowCount(), 50);
+  EXPECT_EQ(view_->FirstRow(), 0);
+  EXPECT_EQ(view_->CurrentItem(), -1);
+  // One added by reference outside a build shows at once.
+  tree_->Expand(98);
+  QApplication::processEvents();
+  tree_->AddItemByReference(98, numbers, 7, 1);
+  EXPECT_EQ(view_->ItemAtRow(view_->RowCount() - 1), 100);
+  QApplication::processEvents();
+  EXPECT_EQ(view_->verticalScrollBar()->maximum(), view_->RowCount() - view_->RowsPerPage());
+  view_->SelectItem(100);
+  EXPECT_EQ(view_->accessibleDescription(), QStringLiteral("7"));
+}
+
 TEST_F(TreeViewBoxTest, PaintingReadsOnlyTheRowsOnScreen) {
   AddWideTree(1000);
   for (TreeItem item = 0; item < tree_->ItemCount(); item += 4) tree_->Expand(item);
