@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QTreeView>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,14 +156,14 @@ void TimeTree(int items, MainWindow& window) {
   start = Clock::now();
   std::clock_t cpu = std::clock();
   window.WindowCommands().ExpandAll();
-  window.TreeView()->repaint();
+  window.TreeView()->viewport()->repaint();
   QApplication::processEvents();
   const double expand_ms = MillisecondsSince(start);
   const double expand_cpu_ms = CpuMillisecondsSince(cpu);
   start = Clock::now();
   cpu = std::clock();
   window.WindowCommands().CollapseAll();
-  window.TreeView()->repaint();
+  window.TreeView()->viewport()->repaint();
   QApplication::processEvents();
   const double collapse_ms = MillisecondsSince(start);
   const double collapse_cpu_ms = CpuMillisecondsSince(cpu);

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTreeView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -184,7 +183,7 @@ void Run(double megabytes) {
   std::vector<Span> times;
   for (TreeItem item : picks) {
     Stopwatch select;
-    window.TreeView()->setCurrentIndex(tree.Model().IndexOf(item));
+    window.TreeView()->SelectItem(item);
     QApplication::processEvents();
     window.TreeView()->viewport()->repaint();
     times.push_back(select.Elapsed());

@@ -1,13 +1,11 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
-#include <QItemSelectionModel>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTreeView>
 #include <QWindow>
 #include <algorithm>
 #include <iterator>
@@ -115,14 +113,10 @@ void MainWindow::CreateControls() {
   drop_target_ = new FileDropTarget(this);
   drop_target_->setObjectName(QStringLiteral("拖放对象1"));
 
-  tree_view_ = new QTreeView(this);
+  tree_view_ = new TreeBoxView(this);
   tree_view_->setObjectName(QStringLiteral("树型框"));
+  tree_view_->setAccessibleName(tree_view_->objectName());
   tree_view_->setGeometry(8, 8, 198, 479);
-  tree_view_->setHeaderHidden(true);
-  tree_view_->setUniformRowHeights(true);
-  tree_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tree_view_->setIconSize(QSize(kNodeImageWidth, kNodeImageHeight));
-  tree_view_->setSelectionMode(QAbstractItemView::SingleSelection);
   tree_box_ = std::make_unique<ShellTreeBox>(*tree_view_, DrawNodeImages());
 
   source_box_ = new MultiLineBox(this);
@@ -180,8 +174,7 @@ void MainWindow::BindEvents() {
             [this, command = entry.command] { (commands_.get()->*command)(); });
   }
   // Event 0 of the tree box: the current item changed, by mouse or keyboard.
-  connect(tree_view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { OnCurrentItemChanged(); });
+  connect(tree_view_, &TreeBoxView::CurrentItemChanged, this, [this] { OnCurrentItemChanged(); });
   connect(drop_target_, &FileDropTarget::GotFile, this,
           [this](const QString& file_name) { commands_->LoadFile(file_name); });
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
@@ -189,7 +182,7 @@ void MainWindow::BindEvents() {
 }
 
 void MainWindow::OnCurrentItemChanged() {
-  const TreeItem item = TreeItemModel::ItemOf(tree_view_->currentIndex());
+  const TreeItem item = tree_view_->CurrentItem();
   tree_box_->SetCurrentSelection(item);
   // A tree that is cleared or rebuilt loses its current item; that is no
   // selection by the user.

@@ -17,8 +17,8 @@ class FileDropTarget;
 class MultiLineBox;
 class OneLineBox;
 class QPushButton;
-class QTreeView;
 class ShellTreeBox;
+class TreeBoxView;
 class WorkProgressDialog;
 class WorkRunner;
 struct ButtonEntry;
@@ -50,7 +50,7 @@ class MainWindow : public QWidget, public Toolkit {
   MultiLineBox* SourceBox() const { return source_box_; }
   OneLineBox* PathBox() const { return path_box_; }
   MultiLineBox* DisplayBox() const { return display_box_; }
-  QTreeView* TreeView() const { return tree_view_; }
+  TreeBoxView* TreeView() const { return tree_view_; }
   ShellTreeBox& TreeItems() const { return *tree_box_; }
   // A button by its control name (按钮1, 按钮_解析按钮, ...); null for an unknown name.
   QPushButton* Button(const QString& name) const;
@@ -84,7 +84,7 @@ class MainWindow : public QWidget, public Toolkit {
   BalloonTip* balloon_tip_ = nullptr;
   FileDropTarget* drop_target_ = nullptr;
   FileDropRefuser* drop_refuser_ = nullptr;
-  QTreeView* tree_view_ = nullptr;
+  TreeBoxView* tree_view_ = nullptr;
   MultiLineBox* source_box_ = nullptr;
   OneLineBox* path_box_ = nullptr;
   MultiLineBox* display_box_ = nullptr;

@@ -1,175 +1,392 @@
 #include "shell/tree_view_box.h"
 
-#include <QItemSelectionModel>
-#include <QSignalBlocker>
-#include <QTreeView>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 
-TreeItemModel::TreeItemModel(const TreeStore& store, std::vector<QPixmap> images, QObject* parent)
-    : QAbstractItemModel(parent), store_(store), images_(std::move(images)) {}
+#include "shell/node_images.h"
 
-TreeItem TreeItemModel::ItemOf(const QModelIndex& index) {
-  return index.isValid() ? static_cast<TreeItem>(index.internalId()) : -1;
+namespace {
+
+// Room above and below the taller of the text and the picture.
+constexpr int kRowPadding = 2;
+// Between the expander column and the picture, and the picture and the text.
+constexpr int kPictureGap = 2;
+constexpr int kTextPadding = 3;
+constexpr int kHorizontalStep = 20;
+
+}  // namespace
+
+TreeBoxView::TreeBoxView(QWidget* parent) : QAbstractScrollArea(parent) {
+  rows_.emplace(*store_);
+  setFocusPolicy(Qt::StrongFocus);
+  verticalScrollBar()->setSingleStep(1);
+  horizontalScrollBar()->setSingleStep(kHorizontalStep);
 }
 
-QModelIndex TreeItemModel::IndexOf(TreeItem item) const {
-  if (!store_.IsItem(item)) return {};
-  return createIndex(store_.Row(item), 0, static_cast<quintptr>(item));
+TreeBoxView::~TreeBoxView() = default;
+
+void TreeBoxView::SetStore(TreeStore* store) {
+  store_ = store != nullptr ? store : &no_items_;
+  rows_.emplace(*store_);
+  ItemsReset();
 }
 
-QModelIndex TreeItemModel::index(int row, int column, const QModelIndex& parent) const {
-  if (column != 0 || (parent.isValid() && parent.column() != 0)) return {};
-  const TreeItem item = store_.Child(ItemOf(parent), row);
-  if (item < 0) return {};
-  return createIndex(row, 0, static_cast<quintptr>(item));
+void TreeBoxView::SetImages(std::vector<QPixmap> images) {
+  images_ = std::move(images);
+  viewport()->update();
 }
 
-QModelIndex TreeItemModel::parent(const QModelIndex& child) const {
-  return IndexOf(store_.Parent(ItemOf(child)));
+QSize TreeBoxView::IconSize() const { return QSize(kNodeImageWidth, kNodeImageHeight); }
+
+void TreeBoxView::ItemsReset() {
+  widest_row_ = 0;
+  rows_->Invalidate();
+  MarkLayoutStale();
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
+  UpdateAccessibleDescription();
 }
 
-int TreeItemModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() && parent.column() != 0) return 0;
-  return store_.ChildCount(ItemOf(parent));
+void TreeBoxView::ItemsChanged() {
+  rows_->Invalidate();
+  MarkLayoutStale();
+  UpdateAccessibleDescription();
 }
 
-int TreeItemModel::columnCount(const QModelIndex&) const { return 1; }
-
-bool TreeItemModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
-
-QVariant TreeItemModel::data(const QModelIndex& index, int role) const {
-  const TreeItem item = ItemOf(index);
-  if (!store_.IsItem(item)) return {};
-  switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-      return store_.ItemText(item);
-    case Qt::DecorationRole: {
-      const NodeImage image = store_.Image(item);
-      if (image >= 0 && image < static_cast<int>(images_.size())) return images_[image];
-      return {};
-    }
-    default:
-      return {};
-  }
-}
-
-void TreeItemModel::BeginAppend(TreeItem parent, int row) {
-  beginInsertRows(IndexOf(parent), row, row);
-}
-
-void TreeItemModel::ItemChanged(TreeItem item) {
-  const QModelIndex index = IndexOf(item);
-  if (index.isValid()) emit dataChanged(index, index);
-}
-
-ShellTreeBox::ShellTreeBox(QTreeView& view, std::vector<QPixmap> images)
-    : view_(view), model_(*this, std::move(images)) {
-  view_.setModel(&model_);
-  // The user's own clicks on the expander keep the store's flags true.
-  QObject::connect(&view_, &QTreeView::expanded, &model_,
-                   [this](const QModelIndex& index) { OnViewExpanded(index, true); });
-  QObject::connect(&view_, &QTreeView::collapsed, &model_,
-                   [this](const QModelIndex& index) { OnViewExpanded(index, false); });
-}
-
-ShellTreeBox::~ShellTreeBox() { view_.setModel(nullptr); }
-
-void ShellTreeBox::OnViewExpanded(const QModelIndex& index, bool expanded) {
-  const TreeItem item = TreeItemModel::ItemOf(index);
-  if (expanded) {
-    TreeStore::Expand(item);
+void TreeBoxView::ExpansionChanged(TreeItem item) {
+  if (item < 0) {
+    rows_->InvalidateExpansion();
   } else {
-    TreeStore::Collapse(item);
+    rows_->InvalidateExpansion(item);
+  }
+  MarkLayoutStale();
+}
+
+void TreeBoxView::MarkLayoutStale() {
+  // Expand all calls this once per item: only the first call of a run asks
+  // for a paint and a layout.
+  if (layout_stale_) return;
+  layout_stale_ = true;
+  viewport()->update();
+  QMetaObject::invokeMethod(this, &TreeBoxView::UpdateLayout, Qt::QueuedConnection);
+}
+
+void TreeBoxView::UpdateLayout() {
+  if (!layout_stale_) return;
+  layout_stale_ = false;
+  UpdateScrollRanges();
+}
+
+void TreeBoxView::UpdateScrollRanges() {
+  const int page = RowsPerPage();
+  QScrollBar* vertical = verticalScrollBar();
+  vertical->setRange(0, std::max(0, RowCount() - page));
+  vertical->setPageStep(page);
+  QScrollBar* horizontal = horizontalScrollBar();
+  horizontal->setRange(0, std::max(0, widest_row_ - viewport()->width()));
+  horizontal->setPageStep(viewport()->width());
+}
+
+int TreeBoxView::FirstRow() const { return verticalScrollBar()->value(); }
+
+int TreeBoxView::RowHeight() const {
+  return std::max(fontMetrics().height(), kNodeImageHeight) + 2 * kRowPadding;
+}
+
+int TreeBoxView::RowsPerPage() const { return std::max(1, viewport()->height() / RowHeight()); }
+
+int TreeBoxView::Indentation() const {
+  return style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
+}
+
+QRect TreeBoxView::RowRectAt(TreeItem item, int row) const {
+  const int top = (row - FirstRow()) * RowHeight();
+  const int left = store_->IndentLevel(item) * Indentation() - horizontalScrollBar()->value();
+  // A deep item may start past the right edge; its rectangle still holds at
+  // least its picture, so that it is never taken for a row off screen.
+  const int width = std::max(viewport()->width() - left, kNodeImageWidth + 2 * kPictureGap);
+  return QRect(left, top, width, RowHeight());
+}
+
+QRect TreeBoxView::RowRect(TreeItem item) const {
+  const int row = RowOf(item);
+  if (row < FirstRow() || row > FirstRow() + RowsPerPage()) return {};
+  return RowRectAt(item, row);
+}
+
+QRect TreeBoxView::ExpanderRect(TreeItem item) const {
+  const QRect row = RowRect(item);
+  if (row.isEmpty() || !rows_->HasChildren(item)) return {};
+  return QRect(row.left() - Indentation(), row.top(), Indentation(), row.height());
+}
+
+TreeItem TreeBoxView::CurrentItem() const { return store_->CurrentSelection(); }
+
+// --- Painting -----------------------------------------------------------------
+
+void TreeBoxView::paintEvent(QPaintEvent* event) {
+  UpdateLayout();
+  QPainter painter(viewport());
+  const int height = RowHeight();
+  const int first = FirstRow() + event->rect().top() / height;
+  const int last = std::min(FirstRow() + event->rect().bottom() / height, RowCount() - 1);
+  const bool focused = hasFocus();
+  const int widest_before = widest_row_;
+  for (int row = first; row <= last; ++row) PaintRow(painter, ItemAtRow(row), row, focused);
+  if (widest_row_ > widest_before) UpdateScrollRanges();
+}
+
+void TreeBoxView::PaintRow(QPainter& painter, TreeItem item, int row_number, bool focused) {
+  const QRect row = RowRectAt(item, row_number);
+  const int top = row.top();
+  if (rows_->HasChildren(item)) {
+    PaintExpander(painter, item, QRect(row.left() - Indentation(), top, Indentation(), row.height()));
+  }
+  const int left = row.left() + kPictureGap;
+  const NodeImage image = store_->Image(item);
+  if (image >= 0 && image < static_cast<int>(images_.size())) {
+    painter.drawPixmap(left, top + (row.height() - kNodeImageHeight) / 2, images_[image]);
+  }
+  const QString text = store_->ItemText(item);
+  const int text_width = fontMetrics().horizontalAdvance(text) + 2 * kTextPadding;
+  const QRect text_place(left + kNodeImageWidth + kPictureGap, top, text_width, row.height());
+  const QPalette::ColorGroup group = focused ? QPalette::Active : QPalette::Inactive;
+  if (item == CurrentItem()) {
+    painter.fillRect(text_place, palette().brush(group, QPalette::Highlight));
+    painter.setPen(palette().color(group, QPalette::HighlightedText));
+  } else {
+    painter.setPen(palette().color(group, QPalette::Text));
+  }
+  painter.drawText(text_place.adjusted(kTextPadding, 0, -kTextPadding, 0),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  widest_row_ = std::max(widest_row_, text_place.right() + 1 + horizontalScrollBar()->value());
+}
+
+void TreeBoxView::PaintExpander(QPainter& painter, TreeItem item, const QRect& place) {
+  QStyleOption option;
+  option.initFrom(this);
+  option.rect = place;
+  option.state |= QStyle::State_Item | QStyle::State_Children;
+  if (store_->IsExpanded(item)) option.state |= QStyle::State_Open;
+  style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, this);
+}
+
+// --- Events -------------------------------------------------------------------
+
+void TreeBoxView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollRanges();
+}
+
+void TreeBoxView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    MarkLayoutStale();
   }
 }
 
-void ShellTreeBox::Clear() {
-  if (update_depth_ > 0) {
-    TreeStore::Clear();
+void TreeBoxView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();  // the current row's highlight takes the active colours
+}
+
+void TreeBoxView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}
+
+void TreeBoxView::scrollContentsBy(int /*dx*/, int /*dy*/) { viewport()->update(); }
+
+TreeItem TreeBoxView::ItemAt(QPoint point) const {
+  if (point.y() < 0) return -1;
+  return ItemAtRow(FirstRow() + point.y() / RowHeight());
+}
+
+void TreeBoxView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mousePressEvent(event);
     return;
   }
-  model_.BeginReset();
+  const QPoint point = event->position().toPoint();
+  const TreeItem item = ItemAt(point);
+  if (item < 0) return;
+  if (ExpanderRect(item).contains(point)) {
+    Toggle(item);
+  } else {
+    MakeCurrent(item);
+  }
+}
+
+void TreeBoxView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The press before it made the item current, or toggled an expander; a
+  // double click on the expander toggles once more, as a second press would.
+  const TreeItem item = event->button() == Qt::LeftButton ? ItemAt(event->position().toPoint()) : -1;
+  if (item < 0) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  if (rows_->HasChildren(item)) Toggle(item);
+}
+
+void TreeBoxView::keyPressEvent(QKeyEvent* event) {
+  const std::optional<TreeItem> target = KeyTarget(event->key(), rows_->NearestShown(CurrentItem()));
+  if (!target) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  if (*target >= 0) MakeCurrent(*target);
+}
+
+std::optional<TreeItem> TreeBoxView::KeyTarget(int key, TreeItem from) {
+  // With nothing current the row is -1: a move starts just above the first row.
+  const int row = RowOf(from);
+  const int last = RowCount() - 1;
+  switch (key) {
+    case Qt::Key_Up:
+      return ItemAtRow(std::max(0, row - 1));
+    case Qt::Key_Down:
+      return ItemAtRow(std::min(last, row + 1));
+    case Qt::Key_Home:
+      return ItemAtRow(0);
+    case Qt::Key_End:
+      return ItemAtRow(last);
+    case Qt::Key_PageUp:
+      return ItemAtRow(std::max(0, row - RowsPerPage()));
+    case Qt::Key_PageDown:
+      return ItemAtRow(std::min(last, row + RowsPerPage()));
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+      return from < 0 ? ItemAtRow(0) : OpenOrClose(key, from);
+    default:
+      return std::nullopt;
+  }
+}
+
+TreeItem TreeBoxView::OpenOrClose(int key, TreeItem item) {
+  // Left closes an open item, else goes up to the parent; Right opens a closed
+  // item, else goes down to the first child; + and - only open and close.
+  const bool opens = rows_->HasChildren(item);
+  const bool open = opens && store_->IsExpanded(item);
+  if (key == Qt::Key_Left && !open) return store_->Parent(item);
+  if (key == Qt::Key_Right && open) return rows_->FirstChild(item);
+  if (opens) SetExpanded(item, key == Qt::Key_Right || key == Qt::Key_Plus);
+  return item;
+}
+
+// --- Changes by the user --------------------------------------------------------
+
+void TreeBoxView::SetExpanded(TreeItem item, bool expanded) {
+  if (expanded) {
+    store_->Expand(item);
+  } else {
+    store_->Collapse(item);
+  }
+  // A store that does not report its changes is followed all the same.
+  ExpansionChanged(item);
+}
+
+void TreeBoxView::MakeCurrent(TreeItem item) {
+  ScrollTo(item);
+  if (item == CurrentItem()) return;
+  store_->SetCurrentSelection(item);
+  viewport()->update();
+  UpdateAccessibleDescription();
+  emit CurrentItemChanged(CurrentItem());
+}
+
+void TreeBoxView::SelectItem(TreeItem item) {
+  if (!store_->IsItem(item)) item = -1;
+  for (TreeItem above = store_->Parent(item); above >= 0; above = store_->Parent(above)) {
+    if (!store_->IsExpanded(above)) SetExpanded(above, true);
+  }
+  MakeCurrent(item);
+}
+
+void TreeBoxView::ScrollTo(TreeItem item) {
+  const int row = RowOf(item);
+  if (row < 0) return;
+  UpdateLayout();
+  QScrollBar* vertical = verticalScrollBar();
+  if (row < vertical->value()) {
+    vertical->setValue(row);
+  } else if (row >= vertical->value() + RowsPerPage()) {
+    vertical->setValue(row - RowsPerPage() + 1);
+  }
+}
+
+void TreeBoxView::UpdateAccessibleDescription() {
+  setAccessibleDescription(store_->ItemText(CurrentItem()));
+}
+
+// --- ShellTreeBox -----------------------------------------------------------------
+
+ShellTreeBox::ShellTreeBox(TreeBoxView& view, std::vector<QPixmap> images) : view_(view) {
+  view_.SetImages(std::move(images));
+  view_.SetStore(this);
+}
+
+ShellTreeBox::~ShellTreeBox() { view_.SetStore(nullptr); }
+
+void ShellTreeBox::Clear() {
   TreeStore::Clear();
-  model_.EndReset();
+  if (update_depth_ > 0) {
+    cleared_in_update_ = true;
+  } else {
+    view_.ItemsReset();
+  }
 }
 
 TreeItem ShellTreeBox::AddItem(TreeItem parent, const QString& text, NodeImage image) {
-  if (update_depth_ > 0) return TreeStore::AddItem(parent, text, image);
-  if (!IsItem(parent)) parent = -1;
-  model_.BeginAppend(parent, ChildCount(parent));
   const TreeItem item = TreeStore::AddItem(parent, text, image);
-  model_.EndAppend();
+  if (update_depth_ == 0) view_.ItemsChanged();
+  return item;
+}
+
+TreeItem ShellTreeBox::AddItemByReference(TreeItem parent,
+                                          const std::shared_ptr<const ItemTexts>& texts,
+                                          std::uint32_t reference, NodeImage image) {
+  const TreeItem item = TreeStore::AddItemByReference(parent, texts, reference, image);
+  if (update_depth_ == 0) view_.ItemsChanged();
   return item;
 }
 
 void ShellTreeBox::SetItemText(TreeItem item, const QString& text) {
   TreeStore::SetItemText(item, text);
-  if (update_depth_ == 0) model_.ItemChanged(item);
+  if (update_depth_ == 0) view_.ItemsChanged();
 }
 
 void ShellTreeBox::Expand(TreeItem item) {
   TreeStore::Expand(item);
-  if (!Deferred() && IsItem(item)) view_.expand(model_.IndexOf(item));
+  if (batch_depth_ == 0) view_.ExpansionChanged(item);
 }
 
 void ShellTreeBox::Collapse(TreeItem item) {
   TreeStore::Collapse(item);
-  if (!Deferred() && IsItem(item)) view_.collapse(model_.IndexOf(item));
+  if (batch_depth_ == 0) view_.ExpansionChanged(item);
 }
 
-void ShellTreeBox::BeginUpdate() {
-  if (update_depth_++ == 0) model_.BeginReset();
-}
+void ShellTreeBox::BeginUpdate() { ++update_depth_; }
 
 void ShellTreeBox::EndUpdate() {
-  if (update_depth_ == 0) return;
-  if (--update_depth_ > 0) return;
-  model_.EndReset();
-  RestoreCurrentItem();
-  if (batch_depth_ == 0) ApplyExpansion(/*view_was_reset=*/true);
+  if (update_depth_ == 0 || --update_depth_ > 0) return;
+  if (cleared_in_update_) {
+    view_.ItemsReset();
+  } else {
+    view_.ItemsChanged();
+  }
+  cleared_in_update_ = false;
 }
 
 void ShellTreeBox::EndExpansionBatch() {
-  if (batch_depth_ == 0) return;
-  if (--batch_depth_ == 0 && update_depth_ == 0) ApplyExpansion(/*view_was_reset=*/false);
-}
-
-void ShellTreeBox::RestoreCurrentItem() {
-  // A reset forgets the view's current item; the store still knows it.
-  const TreeItem selected = CurrentSelection();
-  if (!IsItem(selected)) return;
-  const QSignalBlocker quiet(view_.selectionModel());
-  view_.selectionModel()->setCurrentIndex(model_.IndexOf(selected),
-                                          QItemSelectionModel::ClearAndSelect);
-}
-
-void ShellTreeBox::ApplyExpansion(bool view_was_reset) {
-  // Only items with children can show as expanded; a leaf's flag is kept but
-  // means nothing to the view.
-  int parents = 0;
-  int expanded = 0;
-  for (TreeItem item = 0; item < ItemCount(); ++item) {
-    if (ChildCount(item) == 0) continue;
-    ++parents;
-    if (IsExpanded(item)) ++expanded;
-  }
-  const QSignalBlocker quiet(&view_);  // the flags are already right
-  if (expanded == parents) {
-    if (parents > 0) view_.expandAll();
-    return;
-  }
-  if (expanded == 0) {
-    if (view_was_reset) return;  // nothing is expanded after a reset
-    // collapseAll drops the view's persistent index of every expanded item one
-    // by one, which takes seconds for a hundred thousand; a model reset lets
-    // them all go at once.
-    model_.BeginReset();
-    model_.EndReset();
-    RestoreCurrentItem();
-    return;
-  }
-  view_.collapseAll();
-  for (TreeItem item = 0; item < ItemCount(); ++item) {
-    if (ChildCount(item) > 0 && IsExpanded(item)) view_.expand(model_.IndexOf(item));
-  }
+  if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+  view_.ExpansionChanged(-1);
 }

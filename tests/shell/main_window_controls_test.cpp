@@ -41,12 +41,11 @@ class ControlsTest : public MainWindowFixture {
   // Every item of the small tree flagged, and shown by the view, as expanded
   // or as collapsed.
   void ExpectSmallTreeExpanded(bool expanded) {
-    const TreeItemModel& model = TreeItems().Model();
     for (TreeItem item = 0; item < TreeItems().ItemCount(); ++item) {
       EXPECT_EQ(TreeItems().IsExpanded(item), expanded) << item;
-      if (TreeItems().ChildCount(item) > 0) {
-        EXPECT_EQ(TreeView()->isExpanded(model.IndexOf(item)), expanded) << item;
-      }
+      // A child shows exactly when its parent is open.
+      const TreeItem parent = TreeItems().Parent(item);
+      EXPECT_EQ(TreeView()->Rows().IsShown(item), parent < 0 || expanded) << item;
     }
   }
 
@@ -57,7 +56,7 @@ class ControlsTest : public MainWindowFixture {
     QApplication::sendEvent(TreeView(), &release);
     WaitForWork();
   }
-  TreeItem Current() { return TreeItemModel::ItemOf(TreeView()->currentIndex()); }
+  TreeItem Current() { return TreeView()->CurrentItem(); }
 
   // The value a fresh document of the source text gives for a path.
   static QString ValueAt(const QString& source, const QString& path) {
@@ -91,13 +90,12 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
        },
        [&] {
          // The view shows the four top-level members, none of them expanded.
-         const TreeItemModel& model = TreeItems().Model();
-         ASSERT_EQ(model.rowCount(), 4);
+         ASSERT_EQ(TreeView()->RowCount(), 4);
          QStringList top;
-         for (int row = 0; row < 4; ++row) top << model.index(row, 0).data().toString();
+         for (int row = 0; row < 4; ++row) top << TreeItems().ItemText(TreeView()->ItemAtRow(row));
          EXPECT_EQ(top, (QStringList{"data", "status", "message", "result"}));
          EXPECT_GT(TreeItems().ItemCount(), 100);
-         EXPECT_FALSE(TreeView()->isExpanded(model.index(0, 0)));
+         EXPECT_FALSE(TreeView()->Rows().IsShown(TreeItems().Child(0, 0)));
        }},
       {"按钮_格式化文本", [&] { SetSourceText(QString::fromUtf8(Bytes(compact))); },
        [&] {
@@ -124,7 +122,8 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
        [&] {
          ExpectSmallTreeExpanded(true);
          // Expanded, every item is on show.
-         EXPECT_TRUE(TreeView()->visualRect(TreeItems().Model().IndexOf(2)).isValid());
+         EXPECT_EQ(TreeView()->RowCount(), TreeItems().ItemCount());
+         EXPECT_FALSE(TreeView()->RowRect(2).isEmpty());
        }},
       {"按钮_收缩",
        [&] {

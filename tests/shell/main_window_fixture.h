@@ -8,7 +8,6 @@
 #include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTreeView>
 #include <memory>
 
 #include "qstring_printer.h"
@@ -31,7 +30,7 @@ class MainWindowFixture : public ::testing::Test {
   MultiLineBox* SourceBox() { return window_->SourceBox(); }
   OneLineBox* PathBox() { return window_->PathBox(); }
   MultiLineBox* DisplayBox() { return window_->DisplayBox(); }
-  QTreeView* TreeView() { return window_->TreeView(); }
+  TreeBoxView* TreeView() { return window_->TreeView(); }
   // The items behind the tree view (the window's TreeBox).
   ShellTreeBox& TreeItems() { return window_->TreeItems(); }
   QPushButton* Button(const char* name) { return window_->Button(QString::fromUtf8(name)); }
@@ -70,7 +69,7 @@ class MainWindowFixture : public ::testing::Test {
   // Makes the item the tree view's current item, as a click or an arrow key
   // would; this raises the tree box's event 0.
   void SelectItem(TreeItem item) {
-    TreeView()->setCurrentIndex(TreeItems().Model().IndexOf(item));
+    TreeView()->SelectItem(item);
     WaitForWork();
   }
 

@@ -5,7 +5,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTreeView>
 #include <QWindow>
 
 #include "main_window_fixture.h"
@@ -86,7 +85,8 @@ TEST_F(LayoutTest, EveryControlHasItsNameKindPlaceAndCaption) {
         break;
       }
       case Kind::Tree:
-        EXPECT_NE(qobject_cast<QTreeView*>(control), nullptr);
+        EXPECT_NE(qobject_cast<TreeBoxView*>(control), nullptr);
+        EXPECT_EQ(control->accessibleName(), name);
         break;
     }
   }
@@ -159,7 +159,7 @@ TEST_F(LayoutTest, TipsAreAttachedInOrder) {
 }
 
 TEST_F(LayoutTest, ImageListHoldsSevenColouredCharacters) {
-  const std::vector<QPixmap>& images = TreeItems().Model().Images();
+  const std::vector<QPixmap>& images = TreeView()->Images();
   ASSERT_EQ(images.size(), 7u);
   const char* characters[] = {"?", "数", "文", "逻", "对", "组", "空"};
   for (size_t i = 0; i < images.size(); ++i) {
@@ -187,7 +187,7 @@ TEST_F(LayoutTest, ImageListHoldsSevenColouredCharacters) {
       EXPECT_NE(NodePictures()[i].colour, NodePictures()[j].colour) << i << " " << j;
     }
   }
-  EXPECT_EQ(TreeView()->iconSize(), QSize(16, 15));
+  EXPECT_EQ(TreeView()->IconSize(), QSize(16, 15));
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
-// The tree box: the store's changes reach the view, a bracketed build resets
-// the model once, Expand/Collapse of an item reach the view, and an expansion
-// batch ends in the state item by item would.
+// The tree box: the store's changes reach the view, painting reads only the
+// rows on screen, the mouse and the keys move and open items as in a native
+// tree, and the current item is announced and survives what it should.
 #include "shell/tree_view_box.h"
 
 #include <gtest/gtest.h>
 
-#include <QTreeView>
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/view_commands.h"
@@ -15,19 +21,30 @@
 
 namespace {
 
+// A window tree box that writes down which items' texts are read.
+class TextReadingTreeBox : public ShellTreeBox {
+ public:
+  using ShellTreeBox::ShellTreeBox;
+  QString ItemText(TreeItem item) const override {
+    texts_read.insert(item);
+    return ShellTreeBox::ItemText(item);
+  }
+  mutable std::set<TreeItem> texts_read;
+};
+
 class TreeViewBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    view_ = std::make_unique<QTreeView>();
+    view_ = std::make_unique<TreeBoxView>();
     view_->resize(198, 479);
-    tree_ = std::make_unique<ShellTreeBox>(*view_, DrawNodeImages());
+    tree_ = std::make_unique<TextReadingTreeBox>(*view_, DrawNodeImages());
     view_->show();
+    QApplication::processEvents();
   }
   void TearDown() override {
     tree_.reset();
     view_.reset();
   }
-  QModelIndex Index(TreeItem item) { return tree_->Model().IndexOf(item); }
   // Items 0{1{2} 3} 4{5}: 0, 1 and 4 have children.
   void AddTree() {
     const TreeItem a = tree_->AddItem(-1, QStringLiteral("a"), 4);
@@ -37,76 +54,277 @@ class TreeViewBoxTest : public ::testing::Test {
     const TreeItem d = tree_->AddItem(-1, QStringLiteral("d"), 5);
     tree_->AddItem(d, QStringLiteral("[0]"), 6);
   }
-  std::unique_ptr<QTreeView> view_;
-  std::unique_ptr<ShellTreeBox> tree_;
+  // count top-level items of three children each.
+  void AddWideTree(int count) {
+    for (int i = 0; i < count; ++i) {
+      const TreeItem top = tree_->AddItem(-1, QStringLiteral("top %1").arg(i), 4);
+      for (int k = 0; k < 3; ++k) tree_->AddItem(top, QStringLiteral("leaf %1.%2").arg(i).arg(k), 1);
+    }
+  }
+  std::vector<TreeItem> ShownItems() {
+    std::vector<TreeItem> items;
+    for (int row = 0; row < view_->RowCount(); ++row) items.push_back(view_->ItemAtRow(row));
+    return items;
+  }
+  void Press(QEvent::Type type, QPoint point) {
+    QMouseEvent event(type, point, view_->viewport()->mapToGlobal(point), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_->viewport(), &event);
+  }
+  void Click(QPoint point) {
+    Press(QEvent::MouseButtonPress, point);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, view_->viewport()->mapToGlobal(point),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view_->viewport(), &release);
+  }
+  void Key(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(view_.get(), &press);
+  }
+  QImage Painted() {
+    QApplication::processEvents();
+    return view_->viewport()->grab().toImage();
+  }
+  std::unique_ptr<TreeBoxView> view_;
+  std::unique_ptr<TextReadingTreeBox> tree_;
 };
 
-TEST_F(TreeViewBoxTest, ModelShowsTheStoresItemsTextsAndPictures) {
-  AddTree();
-  const QAbstractItemModel& model = tree_->Model();
-  EXPECT_EQ(model.rowCount(), 2);
-  EXPECT_EQ(model.rowCount(Index(0)), 2);
-  EXPECT_EQ(model.rowCount(Index(2)), 0);
-  EXPECT_EQ(model.index(1, 0, Index(0)), Index(3));
-  EXPECT_EQ(model.parent(Index(2)), Index(1));
-  EXPECT_FALSE(model.parent(Index(4)).isValid());
-  EXPECT_EQ(model.data(Index(3)).toString(), QStringLiteral("c"));
-  const QPixmap picture = model.data(Index(5), Qt::DecorationRole).value<QPixmap>();
-  EXPECT_EQ(picture.toImage(), tree_->Model().Images()[6].toImage());
-  tree_->SetItemText(3, QStringLiteral("renamed"));
-  EXPECT_EQ(model.data(Index(3)).toString(), QStringLiteral("renamed"));
-  EXPECT_FALSE(Index(-1).isValid());
-  EXPECT_FALSE(Index(6).isValid());
-}
-
-TEST_F(TreeViewBoxTest, BracketedBuildResetsTheModelOnceAndAnnouncesNoSingleItem) {
-  int resets = 0;
-  std::vector<std::pair<QModelIndex, int>> inserts;  // parent, first row
-  QObject::connect(&tree_->Model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
-  QObject::connect(&tree_->Model(), &QAbstractItemModel::rowsInserted,
-                   [&inserts](const QModelIndex& parent, int first, int) {
-                     inserts.emplace_back(parent, first);
-                   });
-  tree_->BeginUpdate();
-  tree_->Clear();
-  AddTree();
-  tree_->BeginUpdate();  // nested brackets count
-  tree_->AddItem(-1, QStringLiteral("e"), 0);
-  tree_->EndUpdate();
-  EXPECT_EQ(resets, 0);
-  tree_->EndUpdate();
-  EXPECT_EQ(resets, 1);
-  EXPECT_TRUE(inserts.empty());
-  EXPECT_EQ(tree_->Model().rowCount(), 3);
-  // Outside a bracket each item is announced where it lands.
-  tree_->AddItem(4, QStringLiteral("[1]"), 2);
-  ASSERT_EQ(inserts.size(), 1u);
-  EXPECT_EQ(inserts[0].first, Index(4));
-  EXPECT_EQ(inserts[0].second, 1);
-  EXPECT_EQ(tree_->Model().rowCount(Index(4)), 2);
-}
+using Items = std::vector<TreeItem>;
 
 TEST_F(TreeViewBoxTest, ExpandAndCollapseOfAnItemReachTheView) {
   AddTree();
+  EXPECT_EQ(ShownItems(), (Items{0, 4}));
   tree_->Expand(0);
+  EXPECT_EQ(ShownItems(), (Items{0, 1, 3, 4}));
   tree_->Expand(1);
-  EXPECT_TRUE(view_->isExpanded(Index(0)));
-  EXPECT_TRUE(view_->isExpanded(Index(1)));
-  EXPECT_FALSE(view_->isExpanded(Index(4)));
+  EXPECT_EQ(ShownItems(), (Items{0, 1, 2, 3, 4}));
   tree_->Collapse(1);
-  EXPECT_FALSE(view_->isExpanded(Index(1)));
-  EXPECT_FALSE(tree_->IsExpanded(1));
-  // The user's own click on an expander is known to the store too.
-  view_->expand(Index(4));
-  EXPECT_TRUE(tree_->IsExpanded(4));
+  EXPECT_EQ(ShownItems(), (Items{0, 1, 3, 4}));
+  // An item added outside a build shows at once where it lands.
+  tree_->AddItem(0, QStringLiteral("e"), 1);
+  EXPECT_EQ(ShownItems(), (Items{0, 1, 3, 6, 4}));
   // Expands inside a bracketed build show once the build ends.
   tree_->BeginUpdate();
   tree_->Clear();
   AddTree();
   tree_->Expand(4);
   tree_->EndUpdate();
-  EXPECT_TRUE(view_->isExpanded(Index(4)));
-  EXPECT_FALSE(view_->isExpanded(Index(0)));
+  EXPECT_EQ(ShownItems(), (Items{0, 4, 5}));
+}
+
+TEST_F(TreeViewBoxTest, RebuildShowsTheNewItemsFromTheTop) {
+  AddWideTree(100);
+  view_->SelectItem(399);
+  ASSERT_GT(view_->FirstRow(), 0);
+  tree_->BeginUpdate();
+  tree_->Clear();
+  tree_->BeginUpdate();  // nested brackets count
+  AddWideTree(20);
+  tree_->EndUpdate();
+  tree_->EndUpdate();
+  EXPECT_EQ(view_->RowCount(), 20);
+  EXPECT_EQ(view_->FirstRow(), 0);
+  EXPECT_EQ(view_->CurrentItem(), -1);
+  EXPECT_EQ(view_->accessibleDescription(), QString());
+  // The scroll range follows the rows once the events are handled.
+  QApplication::processEvents();
+  EXPECT_EQ(view_->verticalScrollBar()->maximum(), std::max(0, 20 - view_->RowsPerPage()));
+}
+
+class Numbers : public ItemTexts {
+ public:
+  QString Text(std::uint32_t reference) const override { return QString::number(reference); }
+};
+
+// Items built elsewhere, texts by reference, replace the shown ones in one go.
+TEST_F(TreeViewBoxTest, TakingOverABuiltStoreShowsItsItemsFromTheTop) {
+  AddWideTree(100);
+  view_->SelectItem(399);
+  const auto numbers = std::make_shared<Numbers>();
+  TreeStore built;
+  for (std::uint32_t i = 0; i < 50; ++i) {
+    const TreeItem top = built.AddItemByReference(-1, numbers, i, 4);
+    built.AddItemByReference(top, numbers, 1000 + i, 1);
+  }
+  tree_->TakeItems(built);
+  EXPECT_EQ(view_->RowCount(), 50);
+  EXPECT_EQ(view_->FirstRow(), 0);
+  EXPECT_EQ(view_->CurrentItem(), -1);
+  // One added by reference outside a build shows at once.
+  tree_->Expand(98);
+  QApplication::processEvents();
+  tree_->AddItemByReference(98, numbers, 7, 1);
+  EXPECT_EQ(view_->ItemAtRow(view_->RowCount() - 1), 100);
+  QApplication::processEvents();
+  EXPECT_EQ(view_->verticalScrollBar()->maximum(), view_->RowCount() - view_->RowsPerPage());
+  view_->SelectItem(100);
+  EXPECT_EQ(view_->accessibleDescription(), QStringLiteral("7"));
+}
+
+TEST_F(TreeViewBoxTest, PaintingReadsOnlyTheRowsOnScreen) {
+  AddWideTree(1000);
+  for (TreeItem item = 0; item < tree_->ItemCount(); item += 4) tree_->Expand(item);
+  QApplication::processEvents();
+  view_->verticalScrollBar()->setValue(2000);
+  tree_->texts_read.clear();
+  const QImage painted = Painted();
+  // The rows on screen, the last perhaps in part.
+  const int first = view_->FirstRow();
+  const int rows = (view_->viewport()->height() - 1) / view_->RowHeight() + 1;
+  std::set<TreeItem> on_screen;
+  for (int row = first; row < first + rows; ++row) on_screen.insert(view_->ItemAtRow(row));
+  EXPECT_EQ(first, 2000);
+  EXPECT_EQ(tree_->texts_read, on_screen);
+
+  // Each row shows the picture of its item: colours are one per picture.
+  const TreeItem top = view_->ItemAtRow(first + 4);  // a top-level item, picture 4
+  ASSERT_EQ(tree_->Image(top), 4);
+  const QRect row = view_->RowRect(top);
+  bool picture_drawn = false;
+  for (int y = row.top(); y <= row.bottom(); ++y) {
+    for (int x = row.left(); x < row.left() + 30; ++x) {
+      picture_drawn = picture_drawn || painted.pixelColor(x, y) == NodePictures()[4].colour;
+    }
+  }
+  EXPECT_TRUE(picture_drawn);
+}
+
+TEST_F(TreeViewBoxTest, CurrentRowIsHighlighted) {
+  AddTree();
+  view_->SelectItem(4);
+  const QImage painted = Painted();
+  const QPalette::ColorGroup group = view_->hasFocus() ? QPalette::Active : QPalette::Inactive;
+  const QColor highlight = view_->palette().color(group, QPalette::Highlight);
+  auto highlighted_pixels = [&](TreeItem item) {
+    const QRect row = view_->RowRect(item);
+    int count = 0;
+    for (int x = row.left(); x < row.right(); ++x) count += painted.pixelColor(x, row.center().y()) == highlight;
+    return count;
+  };
+  EXPECT_GT(highlighted_pixels(4), 5);
+  EXPECT_EQ(highlighted_pixels(0), 0);
+}
+
+TEST_F(TreeViewBoxTest, WideRowsWidenTheHorizontalRange) {
+  tree_->AddItem(-1, QString(200, QLatin1Char('w')), 2);
+  Painted();
+  EXPECT_GT(view_->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(TreeViewBoxTest, MouseOpensWithTheExpanderAndChoosesWithTheRow) {
+  AddTree();
+  QSignalSpy changes(view_.get(), &TreeBoxView::CurrentItemChanged);
+  // The expander toggles the item and leaves the current item alone.
+  Click(view_->ExpanderRect(0).center());
+  EXPECT_TRUE(tree_->IsExpanded(0));
+  EXPECT_EQ(ShownItems(), (Items{0, 1, 3, 4}));
+  EXPECT_EQ(changes.count(), 0);
+  // A leaf has no expander: its row is chosen wherever it is clicked.
+  EXPECT_TRUE(view_->ExpanderRect(3).isEmpty());
+  Click(view_->RowRect(3).center());
+  EXPECT_EQ(view_->CurrentItem(), 3);
+  EXPECT_EQ(tree_->CurrentSelection(), 3);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<TreeItem>(), 3);
+  Click(view_->RowRect(3).center());  // the same item again: no change
+  EXPECT_EQ(changes.count(), 1);
+  // A double click on a row toggles it; the click before it chose it.
+  Click(view_->RowRect(1).center());
+  Press(QEvent::MouseButtonDblClick, view_->RowRect(1).center());
+  EXPECT_TRUE(tree_->IsExpanded(1));
+  EXPECT_EQ(view_->CurrentItem(), 1);
+  Click(view_->ExpanderRect(0).center());
+  EXPECT_EQ(ShownItems(), (Items{0, 4}));
+  // Below the last row nothing happens.
+  Click(QPoint(50, view_->viewport()->height() - 2));
+  EXPECT_EQ(view_->CurrentItem(), 1);
+  EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(TreeViewBoxTest, WheelScrollsByRows) {
+  AddWideTree(100);
+  QApplication::processEvents();
+  const QPoint inside(50, 50);
+  QWheelEvent wheel(inside, view_->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view_->viewport(), &wheel);
+  EXPECT_EQ(view_->FirstRow(), QApplication::wheelScrollLines());
+}
+
+TEST_F(TreeViewBoxTest, KeysMoveAndOpenLikeANativeTree) {
+  struct Case {
+    const char* label;
+    Items expanded;
+    TreeItem start;
+    int key;
+    TreeItem current;
+    Items shown;
+  };
+  const Case cases[] = {
+      {"down skips a collapsed subtree", {}, 0, Qt::Key_Down, 4, {0, 4}},
+      {"down enters an open one", {0}, 0, Qt::Key_Down, 1, {0, 1, 3, 4}},
+      {"down at the end stays", {}, 4, Qt::Key_Down, 4, {0, 4}},
+      {"up", {0}, 4, Qt::Key_Up, 3, {0, 1, 3, 4}},
+      {"up at the top stays", {}, 0, Qt::Key_Up, 0, {0, 4}},
+      {"right opens", {}, 0, Qt::Key_Right, 0, {0, 1, 3, 4}},
+      {"right on an open item goes to its first child", {0}, 0, Qt::Key_Right, 1, {0, 1, 3, 4}},
+      {"right on a leaf stays", {0}, 3, Qt::Key_Right, 3, {0, 1, 3, 4}},
+      {"left closes", {0, 1}, 1, Qt::Key_Left, 1, {0, 1, 3, 4}},
+      {"left on a closed item goes to its parent", {0}, 1, Qt::Key_Left, 0, {0, 1, 3, 4}},
+      {"left on a closed top item stays", {}, 4, Qt::Key_Left, 4, {0, 4}},
+      {"plus opens", {}, 4, Qt::Key_Plus, 4, {0, 4, 5}},
+      {"minus closes", {0}, 0, Qt::Key_Minus, 0, {0, 4}},
+      {"home", {0, 1}, 3, Qt::Key_Home, 0, {0, 1, 2, 3, 4}},
+      {"end", {0, 4}, 1, Qt::Key_End, 5, {0, 1, 3, 4, 5}},
+      {"a hidden current moves from its shown ancestor", {1}, 2, Qt::Key_Down, 4, {0, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    tree_->Clear();
+    AddTree();
+    view_->SelectItem(c.start);
+    for (TreeItem item = 0; item < tree_->ItemCount(); ++item) tree_->Collapse(item);
+    for (const TreeItem item : c.expanded) tree_->Expand(item);
+    QSignalSpy changes(view_.get(), &TreeBoxView::CurrentItemChanged);
+    Key(c.key);
+    EXPECT_EQ(view_->CurrentItem(), c.current);
+    EXPECT_EQ(changes.count(), c.current == c.start ? 0 : 1);
+    EXPECT_EQ(ShownItems(), c.shown);
+  }
+}
+
+TEST_F(TreeViewBoxTest, PageKeysMoveByAScreenAndKeepTheCurrentRowInView) {
+  AddWideTree(200);
+  Key(Qt::Key_Down);  // with nothing current, the first row
+  EXPECT_EQ(view_->CurrentItem(), 0);
+  const int page = view_->RowsPerPage();
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(view_->RowOf(view_->CurrentItem()), page);
+  EXPECT_FALSE(view_->RowRect(view_->CurrentItem()).isEmpty());
+  Key(Qt::Key_End);
+  EXPECT_EQ(view_->RowOf(view_->CurrentItem()), 199);
+  EXPECT_EQ(view_->FirstRow(), 200 - page);
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(view_->RowOf(view_->CurrentItem()), 199 - page);
+  Key(Qt::Key_Home);
+  EXPECT_EQ(view_->FirstRow(), 0);
+}
+
+TEST_F(TreeViewBoxTest, SelectItemOpensItsAncestorsScrollsToItAndAnnouncesIt) {
+  AddWideTree(300);
+  QSignalSpy changes(view_.get(), &TreeBoxView::CurrentItemChanged);
+  const TreeItem leaf = 4 * 250 + 3;  // the third leaf of top 250
+  view_->SelectItem(leaf);
+  EXPECT_TRUE(tree_->IsExpanded(tree_->Parent(leaf)));
+  EXPECT_EQ(view_->CurrentItem(), leaf);
+  EXPECT_FALSE(view_->RowRect(leaf).isEmpty()) << "on screen";
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<TreeItem>(), leaf);
+  EXPECT_EQ(view_->accessibleDescription(), QStringLiteral("leaf 250.2"));
+  view_->SelectItem(leaf);
+  EXPECT_EQ(changes.count(), 1);
+  tree_->SetItemText(leaf, QStringLiteral("renamed"));
+  EXPECT_EQ(view_->accessibleDescription(), QStringLiteral("renamed"));
 }
 
 TEST_F(TreeViewBoxTest, ExpansionBatchEndsInTheSameStateAsItemByItem) {
@@ -124,39 +342,41 @@ TEST_F(TreeViewBoxTest, ExpansionBatchEndsInTheSameStateAsItemByItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    // The reference: a plain view, expanded item by item.
+    // The reference: expanded item by item.
     tree_->Clear();
     AddTree();
     for (TreeItem item : c.expand) tree_->Expand(item);
     for (TreeItem item : c.collapse) tree_->Collapse(item);
-    std::vector<bool> expected;
-    for (TreeItem item = 0; item < 6; ++item) expected.push_back(view_->isExpanded(Index(item)));
+    const Items expected = ShownItems();
 
     tree_->Clear();
     AddTree();
+    EXPECT_EQ(ShownItems(), (Items{0, 4}));
     tree_->BeginExpansionBatch();
     for (TreeItem item : c.expand) tree_->Expand(item);
     for (TreeItem item : c.collapse) tree_->Collapse(item);
-    EXPECT_FALSE(view_->isExpanded(Index(0))) << "the view waits for the batch to end";
     tree_->EndExpansionBatch();
-    for (TreeItem item = 0; item < 6; ++item) {
-      EXPECT_EQ(view_->isExpanded(Index(item)), expected[item]) << item;
-    }
+    EXPECT_EQ(ShownItems(), expected);
   }
 }
 
-TEST_F(TreeViewBoxTest, CurrentItemSurvivesARebuildAndCollapseAll) {
+TEST_F(TreeViewBoxTest, CurrentItemSurvivesARebuildAndCollapseAllButNotAClear) {
   AddTree();
-  tree_->SetCurrentSelection(5);
-  view_->setCurrentIndex(Index(5));
+  view_->SelectItem(5);
   tree_->BeginUpdate();
   tree_->EndUpdate();
-  EXPECT_EQ(view_->currentIndex(), Index(5));
+  EXPECT_EQ(view_->CurrentItem(), 5);
   tree_->BeginExpansionBatch();
   CollapseAllItems(*tree_);
   tree_->EndExpansionBatch();
-  EXPECT_EQ(view_->currentIndex(), Index(5));
+  EXPECT_EQ(view_->CurrentItem(), 5);
   EXPECT_EQ(tree_->CurrentSelection(), 5);
+  EXPECT_EQ(view_->RowOf(5), -1);  // kept, not shown
+  ExpandAllItems(*tree_);
+  EXPECT_EQ(view_->RowOf(5), 5);
+  tree_->Clear();
+  EXPECT_EQ(view_->CurrentItem(), -1);
+  EXPECT_EQ(view_->RowCount(), 0);
 }
 
 using TreeSelectionTest = MainWindowFixture;
@@ -166,14 +386,17 @@ TEST_F(TreeSelectionTest, ChangingTheCurrentItemSetsTheSelection) {
   TreeItems().AddItem(0, QStringLiteral("b"), 1);
   SelectItem(1);
   EXPECT_EQ(TreeItems().CurrentSelection(), 1);
+  EXPECT_EQ(PathText(), QStringLiteral("a.b"));
   // By keyboard: Up moves the current item to the parent.
   TreeView()->setFocus();
   QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
   QApplication::sendEvent(TreeView(), &up);
   EXPECT_EQ(TreeItems().CurrentSelection(), 0);
+  EXPECT_EQ(PathText(), QStringLiteral("a"));
   // Clearing the tree leaves no selection.
   TreeItems().Clear();
   EXPECT_EQ(TreeItems().CurrentSelection(), -1);
+  EXPECT_EQ(TreeView()->CurrentItem(), -1);
 }
 
 }  // namespace
