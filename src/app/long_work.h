@@ -37,4 +37,8 @@ class LongWorkRunner {
   virtual bool Start(LongWork work) = 0;
   // Drops the running part's result; nothing when idle.
   virtual void Cancel() = 0;
+  // Queues work the user did not ask for but will likely need next, such as
+  // indexing a text just opened. It neither makes the runner busy nor shows
+  // progress; a part started later waits for it.
+  virtual void Prepare(std::function<void(ViewedDocument& document)> work) = 0;
 };

@@ -6,7 +6,26 @@
 #include <optional>
 
 #include "app/sample_documents.h"
+#include "document/mapped_file.h"
 #include "text/file_text.h"
+#include "tree/viewed_document.h"
+
+namespace {
+
+// The text of a file as a drop gives it. A regular file is decoded straight
+// from the page cache through a mapping, held only while it is decoded; any
+// other is read the ordinary way.
+std::optional<QString> ReadFileText(const QString& file_name) {
+  MappedFile mapped;
+  if (mapped.Open(file_name, 0)) {
+    const std::string_view bytes = mapped.Bytes();
+    return BytesToText(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) return BytesToText(*bytes);
+  return std::nullopt;
+}
+
+}  // namespace
 
 QString UnreadableFileMessage(const QString& file_name) {
   return QStringLiteral("无法读取文件，源码框未改动：\r\n") + QDir::toNativeSeparators(file_name);
@@ -29,9 +48,7 @@ void SourceCommands::LoadFile(const QString& file_name) {
   auto text = std::make_shared<std::optional<QString>>();
   toolkit_.Work().Start(LongWork{kReadFileTitle,
                       [file_name, text](ViewedDocument&, WorkProgress&) {
-                        if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) {
-                          *text = BytesToText(*bytes);
-                        }
+                        *text = ReadFileText(file_name);
                       },
                       [this, file_name, text] { ShowFile(file_name, *text); }});
 }
@@ -43,6 +60,9 @@ bool SourceCommands::ReadingFile() const {
 
 void SourceCommands::ShowFile(const QString& file_name, const std::optional<QString>& text) {
   if (text) {
+    // A file opened is most likely parsed next: its index is built meanwhile,
+    // beside the window putting the text in the box.
+    toolkit_.Work().Prepare([source = *text](ViewedDocument& document) { document.Prepare(source); });
     toolkit_.SetText(EditBox::Source, *text);
   } else {
     // Keep the user's text: an unreadable file must not wipe the box.

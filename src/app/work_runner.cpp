@@ -30,6 +30,12 @@ void WorkRunner::Cancel() {
   emit Ended();
 }
 
+void WorkRunner::Prepare(std::function<void(ViewedDocument& document)> work) {
+  (void)thread_.Start(LongWork{
+      QString(), [work = std::move(work)](ViewedDocument& document, WorkProgress&) { work(document); },
+      {}});
+}
+
 void WorkRunner::OnFinished() {
   // A cancelled part may still report its end; its result is no longer wanted.
   if (!busy_ || watcher_.future().isCanceled() || !watcher_.future().isFinished()) return;

@@ -21,6 +21,7 @@ class WorkRunner : public QObject, public LongWorkRunner {
   const QString& Title() const override { return current_.title; }
   bool Start(LongWork work) override;
   void Cancel() override;
+  void Prepare(std::function<void(ViewedDocument& document)> work) override;
 
  signals:
   void Started(const QString& title);

@@ -10,6 +10,9 @@ void TreeStore::Clear() {
   child_starts_.clear();
   children_.clear();
   child_index_stale_ = true;
+  subtree_ends_.clear();
+  open_chain_.clear();
+  in_preorder_ = true;
   selection_ = -1;
 }
 
@@ -18,6 +21,7 @@ void TreeStore::ReserveItems(int count) {
   const auto total = items_.size() + static_cast<std::size_t>(count);
   items_.reserve(total);
   child_counts_.reserve(total + 1);
+  if (in_preorder_) subtree_ends_.reserve(total);
 }
 
 TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_reference,
@@ -30,7 +34,30 @@ TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_referenc
   ++child_counts_[SlotOf(parent)];
   child_counts_.push_back(0);
   child_index_stale_ = true;
+  if (in_preorder_) TrackPreorder(parent, item);
   return item;
+}
+
+void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
+  // Every open item above the new one's parent ends where the new one starts.
+  while (!open_chain_.empty() && open_chain_.back() != parent) {
+    subtree_ends_[open_chain_.back()] = item;
+    open_chain_.pop_back();
+  }
+  if (open_chain_.empty() && parent != -1) {
+    in_preorder_ = false;
+    std::vector<TreeItem>().swap(subtree_ends_);
+    std::vector<TreeItem>().swap(open_chain_);
+    return;
+  }
+  open_chain_.push_back(item);
+  subtree_ends_.push_back(0);
+}
+
+TreeItem TreeStore::SubtreeEnd(TreeItem item) const {
+  if (!in_preorder_ || !IsItem(item)) return -1;
+  const TreeItem end = subtree_ends_[item];
+  return end == 0 ? ItemCount() : end;
 }
 
 TreeItem TreeStore::AddItem(TreeItem parent, const QString& text, NodeImage image) {
@@ -152,6 +179,9 @@ void TreeStore::TakeItems(TreeStore& built) {
   std::swap(texts_, built.texts_);
   std::swap(reference_texts_, built.reference_texts_);
   std::swap(child_counts_, built.child_counts_);
+  std::swap(subtree_ends_, built.subtree_ends_);
+  std::swap(open_chain_, built.open_chain_);
+  std::swap(in_preorder_, built.in_preorder_);
   child_index_stale_ = true;
   EndUpdate();
   built.Clear();

@@ -44,6 +44,14 @@ class TreeStore : public TreeBox {
   // Position of the item among its parent's children.
   int Row(TreeItem item) const;
 
+  // True while every item was added below an item on the chain of the one
+  // added just before it, as a walk of a document adds them: each item's
+  // subtree is then the items right after it, up to SubtreeEnd. The ends are
+  // kept as items are added, so a view needs no pass of its own.
+  bool InPreorder() const { return in_preorder_; }
+  // One past the item's last descendant; only while InPreorder.
+  TreeItem SubtreeEnd(TreeItem item) const;
+
  private:
   // 12 bytes: the level and the picture share a word with the flags.
   struct Item {
@@ -59,6 +67,7 @@ class TreeStore : public TreeBox {
   // Slot 0 holds the top level, slot i + 1 the children of item i.
   int SlotOf(TreeItem parent) const { return IsItem(parent) ? parent + 1 : 0; }
   TreeItem Append(TreeItem parent, std::uint32_t text, bool by_reference, NodeImage image);
+  void TrackPreorder(TreeItem parent, TreeItem item);
   void BuildChildIndex() const;
 
   std::vector<Item> items_;
@@ -70,5 +79,9 @@ class TreeStore : public TreeBox {
   mutable std::vector<int> child_starts_;
   mutable std::vector<TreeItem> children_;
   mutable bool child_index_stale_ = true;
+  // Per item, where its subtree ends; 0 while it is still on the open chain.
+  std::vector<TreeItem> subtree_ends_;
+  std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
+  bool in_preorder_ = true;
   TreeItem selection_ = -1;
 };

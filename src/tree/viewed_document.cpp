@@ -16,10 +16,36 @@ void ViewedDocument::Reset() {
   bytes_ = QByteArray();
   has_source_ = false;
   error_ = ScriptErrorInfo();
+  prepared_tree_.Clear();
+  has_prepared_tree_ = false;
   ++index_builds_;
+  TakeUnsharedIndex();
+}
+
+void ViewedDocument::TakeUnsharedIndex() {
   // A tree built from the index keeps it for its texts; the next text gets an
   // index of its own rather than changing the one the tree reads.
-  if (index_.use_count() > 1) index_ = std::make_shared<JsonIndex>();
+  if (index_.use_count() == 1) return;
+  if (!spare_index_ || spare_index_.use_count() > 1) {
+    spare_index_ = std::make_shared<JsonIndex>();
+  }
+  std::swap(index_, spare_index_);
+}
+
+void ViewedDocument::Prepare(const QString& source) {
+  if (IsLoadedFrom(source)) return;
+  Reset();
+  if (index_->BuildFromUtf16(source) != JsonIndex::Outcome::Loaded) {
+    loaded_ = false;  // nothing is kept: Load reads the text again
+    return;
+  }
+  source_ = source;
+  has_source_ = true;
+  LoadIndexed(JsonIndex::Outcome::Loaded);
+  if (loaded_ && IndexBuildsTree(*index_)) {
+    BuildTreeFromIndex(index_, prepared_tree_);
+    has_prepared_tree_ = true;
+  }
 }
 
 void ViewedDocument::Load(const QString& source) {
@@ -98,6 +124,11 @@ const QString& ViewedDocument::SourceText() {
 }
 
 void ViewedDocument::BuildTree(TreeBox& box) {
+  if (has_prepared_tree_) {
+    has_prepared_tree_ = false;
+    box.TakeItems(prepared_tree_);
+    return;
+  }
   if (IndexBuildsTree(*index_)) {
     BuildTreeFromIndex(index_, box);
   } else {

@@ -11,6 +11,7 @@
 #include "document/json_index.h"
 #include "document/script_error_info.h"
 #include "tree/tree_box.h"
+#include "tree/tree_store.h"
 
 class ViewedDocument {
  public:
@@ -21,6 +22,10 @@ class ViewedDocument {
 
   // Loads source, as 解析 would, unless it is the text loaded last.
   void Load(const QString& source);
+  // Gets ready for a Parse of source where the index alone can do it: loads
+  // it and builds its tree ahead, so that Load and BuildTree for the same text
+  // find both done. A text only the engine reads is left for Parse.
+  void Prepare(const QString& source);
   bool IsLoadedFrom(const QString& source) const { return has_source_ && source_ == source; }
   // Loads a file's bytes as the text the source box holds after a drop
   // (BytesToText). The index reads the bytes as they are; they are decoded
@@ -35,7 +40,7 @@ class ViewedDocument {
   bool Loaded() const { return loaded_; }
   const ScriptErrorInfo& Error() const { return error_; }
 
-  // The items of Parse, below parent -1.
+  // The items of Parse, below parent -1. A tree built ahead is handed over.
   void BuildTree(TreeBox& box);
   // What selecting an item of this path shows: 取通用属性(path, true).
   QString ValueJson(const QString& path);
@@ -49,6 +54,8 @@ class ViewedDocument {
 
  private:
   void Reset();
+  // An index to build into: the current one unless a tree still reads it.
+  void TakeUnsharedIndex();
   void LoadIndexed(JsonIndex::Outcome outcome);
   void LoadRefused();
   类_json& Engine();
@@ -59,6 +66,11 @@ class ViewedDocument {
   bool loaded_ = false;
   ScriptErrorInfo error_;
   std::shared_ptr<JsonIndex> index_;  // shared with a tree built from it
+  // The index before, kept with its buffers written: once no tree reads it,
+  // it serves the next text without paying for fresh memory again.
+  std::shared_ptr<JsonIndex> spare_index_;
+  TreeStore prepared_tree_;
+  bool has_prepared_tree_ = false;
   std::unique_ptr<类_json> engine_;  // loaded from source_ when made
   int engine_loads_ = 0;
   int index_builds_ = 0;

@@ -57,9 +57,17 @@ void VisibleRows::Refresh() const {
 
 void VisibleRows::BuildDisplayOrder() const {
   const int count = store_.ItemCount();
-  ResizeFreeingSlack(subtree_end_, static_cast<std::size_t>(count));
+  item_total_ = count;
   ResizeFreeingSlack(order_, 0);
   ResizeFreeingSlack(position_, 0);
+  // A store that kept its items' subtree ends while they were added (on the
+  // document's thread, for a Parse) spares the window's thread this pass.
+  ends_from_store_ = store_.InPreorder();
+  if (ends_from_store_) {
+    ResizeFreeingSlack(subtree_end_, 0);
+    return;
+  }
+  ResizeFreeingSlack(subtree_end_, static_cast<std::size_t>(count));
   if (!BuildPreorderEnds()) BuildSortedOrder();
 }
 
@@ -107,7 +115,7 @@ void VisibleRows::BuildSortedOrder() const {
 
 void VisibleRows::CollectRanges(int from, int to, std::vector<HiddenRange>& out) const {
   for (int position = from; position < to;) {
-    const int end = subtree_end_[position];
+    const int end = SubtreeEndAt(position);
     if (end > position + 1 && !store_.IsExpanded(ItemAt(position))) {
       out.push_back({position + 1, end});
       position = end;
@@ -145,7 +153,7 @@ void VisibleRows::ApplyExpansionOf(TreeItem item) const {
   if (item < 0 || item >= ItemTotal()) return;
   const int position = PositionOf(item);
   if (RowAtPosition(position) < 0) return;
-  const int end = subtree_end_[position];
+  const int end = SubtreeEndAt(position);
   std::vector<HiddenRange> inside;
   CollectRanges(position, end, inside);
   const std::size_t first = RangesStartingBy(position);

@@ -77,7 +77,10 @@ class VisibleRows {
 
   TreeItem ItemAt(int position) const { return order_.empty() ? position : order_[position]; }
   int PositionOf(TreeItem item) const { return position_.empty() ? item : position_[item]; }
-  int ItemTotal() const { return static_cast<int>(subtree_end_.size()); }
+  int ItemTotal() const { return item_total_; }
+  int SubtreeEndAt(int position) const {
+    return ends_from_store_ ? store_.SubtreeEnd(position) : subtree_end_[position];
+  }
 
   const TreeStore& store_;
 
@@ -86,7 +89,9 @@ class VisibleRows {
   mutable std::vector<TreeItem> pending_items_;
 
   // Per display position: one past the last position of its subtree.
-  mutable std::vector<int> subtree_end_;
+  mutable std::vector<int> subtree_end_;  // unless the store keeps them
+  mutable bool ends_from_store_ = false;
+  mutable int item_total_ = 0;
   // Only when items were not added in preorder: position -> item and back.
   mutable std::vector<TreeItem> order_;
   mutable std::vector<int> position_;

@@ -46,6 +46,10 @@ class ImmediateWorkRunner : public LongWorkRunner {
     ++cancels;
     held_.reset();
   }
+  void Prepare(std::function<void(ViewedDocument& document)> work) override {
+    ++preparations;
+    work(document);
+  }
   // Lets the held part run and finish.
   void Release() {
     if (!held_) return;
@@ -58,6 +62,7 @@ class ImmediateWorkRunner : public LongWorkRunner {
   bool hold_next = false;
   std::vector<QString> titles;  // of every part started
   int cancels = 0;
+  int preparations = 0;
 
  private:
   class NeverCancelled : public WorkProgress {

@@ -1,0 +1,283 @@
+// The window with a large document, step by step as a person uses it: open
+// the file (jelvaro FILE), Parse to the first tree rows painted, Expand all,
+// select items, Collapse all. For each step it prints the time, and the
+// longest the window's event loop went without running (measured by a 2 ms
+// timer), beside floors measured in the same run: a memcpy of the text and
+// simdjson's parse and walk of it. Memory is the process's resident size
+// before Parse (the text boxes hold the text) and after.
+//
+//   bench_window_gui [--formatted] [--cancel] [megabytes]     (default 100)
+//
+// --formatted uses the document formatted (millions of lines) instead of
+// compact; --cancel also starts a Parse and cancels it once the progress shows.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/huge_pages.h"
+#include "app/work_runner.h"
+#include "bench/generated_document.h"
+#include "bench/simdjson_floor.h"
+#include "shell/dialogs.h"
+#include "shell/main_window.h"
+#include "shell/text_boxes.h"
+#include "shell/tree_view_box.h"
+#include "shell/work_progress.h"
+#include "text/json_text.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double ResidentMegabytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1048576.0 : 0;
+}
+
+class QuietDialogs : public Dialogs {
+ public:
+  void ShowMessage(const QString& text, int, const QString&) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+  }
+  QString OpenFileName(const QString&) override { return {}; }
+  bool SetClipboardText(const QString&) override { return true; }
+};
+
+// The longest gap between two ticks of a 2 ms timer on the window's thread.
+class StallMeter {
+ public:
+  StallMeter() {
+    timer_.setInterval(2);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ms_ = std::max(longest_ms_, since_.nsecsElapsed() / 1e6);
+      since_.restart();
+    });
+    timer_.start();
+  }
+  void Reset() {
+    since_.restart();
+    longest_ms_ = 0;
+  }
+  double LongestMs() {
+    longest_ms_ = std::max(longest_ms_, since_.nsecsElapsed() / 1e6);
+    return longest_ms_;
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer since_;
+  double longest_ms_ = 0;
+};
+
+// Runs the event loop until the window's long part is done.
+void WaitForIdle(MainWindow& window) {
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!window.Runner().Busy()) loop.quit();
+  });
+  poll.start();
+  if (window.Runner().Busy()) loop.exec();
+  QApplication::processEvents();
+}
+
+struct Step {
+  const char* name;
+  double ms;
+  double stall_ms;
+  const char* target;
+};
+
+void Print(const Step& step) {
+  std::printf("  %-44s %9.1f ms   longest stall %7.1f ms   (target %s)\n", step.name, step.ms,
+              step.stall_ms, step.target);
+}
+
+void PrintFloors(const std::string& text) {
+  const double megabytes = text.size() / 1048576.0;
+  std::vector<char> copy(text.size());
+  auto start = Clock::now();
+  std::memcpy(copy.data(), text.data(), text.size());
+  const double memcpy_ms = MsSince(start);
+  simdjson::dom::parser parser;
+  const simdjson::padded_string padded(text);
+  simdjson::dom::element root;
+  std::size_t values = 0;
+  double simdjson_ms = 0;
+  // The second run, with the parser's buffers already written.
+  for (int run = 0; run < 2; ++run) {
+    start = Clock::now();
+    if (!parser.parse(padded).get(root)) values = CountValues(root);
+    simdjson_ms = MsSince(start);
+  }
+  std::printf("  floors: memcpy %.1f ms; simdjson parse and walk %.1f ms (%zu values, %.0f MB)\n",
+              memcpy_ms, simdjson_ms, values, megabytes);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const std::string& text) {
+  const QString path = dir.filePath(QStringLiteral("document.json"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write(text.data(), static_cast<qint64>(text.size()));
+  return path;
+}
+
+// Times one command: from its start to the end of its long part and the
+// first paint of what it changed.
+Step TimeStep(MainWindow& window, StallMeter& stall, const char* name, const char* target,
+              const std::function<void()>& command) {
+  stall.Reset();
+  const auto start = Clock::now();
+  command();
+  WaitForIdle(window);
+  window.TreeView()->viewport()->repaint();
+  window.SourceBox()->viewport()->repaint();
+  return {name, MsSince(start), stall.LongestMs(), target};
+}
+
+void SelectSpreadItems(MainWindow& window, StallMeter& stall) {
+  ShellTreeBox& tree = window.TreeItems();
+  std::vector<double> times;
+  stall.Reset();
+  for (int k = 0; k < 10; ++k) {
+    const TreeItem item = static_cast<TreeItem>(static_cast<long long>(tree.ItemCount()) * k / 10);
+    const auto start = Clock::now();
+    window.TreeView()->SelectItem(item);
+    WaitForIdle(window);
+    window.DisplayBox()->viewport()->repaint();
+    times.push_back(MsSince(start));
+  }
+  std::sort(times.begin(), times.end());
+  Print({"select an item: median of 10", times[5], stall.LongestMs(), "<= 50 ms"});
+  Print({"select an item: slowest of 10", times.back(), stall.LongestMs(), "<= 50 ms"});
+}
+
+void CancelAParse(MainWindow& window, StallMeter& stall) {
+  window.SetText(EditBox::Source, window.Text(EditBox::Source) + QStringLiteral(" "));
+  stall.Reset();
+  const auto start = Clock::now();
+  window.Button(QStringLiteral("按钮_解析按钮"))->click();
+  const int items_before = window.TreeItems().ItemCount();
+  while (window.Runner().Busy() &&
+         (window.Progress().Dialog() == nullptr || !window.Progress().Dialog()->isVisible())) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  const double shown_ms = MsSince(start);
+  const auto cancel = Clock::now();
+  if (window.Progress().Dialog() != nullptr) window.Progress().Dialog()->cancel();
+  const double free_ms = MsSince(cancel);
+  std::printf("  Parse cancelled: progress shown after %.0f ms, window free %.1f ms after Cancel; "
+              "tree %s; longest stall %.1f ms\n",
+              shown_ms, free_ms,
+              window.TreeItems().ItemCount() == items_before ? "unchanged" : "CHANGED",
+              stall.LongestMs());
+  // The next command waits for the cancelled part to stop on its thread.
+  WaitForIdle(window);
+}
+
+// jelvaro FILE: the read runs on the document's thread; the window then puts
+// the text into the source box, while the document's thread indexes it.
+void OpenFile(MainWindow& window, StallMeter& stall, const QString& path) {
+  Clock::time_point read_end;
+  double read_stall_ms = 0;
+  const QMetaObject::Connection ended =
+      QObject::connect(&window.Runner(), &WorkRunner::Ended, [&] {
+        read_end = Clock::now();
+        read_stall_ms = stall.LongestMs();
+      });
+  stall.Reset();
+  const auto start = Clock::now();
+  window.WindowCommands().LoadFile(path);
+  WaitForIdle(window);
+  window.SourceBox()->viewport()->repaint();
+  const auto shown = Clock::now();
+  QObject::disconnect(ended);
+  const double read_ms = std::chrono::duration<double, std::milli>(read_end - start).count();
+  const double shown_ms = std::chrono::duration<double, std::milli>(shown - start).count();
+  Print({"open a file: read in the background", read_ms, read_stall_ms, "<= 0.5 s"});
+  Print({"open a file: text shown in the source box", shown_ms, stall.LongestMs(),
+         "the text box's own cost"});
+}
+
+void Run(std::size_t megabytes, bool formatted, bool cancel) {
+  std::string text = GeneratedDocument(megabytes << 20);
+  if (formatted) text = FormatJsonText(text);
+  std::printf("document: %.1f MB%s\n", text.size() / 1048576.0, formatted ? ", formatted" : "");
+  PrintFloors(text);
+  QTemporaryDir dir;
+  const QString path = WriteFile(dir, text);
+
+  QuietDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  QApplication::processEvents();
+  StallMeter stall;
+  QPushButton* parse = window.Button(QStringLiteral("按钮_解析按钮"));
+
+  // A text typed or pasted: nothing is prepared, Parse does it all.
+  const double resident_start = ResidentMegabytes();
+  window.SetText(EditBox::Source, QString::fromStdString(text));
+  std::string().swap(text);
+  QApplication::processEvents();
+  const double resident_text = ResidentMegabytes();
+  Print(TimeStep(window, stall, "Parse to the first tree rows painted", "<= 1 s",
+                 [&] { parse->click(); }));
+  const double resident_parsed = ResidentMegabytes();
+  std::printf("  %d items; resident %.0f MB at start, %.0f MB with the text in the boxes, "
+              "%.0f MB parsed:\n  index and tree beyond the text boxes %.0f MB (target <= 1 GB)\n",
+              window.TreeItems().ItemCount(), resident_start, resident_text, resident_parsed,
+              resident_parsed - resident_text);
+
+  Print(TimeStep(window, stall, "Expand all, painted", "<= 2 s",
+                 [&] { window.Button(QStringLiteral("按钮_展开"))->click(); }));
+  SelectSpreadItems(window, stall);
+  Print(TimeStep(window, stall, "Collapse all, painted", "",
+                 [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
+
+  OpenFile(window, stall, path);
+  Print(TimeStep(window, stall, "Parse of the file just opened, rows painted", "<= 1 s",
+                 [&] { parse->click(); }));
+  std::printf("  resident after all steps: %.0f MB\n", ResidentMegabytes());
+  if (cancel) CancelAParse(window, stall);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RestartWithHugePages(argv);
+  QApplication app(argc, argv);
+  bool formatted = false;
+  bool cancel = false;
+  std::size_t megabytes = 100;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--formatted") == 0) {
+      formatted = true;
+    } else if (std::strcmp(argv[i], "--cancel") == 0) {
+      cancel = true;
+    } else {
+      megabytes = std::strtoull(argv[i], nullptr, 10);
+    }
+  }
+  Run(megabytes, formatted, cancel);
+  return 0;
+}
