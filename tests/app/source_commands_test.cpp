@@ -84,6 +84,16 @@ TEST_F(SourceFileTest, AFilesBytesBecomeTheSourceTextByteForByte) {
   EXPECT_TRUE(toolkit_.messages.empty());
 }
 
+// A file opened is most likely parsed next: the document is readied with its
+// text, so Parse finds it loaded. An unreadable file readies nothing.
+TEST_F(SourceFileTest, AFileLoadedIsReadiedForParse) {
+  commands_.LoadFile(WriteFile(QStringLiteral("in.json"), "{\"a\": [1, 2]}"));
+  EXPECT_EQ(toolkit_.work.preparations, 1);
+  EXPECT_TRUE(toolkit_.work.document.IsLoadedFrom(toolkit_.Source()));
+  commands_.LoadFile(dir_.filePath(QStringLiteral("missing.json")));
+  EXPECT_EQ(toolkit_.work.preparations, 1);
+}
+
 TEST_F(SourceFileTest, UnreadableFileKeepsTheTextAndSaysWhichFile) {
   const QString missing = dir_.filePath(QStringLiteral("missing.json"));
   const QString folder = dir_.filePath(QStringLiteral("a folder"));

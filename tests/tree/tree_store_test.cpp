@@ -163,6 +163,36 @@ TEST(TreeStore, AnyOtherBoxTakesTheItemsOneByOne) {
   EXPECT_EQ(built.ItemCount(), 0);
 }
 
+// While items come as a document walk adds them, each subtree is the run of
+// items after its root; one item added out of that order ends the promise.
+TEST(TreeStore, KeepsSubtreeEndsWhileItemsComeInPreorder) {
+  TreeStore store;
+  const TreeItem a = store.AddItem(-1, "a", 4);
+  const TreeItem a0 = store.AddItem(a, "a0", 1);
+  const TreeItem a00 = store.AddItem(a0, "a00", 1);
+  const TreeItem a1 = store.AddItem(a, "a1", 1);
+  const TreeItem b = store.AddItem(-1, "b", 1);
+  ASSERT_TRUE(store.InPreorder());
+  EXPECT_EQ(store.SubtreeEnd(a), b);
+  EXPECT_EQ(store.SubtreeEnd(a0), a1);
+  EXPECT_EQ(store.SubtreeEnd(a00), a1);
+  EXPECT_EQ(store.SubtreeEnd(a1), b);
+  EXPECT_EQ(store.SubtreeEnd(b), 5);  // still open: ends with the items
+  const TreeItem b0 = store.AddItem(b, "b0", 1);
+  EXPECT_EQ(store.SubtreeEnd(b), b0 + 1);
+
+  TreeStore taken;
+  taken.TakeItems(store);
+  EXPECT_TRUE(taken.InPreorder());
+  EXPECT_EQ(taken.SubtreeEnd(a0), a1);
+
+  taken.AddItem(a0, "late", 1);  // a0's subtree is no longer one run
+  EXPECT_FALSE(taken.InPreorder());
+  EXPECT_EQ(taken.SubtreeEnd(a0), -1);
+  taken.Clear();
+  EXPECT_TRUE(taken.InPreorder());
+}
+
 TEST(TreeStore, UnknownItemsAreHarmless) {
   TreeStore store;
   store.AddItem(-1, "a", 1);

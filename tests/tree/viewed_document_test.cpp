@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "text/file_text.h"
 #include "tree/tree_store.h"
 
@@ -90,6 +93,62 @@ TEST(ViewedDocument, ATreeKeepsItsTextsWhenAnotherTextIsLoaded) {
   EXPECT_EQ(store.ItemText(2), "[0]");
   EXPECT_EQ(next.ItemText(0), "second");
   EXPECT_EQ(next.ItemText(2), "third");
+}
+
+std::vector<std::tuple<TreeItem, QString, NodeImage>> ItemsOf(const TreeStore& store) {
+  std::vector<std::tuple<TreeItem, QString, NodeImage>> items;
+  for (TreeItem item = 0; item < store.ItemCount(); ++item) {
+    items.emplace_back(store.Parent(item), store.ItemText(item), store.Image(item));
+  }
+  return items;
+}
+
+// A text prepared ahead gives the same load and items as one loaded by Parse,
+// without a second load where the index took it; a text the index refuses is
+// left for Parse.
+TEST(ViewedDocument, APreparedTextLoadsAndBuildsAsParseWould) {
+  const struct {
+    const char* source;
+    int loads_after_parse;
+  } cases[] = {
+      {R"({"a": {"b": [1, {"c": "x"}]}, "d": 2})", 1},
+      {R"({"a.b": 1, "a": {"b": 2}})", 1},  // indexed; the engine lists the tree
+      {R"({"a": [1, 2,]})", 2},             // not JSON: left for Parse
+      {"null", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const QString source = QString::fromUtf8(c.source);
+    ViewedDocument fresh;
+    fresh.Load(source);
+    TreeStore expected;
+    if (fresh.Error().Number == 0) fresh.BuildTree(expected);
+
+    ViewedDocument prepared;
+    prepared.Prepare(source);
+    prepared.Load(source);
+    TreeStore items;
+    if (prepared.Error().Number == 0) prepared.BuildTree(items);
+    EXPECT_EQ(prepared.Loaded(), fresh.Loaded());
+    EXPECT_EQ(prepared.Error().Line, fresh.Error().Line);
+    EXPECT_EQ(ItemsOf(items), ItemsOf(expected));
+    EXPECT_EQ(prepared.IndexBuilds(), c.loads_after_parse);
+  }
+}
+
+// The index a tree reads is never rebuilt under it, however many texts follow,
+// and the index the last tree let go is used again.
+TEST(ViewedDocument, TreesKeepTheirTextsAcrossManyLoads) {
+  ViewedDocument document;
+  std::vector<TreeStore> trees(4);
+  for (int i = 0; i < 4; ++i) {
+    document.Load(QStringLiteral(R"({"name%1": [%1]})").arg(i));
+    document.BuildTree(trees[i]);
+    if (i >= 2) trees[i - 2].Clear();  // a tree replaced lets its index go
+  }
+  EXPECT_EQ(trees[2].ItemText(0), "name2");
+  EXPECT_EQ(trees[3].ItemText(0), "name3");
+  EXPECT_EQ(trees[3].ItemText(1), "[0]");
 }
 
 TEST(ViewedDocument, ReadsAFileInPlaceOrSaysItCannot) {
