@@ -8,8 +8,8 @@
 //
 //   bench_window_gui [--formatted] [--cancel] [megabytes]     (default 100)
 //
-// --formatted uses the document formatted (millions of lines) instead of
-// compact; --cancel also starts a Parse and cancels it once the progress shows.
+// --formatted uses a document of about that size formatted (millions of
+// lines) instead of compact; --cancel also starts a Parse and cancels it once the progress shows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -220,7 +220,9 @@ void OpenFile(MainWindow& window, StallMeter& stall, const QString& path) {
 }
 
 void Run(std::size_t megabytes, bool formatted, bool cancel) {
-  std::string text = GeneratedDocument(megabytes << 20);
+  // Formatting about doubles this document (a TAB per level on every line), so
+  // the formatted one starts from half as much to end near the size asked.
+  std::string text = GeneratedDocument((megabytes << 20) / (formatted ? 2 : 1));
   if (formatted) text = FormatJsonText(text);
   std::printf("document: %.1f MB%s\n", text.size() / 1048576.0, formatted ? ", formatted" : "");
   PrintFloors(text);
