@@ -3,8 +3,9 @@
 // select items, Collapse all. For each step it prints the time, and the
 // longest the window's event loop went without running (measured by a 2 ms
 // timer), beside floors measured in the same run: a memcpy of the text and
-// simdjson's parse and walk of it. Memory is the process's resident size
-// before Parse (the text boxes hold the text) and after.
+// simdjson's parse and walk of it. Then, in a new window, the same text
+// pasted and parsed from nothing: the resident size it adds is what the index
+// and the tree take.
 //
 //   bench_window_gui [--formatted] [--cancel] [megabytes]     (default 100)
 //
@@ -70,6 +71,9 @@ class StallMeter {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       longest_ms_ = std::max(longest_ms_, since_.nsecsElapsed() / 1e6);
       since_.restart();
+      if (++ticks_ % 25 == 0) {
+        highest_resident_mb_ = std::max(highest_resident_mb_, ResidentMegabytes());
+      }
     });
     timer_.start();
   }
@@ -77,6 +81,8 @@ class StallMeter {
     since_.restart();
     longest_ms_ = 0;
   }
+  // The highest resident size seen at a tick, sampled every 50 ms.
+  double HighestResidentMb() const { return highest_resident_mb_; }
   double LongestMs() {
     longest_ms_ = std::max(longest_ms_, since_.nsecsElapsed() / 1e6);
     return longest_ms_;
@@ -86,6 +92,8 @@ class StallMeter {
   QTimer timer_;
   QElapsedTimer since_;
   double longest_ms_ = 0;
+  long ticks_ = 0;
+  double highest_resident_mb_ = 0;
 };
 
 // Runs the event loop until the window's long part is done.
@@ -219,6 +227,42 @@ void OpenFile(MainWindow& window, StallMeter& stall, const QString& path) {
          "the text box's own cost"});
 }
 
+// As a person works: open the file, Parse, Expand all, select, Collapse all.
+void OpenAndWork(const QString& path, StallMeter& stall, bool cancel) {
+  QuietDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  QApplication::processEvents();
+  OpenFile(window, stall, path);
+  Print(TimeStep(window, stall, "Parse of the file just opened, rows painted", "<= 1 s",
+                 [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
+  Print(TimeStep(window, stall, "Expand all, painted", "<= 2 s",
+                 [&] { window.Button(QStringLiteral("按钮_展开"))->click(); }));
+  SelectSpreadItems(window, stall);
+  Print(TimeStep(window, stall, "Collapse all, painted", "",
+                 [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
+  std::printf("  %d items; resident %.0f MB, highest seen %.0f MB\n",
+              window.TreeItems().ItemCount(), ResidentMegabytes(), stall.HighestResidentMb());
+  if (cancel) CancelAParse(window, stall);
+}
+
+// A text pasted or edited: nothing is ready, Parse does it all. What the
+// resident size grows by is what the index and the tree take.
+void PasteAndParse(std::string text, StallMeter& stall) {
+  QuietDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  QApplication::processEvents();
+  window.SetText(EditBox::Source, QString::fromStdString(text));
+  std::string().swap(text);
+  QApplication::processEvents();
+  const double resident_text = ResidentMegabytes();
+  Print(TimeStep(window, stall, "Parse of a pasted text, rows painted", "<= 1 s",
+                 [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
+  std::printf("  index and tree beyond the text boxes: %.0f MB (target <= 1 GB at 100 MB)\n",
+              ResidentMegabytes() - resident_text);
+}
+
 void Run(std::size_t megabytes, bool formatted, bool cancel) {
   // Formatting about doubles this document (a TAB per level on every line), so
   // the formatted one starts from half as much to end near the size asked.
@@ -228,39 +272,14 @@ void Run(std::size_t megabytes, bool formatted, bool cancel) {
   PrintFloors(text);
   QTemporaryDir dir;
   const QString path = WriteFile(dir, text);
-
-  QuietDialogs dialogs;
-  MainWindow window(dialogs);
-  window.show();
-  QApplication::processEvents();
-  StallMeter stall;
-  QPushButton* parse = window.Button(QStringLiteral("按钮_解析按钮"));
-
-  // A text typed or pasted: nothing is prepared, Parse does it all.
-  const double resident_start = ResidentMegabytes();
-  window.SetText(EditBox::Source, QString::fromStdString(text));
   std::string().swap(text);
+  StallMeter stall;
+  OpenAndWork(path, stall, cancel);
   QApplication::processEvents();
-  const double resident_text = ResidentMegabytes();
-  Print(TimeStep(window, stall, "Parse to the first tree rows painted", "<= 1 s",
-                 [&] { parse->click(); }));
-  const double resident_parsed = ResidentMegabytes();
-  std::printf("  %d items; resident %.0f MB at start, %.0f MB with the text in the boxes, "
-              "%.0f MB parsed:\n  index and tree beyond the text boxes %.0f MB (target <= 1 GB)\n",
-              window.TreeItems().ItemCount(), resident_start, resident_text, resident_parsed,
-              resident_parsed - resident_text);
-
-  Print(TimeStep(window, stall, "Expand all, painted", "<= 2 s",
-                 [&] { window.Button(QStringLiteral("按钮_展开"))->click(); }));
-  SelectSpreadItems(window, stall);
-  Print(TimeStep(window, stall, "Collapse all, painted", "",
-                 [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
-
-  OpenFile(window, stall, path);
-  Print(TimeStep(window, stall, "Parse of the file just opened, rows painted", "<= 1 s",
-                 [&] { parse->click(); }));
-  std::printf("  resident after all steps: %.0f MB\n", ResidentMegabytes());
-  if (cancel) CancelAParse(window, stall);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = file.readAll();
+  PasteAndParse(bytes.toStdString(), stall);
 }
 
 }  // namespace

@@ -164,6 +164,10 @@ void IndexWriter::RecordEngineOrder(IndexNodeId object) {
   index_.engine_orders_.emplace_back(object, std::move(engine_order));
 }
 
+namespace {
+constexpr std::size_t kKeepParserBuffersBelow = std::size_t{256} << 20;
+}  // namespace
+
 JsonIndex::JsonIndex() : parser_(json_walk::NewParser()) {}
 JsonIndex::~JsonIndex() = default;
 
@@ -208,9 +212,12 @@ JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size) {
   if (!nodes_.Reserve(size / 2 + 2)) return Outcome::Refused;
   if (!parser_) return Outcome::Refused;
   IndexWriter writer(*this);
-  if (!json_walk::Walk(*parser_, text, size, kMaxJsonNesting, writer)) {
-    return Outcome::Refused;
-  }
+  const bool walked = json_walk::Walk(*parser_, text, size, kMaxJsonNesting, writer);
+  // The parser's buffers are kept for the next text, which then costs no
+  // fresh memory; past a size they would hold as much again as the records,
+  // for a next text of that size that seldom comes.
+  if (size > kKeepParserBuffersBelow) parser_ = json_walk::NewParser();
+  if (!walked) return Outcome::Refused;
   std::sort(engine_orders_.begin(), engine_orders_.end());
   loaded_ = true;
   return Outcome::Loaded;

@@ -6,6 +6,10 @@
 #include "tree/index_tree_builder.h"
 #include "tree/tree_builder.h"
 
+namespace {
+constexpr std::size_t kKeepSpareIndexBelow = std::size_t{256} << 20;
+}  // namespace
+
 ViewedDocument::ViewedDocument() : index_(std::make_shared<JsonIndex>()) {}
 ViewedDocument::~ViewedDocument() = default;
 
@@ -26,10 +30,15 @@ void ViewedDocument::TakeUnsharedIndex() {
   // A tree built from the index keeps it for its texts; the next text gets an
   // index of its own rather than changing the one the tree reads.
   if (index_.use_count() == 1) return;
-  if (!spare_index_ || spare_index_.use_count() > 1) {
-    spare_index_ = std::make_shared<JsonIndex>();
-  }
-  std::swap(index_, spare_index_);
+  std::shared_ptr<JsonIndex> next = spare_index_ && spare_index_.use_count() == 1
+                                        ? std::move(spare_index_)
+                                        : std::make_shared<JsonIndex>();
+  // The one the tree reads comes back for reuse once the tree lets it go;
+  // a large one goes with its tree instead, so that a large document is not
+  // held twice.
+  spare_index_.reset();
+  if (index_->Text().size() < kKeepSpareIndexBelow) spare_index_ = std::move(index_);
+  index_ = std::move(next);
 }
 
 void ViewedDocument::Prepare(const QString& source) {
