@@ -26,6 +26,14 @@ void SourceCommands::LoadFile(const QString& file_name) {
     waiting_files_.push_back(file_name);
     return;
   }
+  // With no read running, files still waiting belong to a drop whose read was
+  // cancelled: cancelling gives up the whole drop, so none of them may land
+  // behind this file.
+  waiting_files_.clear();
+  StartReading(file_name);
+}
+
+void SourceCommands::StartReading(const QString& file_name) {
   auto text = std::make_shared<std::optional<QString>>();
   toolkit_.Work().Start(LongWork{kReadFileTitle,
                       [file_name, text](ViewedDocument&, WorkProgress&) {
@@ -52,7 +60,7 @@ void SourceCommands::ShowFile(const QString& file_name, const std::optional<QStr
   if (waiting_files_.empty()) return;
   const QString next = waiting_files_.front();
   waiting_files_.pop_front();
-  LoadFile(next);
+  StartReading(next);
 }
 
 void SourceCommands::OpenFile() {
