@@ -36,12 +36,12 @@ void SourceCommands::LoadFile(const QString& file_name) {
 void SourceCommands::StartReading(const QString& file_name) {
   auto text = std::make_shared<std::optional<QString>>();
   toolkit_.Work().Start(LongWork{kReadFileTitle,
-                      [file_name, text](ViewedDocument&, WorkProgress&) {
-                        if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) {
-                          *text = BytesToText(*bytes);
-                        }
-                      },
-                      [this, file_name, text] { ShowFile(file_name, *text); }});
+                                 [file_name, text](ViewedDocument&, WorkProgress&) {
+                                   if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) {
+                                     *text = BytesToText(*bytes);
+                                   }
+                                 },
+                                 [this, file_name, text] { ShowFile(file_name, *text); }});
 }
 
 bool SourceCommands::ReadingFile() const {

@@ -27,8 +27,7 @@ inline bool DropFiles(QWidget* target, const QStringList& files) {
                         Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
   const bool entered = enter.isAccepted();
-  QDragMoveEvent move(where.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton,
-                      Qt::NoModifier);
+  QDragMoveEvent move(where.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &move);
   QDropEvent drop(where, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);

@@ -23,6 +23,7 @@
 #include "../tree/tree_dump.h"
 #include "app/commands.h"
 #include "app/sample_documents.h"
+#include "document/json_document.h"
 #include "file_drops.h"
 #include "main_window_fixture.h"
 #include "shell/work_progress.h"
@@ -106,16 +107,21 @@ class LongWorkGuiTest : public MainWindowFixture {
   // The thread runs parts in turn: once an empty part started now has
   // finished, every part queued before it has.
   void WaitForQueuedParts() {
-    bool finished = false;
-    ASSERT_TRUE(Window().Runner().Start(LongWork{
-        QStringLiteral("排在最后"), [](ViewedDocument&, WorkProgress&) {}, [&] { finished = true; }}));
+    auto finished = std::make_shared<bool>(false);
+    ASSERT_TRUE(Window().Runner().Start(LongWork{QStringLiteral("排在最后"),
+                                                 [](ViewedDocument&, WorkProgress&) {},
+                                                 [finished] { *finished = true; }}));
     WaitForWork();
-    EXPECT_TRUE(finished);
+    EXPECT_TRUE(*finished);
   }
 
   WindowState State() {
-    return {SourceText(), PathText(),         DisplayText(),      Dump(TreeItems()),
-            TreeView()->CurrentItem(), TreeView()->RowCount()};
+    return {SourceText(),
+            PathText(),
+            DisplayText(),
+            Dump(TreeItems()),
+            TreeView()->CurrentItem(),
+            TreeView()->RowCount()};
   }
   void ExpectState(const WindowState& before) {
     const WindowState now = State();
@@ -174,7 +180,9 @@ class ProgressTest : public LongWorkGuiTest {
         {"Format", kFormatTitle, [this] { ClickWithoutWaiting("按钮_格式化文本"); }},
         {"Compress", kCompressTitle, [this] { ClickWithoutWaiting("按钮_压缩"); }},
         {"two files dropped", kReadFileTitle,
-         [this, dropped, dropped_next] { DropOnSourceBox({dropped, dropped_next}); }},
+         [this, dropped, dropped_next] {
+           DropOnSourceBox({dropped, dropped_next});
+         }},
     };
   }
 
@@ -326,6 +334,25 @@ TEST_F(LongWorkGuiTest, ACommandWhileAPartRunsIsRefusedAndThePartStillLands) {
     EXPECT_EQ(Messages().size(), 1u);
     if (HasFailure()) return;
   }
+}
+
+// Moving through the tree while a value is still being read: the newer
+// selection replaces the older one, with no message, and only its value lands.
+TEST_F(LongWorkGuiTest, ANewerSelectionReplacesOneStillReading) {
+  const TreeItem data = TreeItems().Child(-1, 0);
+  const TreeItem message = TreeItems().Child(-1, 2);
+  HoldDocumentThread();
+  TreeView()->SelectItem(data);
+  ASSERT_EQ(Window().Runner().Title(), kShowValueTitle);
+  TreeView()->SelectItem(message);
+  EXPECT_TRUE(Messages().empty());
+  ReleaseDocumentThread();
+
+  EXPECT_EQ(PathText(), QStringLiteral("message"));
+  类_json document;
+  ASSERT_TRUE(document.解析(SourceText()));
+  EXPECT_EQ(DisplayText(), document.取通用属性(QStringLiteral("message"), true));
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // from the engine's document shows. Expand all and Collapse all then work on
 // the tree as handed over.
 #include <QStringList>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ namespace {
 // and texts to match. Top-level names are the given ones, in turn.
 class GeneratedDocument {
  public:
-  explicit GeneratedDocument(std::vector<std::string> top_names) : top_names_(std::move(top_names)) {}
+  explicit GeneratedDocument(std::vector<std::string> top_names)
+      : top_names_(std::move(top_names)) {}
 
   QString Text(int top_members) {
     std::string text = "{";
@@ -52,16 +54,15 @@ class GeneratedDocument {
 
   std::string Name() {
     static const char* const kNames[] = {
-        "id",  "名字", "0",     "12",         "007",     "a.b",   "x.y.z",     "😀",
-        "é",   "[0]",  "da",    "tab\\there", "say \\\"hi\\\"", "1e3", "-1", "length",
-        " ",   "a b",  "\\u0031", "名.字"};
+        "id", "名字", "0", "12", "007", "a.b", "x.y.z", "😀", "é", "[0]", "da", "tab\\there",
+        "say \\\"hi\\\"", "1e3", "-1", "length", " ", "a b", "\\u0031", "名.字"};
     return kNames[Pick(static_cast<int>(std::size(kNames)))];
   }
 
   std::string Leaf() {
     static const char* const kLeaves[] = {
-        "1",    "-0.5", "1e21",      "true", "false",     "null", "\"\"", "\"文本\"",
-        "\"😀\"", "{}",   "[]",        "\"a\\nb\"", "\"\\u00e9\"", "123456789012345678901234567890"};
+        "1", "-0.5", "1e21", "true", "false", "null", "\"\"", "\"文本\"", "\"😀\"", "{}", "[]",
+        "\"a\\nb\"", "\"\\u00e9\"", "123456789012345678901234567890"};
     return kLeaves[Pick(static_cast<int>(std::size(kLeaves)))];
   }
 
