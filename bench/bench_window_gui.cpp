@@ -194,11 +194,11 @@ void CancelAParse(MainWindow& window, StallMeter& stall) {
   const auto cancel = Clock::now();
   if (window.Progress().Dialog() != nullptr) window.Progress().Dialog()->cancel();
   const double free_ms = MsSince(cancel);
-  std::printf("  Parse cancelled: progress shown after %.0f ms, window free %.1f ms after Cancel; "
-              "tree %s; longest stall %.1f ms\n",
-              shown_ms, free_ms,
-              window.TreeItems().ItemCount() == items_before ? "unchanged" : "CHANGED",
-              stall.LongestMs());
+  std::printf(
+      "  Parse cancelled: progress shown after %.0f ms, window free %.1f ms after Cancel; "
+      "tree %s; longest stall %.1f ms\n",
+      shown_ms, free_ms, window.TreeItems().ItemCount() == items_before ? "unchanged" : "CHANGED",
+      stall.LongestMs());
   // The next command waits for the cancelled part to stop on its thread.
   WaitForIdle(window);
 }
@@ -208,11 +208,10 @@ void CancelAParse(MainWindow& window, StallMeter& stall) {
 void OpenFile(MainWindow& window, StallMeter& stall, const QString& path) {
   Clock::time_point read_end;
   double read_stall_ms = 0;
-  const QMetaObject::Connection ended =
-      QObject::connect(&window.Runner(), &WorkRunner::Ended, [&] {
-        read_end = Clock::now();
-        read_stall_ms = stall.LongestMs();
-      });
+  const QMetaObject::Connection ended = QObject::connect(&window.Runner(), &WorkRunner::Ended, [&] {
+    read_end = Clock::now();
+    read_stall_ms = stall.LongestMs();
+  });
   stall.Reset();
   const auto start = Clock::now();
   window.WindowCommands().LoadFile(path);

@@ -1,7 +1,6 @@
 #include <QApplication>
 
 #include "app/command_line.h"
-#include "app/commands.h"
 #include "app/huge_pages.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
@@ -19,8 +18,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QtDialogs dialogs;
   MainWindow window(dialogs);
-  window.show();
-  if (opens_file) window.WindowCommands().LoadFile(arguments[0]);
+  ShowStartWindow(window, arguments);
   app.exec();
   // The tool has no failure of its own to report once the window is closed.
   return 0;

@@ -28,27 +28,47 @@ class Commands {
   Commands& operator=(const Commands&) = delete;
 
   // 按钮_解析按钮, 树型框 event 0, 按钮_生成代码.
-  void Parse() { if (!Refused()) tree_.Parse(); }
+  void Parse() {
+    if (!Refused()) tree_.Parse();
+  }
   void ShowSelectedNode();
-  void GenerateSnippet() { if (!Refused()) tree_.GenerateSnippet(); }
+  void GenerateSnippet() {
+    if (!Refused()) tree_.GenerateSnippet();
+  }
 
   // 按钮_格式化文本, 按钮_压缩.
-  void Format() { if (!Refused()) text_.Format(); }
-  void Compress() { if (!Refused()) text_.Compress(); }
+  void Format() {
+    if (!Refused()) text_.Format();
+  }
+  void Compress() {
+    if (!Refused()) text_.Compress();
+  }
 
   // 按钮_展开, 按钮_收缩.
-  void ExpandAll() { if (!Refused()) view_.ExpandAll(); }
-  void CollapseAll() { if (!Refused()) view_.CollapseAll(); }
+  void ExpandAll() {
+    if (!Refused()) view_.ExpandAll();
+  }
+  void CollapseAll() {
+    if (!Refused()) view_.CollapseAll();
+  }
 
   // 按钮_清空J, 按钮1, 按钮2, 拖放对象1's Got file (and the file the tool
   // starts with), Ctrl+O.
-  void Clear() { if (!Refused()) source_.Clear(); }
-  void LoadSample1() { if (!Refused()) source_.LoadSample1(); }
-  void LoadSample2() { if (!Refused()) source_.LoadSample2(); }
+  void Clear() {
+    if (!Refused()) source_.Clear();
+  }
+  void LoadSample1() {
+    if (!Refused()) source_.LoadSample1();
+  }
+  void LoadSample2() {
+    if (!Refused()) source_.LoadSample2();
+  }
   void LoadFile(const QString& file_name) {
     if (source_.ReadingFile() || !Refused()) source_.LoadFile(file_name);
   }
-  void OpenFile() { if (!Refused()) source_.OpenFile(); }
+  void OpenFile() {
+    if (!Refused()) source_.OpenFile();
+  }
 
  private:
   // True, after telling the user, while a long part runs.

@@ -1,8 +1,9 @@
 #include "app/document_thread.h"
 
+#include <sys/resource.h>
+
 #include <QPromise>
 #include <algorithm>
-#include <sys/resource.h>
 
 #include "tree/viewed_document.h"
 

@@ -45,12 +45,19 @@ void SourceCommands::LoadFile(const QString& file_name) {
     waiting_files_.push_back(file_name);
     return;
   }
+  // With no read running, files still waiting belong to a drop whose read was
+  // cancelled: cancelling gives up the whole drop, so none of them may land
+  // behind this file.
+  waiting_files_.clear();
+  StartReading(file_name);
+}
+
+void SourceCommands::StartReading(const QString& file_name) {
   auto text = std::make_shared<std::optional<QString>>();
-  toolkit_.Work().Start(LongWork{kReadFileTitle,
-                      [file_name, text](ViewedDocument&, WorkProgress&) {
-                        *text = ReadFileText(file_name);
-                      },
-                      [this, file_name, text] { ShowFile(file_name, *text); }});
+  toolkit_.Work().Start(LongWork{
+      kReadFileTitle,
+      [file_name, text](ViewedDocument&, WorkProgress&) { *text = ReadFileText(file_name); },
+      [this, file_name, text] { ShowFile(file_name, *text); }});
 }
 
 bool SourceCommands::ReadingFile() const {
@@ -62,7 +69,8 @@ void SourceCommands::ShowFile(const QString& file_name, const std::optional<QStr
   if (text) {
     // A file opened is most likely parsed next: its index is built meanwhile,
     // beside the window putting the text in the box.
-    toolkit_.Work().Prepare([source = *text](ViewedDocument& document) { document.Prepare(source); });
+    toolkit_.Work().Prepare(
+        [source = *text](ViewedDocument& document) { document.Prepare(source); });
     toolkit_.SetText(EditBox::Source, *text);
   } else {
     // Keep the user's text: an unreadable file must not wipe the box.
@@ -72,7 +80,7 @@ void SourceCommands::ShowFile(const QString& file_name, const std::optional<QStr
   if (waiting_files_.empty()) return;
   const QString next = waiting_files_.front();
   waiting_files_.pop_front();
-  LoadFile(next);
+  StartReading(next);
 }
 
 void SourceCommands::OpenFile() {

@@ -35,6 +35,8 @@ class SourceCommands {
   bool ReadingFile() const;
 
  private:
+  // Reads the file on the long-work thread; ShowFile follows.
+  void StartReading(const QString& file_name);
   void ShowFile(const QString& file_name, const std::optional<QString>& text);
 
   Toolkit& toolkit_;

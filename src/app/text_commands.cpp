@@ -54,24 +54,24 @@ QString CompressText(const QString& text) {
 void TextCommands::Format() {
   const QString source = toolkit_.Text(EditBox::Source);
   auto result = std::make_shared<Formatted>();
-  toolkit_.Work().Start(LongWork{
-      kFormatTitle,
-      [source, result](ViewedDocument&, WorkProgress&) { *result = FormatText(source); },
-      [this, result] {
-        if (result->too_large_length > 0) {
-          toolkit_.MessageBox(FormatTooLargeMessage(result->too_large_length),
-                              kMessageExclamation, QStringLiteral("格式化失败："));
-          return;
-        }
-        toolkit_.SetText(EditBox::Source, result->text);
-      }});
+  toolkit_.Work().Start(
+      LongWork{kFormatTitle,
+               [source, result](ViewedDocument&, WorkProgress&) { *result = FormatText(source); },
+               [this, result] {
+                 if (result->too_large_length > 0) {
+                   toolkit_.MessageBox(FormatTooLargeMessage(result->too_large_length),
+                                       kMessageExclamation, QStringLiteral("格式化失败："));
+                   return;
+                 }
+                 toolkit_.SetText(EditBox::Source, result->text);
+               }});
 }
 
 void TextCommands::Compress() {
   const QString source = toolkit_.Text(EditBox::Source);
   auto result = std::make_shared<QString>();
-  toolkit_.Work().Start(LongWork{
-      kCompressTitle,
-      [source, result](ViewedDocument&, WorkProgress&) { *result = CompressText(source); },
-      [this, result] { toolkit_.SetText(EditBox::Source, *result); }});
+  toolkit_.Work().Start(
+      LongWork{kCompressTitle,
+               [source, result](ViewedDocument&, WorkProgress&) { *result = CompressText(source); },
+               [this, result] { toolkit_.SetText(EditBox::Source, *result); }});
 }

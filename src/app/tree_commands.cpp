@@ -30,17 +30,17 @@ void TreeCommands::Parse() {
     TreeStore items;
   };
   auto outcome = std::make_shared<Outcome>();
-  toolkit_.Work().Start(LongWork{
-      kParseTitle,
-      [source, outcome](ViewedDocument& document, WorkProgress& progress) {
-        document.Load(source);
-        outcome->error = document.Error();
-        progress.Report(500);
-        if (outcome->error.Number == 0 && !progress.Cancelled()) {
-          document.BuildTree(outcome->items);
-        }
-      },
-      [this, outcome] { ShowParsed(outcome->error, outcome->items); }});
+  toolkit_.Work().Start(
+      LongWork{kParseTitle,
+               [source, outcome](ViewedDocument& document, WorkProgress& progress) {
+                 document.Load(source);
+                 outcome->error = document.Error();
+                 progress.Report(500);
+                 if (outcome->error.Number == 0 && !progress.Cancelled()) {
+                   document.BuildTree(outcome->items);
+                 }
+               },
+               [this, outcome] { ShowParsed(outcome->error, outcome->items); }});
 }
 
 void TreeCommands::ShowParsed(const ScriptErrorInfo& error, TreeStore& items) {
@@ -67,18 +67,17 @@ void TreeCommands::ShowSelectedNode() {
   const QString source = toolkit_.Text(EditBox::Source);
 
   auto value = std::make_shared<std::optional<QString>>();
-  toolkit_.Work().Start(LongWork{
-      kShowValueTitle,
-      [source, path, value](ViewedDocument& document, WorkProgress&) {
-        // The document is kept for the next selection rather than reset:
-        // reading a value leaves it as loaded, so the next reuse sees what a
-        // fresh load would.
-        document.Load(source);
-        if (document.Loaded()) *value = document.ValueJson(path);
-      },
-      [this, value] {
-        if (*value) toolkit_.SetText(EditBox::Display, **value);
-      }});
+  toolkit_.Work().Start(LongWork{kShowValueTitle,
+                                 [source, path, value](ViewedDocument& document, WorkProgress&) {
+                                   // The document is kept for the next selection rather than reset:
+                                   // reading a value leaves it as loaded, so the next reuse sees
+                                   // what a fresh load would.
+                                   document.Load(source);
+                                   if (document.Loaded()) *value = document.ValueJson(path);
+                                 },
+                                 [this, value] {
+                                   if (*value) toolkit_.SetText(EditBox::Display, **value);
+                                 }});
 }
 
 void TreeCommands::GenerateSnippet() {

@@ -32,7 +32,8 @@ void WorkRunner::Cancel() {
 
 void WorkRunner::Prepare(std::function<void(ViewedDocument& document)> work) {
   (void)thread_.Start(LongWork{
-      QString(), [work = std::move(work)](ViewedDocument& document, WorkProgress&) { work(document); },
+      QString(),
+      [work = std::move(work)](ViewedDocument& document, WorkProgress&) { work(document); },
       {}});
 }
 

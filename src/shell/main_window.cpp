@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/work_runner.h"
 #include "shell/dialogs.h"
@@ -260,3 +261,8 @@ bool MainWindow::SetClipboardText(const QString& text) { return dialogs_.SetClip
 QString MainWindow::OpenFileName(const QString& title) { return dialogs_.OpenFileName(title); }
 
 LongWorkRunner& MainWindow::Work() { return *runner_; }
+
+void ShowStartWindow(MainWindow& window, const QStringList& arguments) {
+  window.show();
+  if (OpensFileInWindow(arguments)) window.WindowCommands().LoadFile(arguments[0]);
+}

@@ -3,6 +3,7 @@
 // runs once they exist, and the table binding each button to its command. It
 // is also the window toolkit the commands work through.
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -29,6 +30,13 @@ inline constexpr int kMainWindowLeft = 50;
 inline constexpr int kMainWindowTop = 50;
 inline constexpr int kMainWindowWidth = 875;
 inline constexpr int kMainWindowHeight = 520;
+
+class MainWindow;
+
+// The window as the tool starts it: shown, and when the arguments (those after
+// the program's name) name one file to open, jelvaro FILE, that file read into
+// the source box as a dropped one. Its text arrives once events are processed.
+void ShowStartWindow(MainWindow& window, const QStringList& arguments);
 
 class MainWindow : public QWidget, public Toolkit {
   Q_OBJECT

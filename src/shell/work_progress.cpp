@@ -8,6 +8,9 @@
 WorkProgressDialog::WorkProgressDialog(WorkRunner& runner, QWidget* window)
     : QObject(window), runner_(runner), window_(window) {
   show_timer_.setSingleShot(true);
+  // A coarse timer may fire a few percent early; the dialog must not come up
+  // before the part has run its full moment.
+  show_timer_.setTimerType(Qt::PreciseTimer);
   show_timer_.setInterval(kShowAfterMs);
   connect(&show_timer_, &QTimer::timeout, this, &WorkProgressDialog::Show);
   connect(&runner_, &WorkRunner::Started, this, &WorkProgressDialog::OnStarted);

@@ -29,8 +29,8 @@ TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_referenc
   if (!IsItem(parent)) parent = -1;
   const TreeItem item = ItemCount();
   const std::uint32_t level = parent < 0 ? 1 : items_[parent].level + 1;
-  items_.push_back(Item{parent, text, level, static_cast<std::uint32_t>(image), 0,
-                        by_reference ? 1u : 0u});
+  items_.push_back(
+      Item{parent, text, level, static_cast<std::uint32_t>(image), 0, by_reference ? 1u : 0u});
   ++child_counts_[SlotOf(parent)];
   child_counts_.push_back(0);
   child_index_stale_ = true;

@@ -124,19 +124,20 @@ TEST_F(CommandsTest, ACancelledPartChangesNothing) {
   }
 }
 
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  QFile file(dir.filePath(name));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return dir.filePath(name);
+}
+
 // Files dropped together are each read in turn: the last one stays, and an
 // unreadable one among them is named and skipped.
 TEST_F(CommandsTest, FilesDroppedTogetherLoadInTurn) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const auto write = [&](const QString& name, const QByteArray& bytes) {
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return dir.filePath(name);
-  };
-  const QString first = write(QStringLiteral("1.json"), "[1]");
-  const QString second = write(QStringLiteral("2.json"), "[2]");
+  const QString first = WriteFile(dir, QStringLiteral("1.json"), "[1]");
+  const QString second = WriteFile(dir, QStringLiteral("2.json"), "[2]");
   const QString missing = dir.filePath(QStringLiteral("missing.json"));
 
   toolkit_.work.hold_next = true;
@@ -149,6 +150,25 @@ TEST_F(CommandsTest, FilesDroppedTogetherLoadInTurn) {
   ASSERT_EQ(toolkit_.messages.size(), 1u);
   EXPECT_EQ(toolkit_.messages[0].text, UnreadableFileMessage(missing));
   EXPECT_EQ(toolkit_.work.titles.size(), 3u);
+}
+
+// Cancelling the read of a drop gives up the whole drop: the files that
+// waited their turn do not come back behind the next file loaded.
+TEST_F(CommandsTest, ACancelledDropLeavesNoFileWaiting) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString first = WriteFile(dir, QStringLiteral("1.json"), "[1]");
+  const QString second = WriteFile(dir, QStringLiteral("2.json"), "[2]");
+  const QString later = WriteFile(dir, QStringLiteral("3.json"), "[3]");
+
+  toolkit_.work.hold_next = true;
+  commands_.LoadFile(first);
+  commands_.LoadFile(second);
+  toolkit_.work.Cancel();
+  commands_.LoadFile(later);
+  EXPECT_EQ(toolkit_.Source(), QStringLiteral("[3]"));
+  EXPECT_EQ(toolkit_.work.titles.size(), 2u) << "only the cancelled read and the later one";
+  EXPECT_TRUE(toolkit_.messages.empty());
 }
 
 }  // namespace

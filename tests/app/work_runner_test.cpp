@@ -31,15 +31,15 @@ TEST(WorkRunner, RunsPartsOnTheDocumentsThreadAndFinishesOnTheWindows) {
   QThread* part_thread = nullptr;
   QThread* finish_thread = nullptr;
   QString value;
-  ASSERT_TRUE(runner.Start(LongWork{
-      "load",
-      [&](ViewedDocument& document, WorkProgress&) {
-        part_thread = QThread::currentThread();
-        // The engine answers here: a name plain objects inherit is its to read.
-        document.Load(QStringLiteral(R"({"a": {"b": 1}})"));
-        value = document.ValueJson(QStringLiteral("a.constructor"));
-      },
-      [&] { finish_thread = QThread::currentThread(); }}));
+  ASSERT_TRUE(runner.Start(LongWork{"load",
+                                    [&](ViewedDocument& document, WorkProgress&) {
+                                      part_thread = QThread::currentThread();
+                                      // The engine answers here: a name plain objects inherit is
+                                      // its to read.
+                                      document.Load(QStringLiteral(R"({"a": {"b": 1}})"));
+                                      value = document.ValueJson(QStringLiteral("a.constructor"));
+                                    },
+                                    [&] { finish_thread = QThread::currentThread(); }}));
   EXPECT_TRUE(runner.Busy());
   ASSERT_TRUE(WaitFor([&] { return !runner.Busy(); }));
   EXPECT_NE(part_thread, QThread::currentThread());

@@ -10,12 +10,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 #include <functional>
 #include <memory>
 
 #include "app/sample_documents.h"
 #include "document/json_document.h"
+#include "file_drops.h"
 #include "main_window_fixture.h"
 #include "shell/window_components.h"
 #include "text/json_text.h"
@@ -208,31 +208,12 @@ class DropTest : public MainWindowFixture {
     return path;
   }
 
-  // A drag as a file manager makes it: the files as URLs, their names as text.
-  static std::unique_ptr<QMimeData> FileDrag(const QStringList& files) {
-    auto mime = std::make_unique<QMimeData>();
-    QList<QUrl> urls;
-    for (const QString& file : files) urls.push_back(QUrl::fromLocalFile(file));
-    mime->setUrls(urls);
-    mime->setText(files.join(QLatin1Char('\n')));
-    return mime;
-  }
-
-  // Drag enter, move and drop on the control; true when the drop was taken.
+  // Drops the files on the control and waits for the reads the drop starts;
+  // true when the drop was taken.
   bool DropOn(QWidget* target, const QStringList& files) {
-    const std::unique_ptr<QMimeData> mime = FileDrag(files);
-    const QPointF where(10, 10);
-    QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton,
-                          Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    const bool entered = enter.isAccepted();
-    QDragMoveEvent move(where.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(where, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    const bool taken = DropFiles(target, files);
     WaitForWork();
-    return entered && move.isAccepted() && drop.isAccepted();
+    return taken;
   }
 
   QTemporaryDir dir_;

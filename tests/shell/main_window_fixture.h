@@ -41,8 +41,15 @@ class MainWindowFixture : public ::testing::Test {
   QString DisplayText() { return window_->Text(EditBox::Display); }
   void SetSourceText(const QString& text) { window_->SetText(EditBox::Source, text); }
 
-  // A left click in the middle of the named button, pressed and released.
+  // A left click in the middle of the named button, pressed and released; it
+  // waits for the long part the click starts.
   void Click(const char* name) {
+    ClickWithoutWaiting(name);
+    WaitForWork();
+  }
+
+  // The same click, leaving the long part it starts running.
+  void ClickWithoutWaiting(const char* name) {
     QPushButton* button = Button(name);
     ASSERT_NE(button, nullptr) << name;
     const QPointF centre = QRectF(button->rect()).center();
@@ -53,7 +60,6 @@ class MainWindowFixture : public ::testing::Test {
                         Qt::NoModifier);
     QApplication::sendEvent(button, &press);
     QApplication::sendEvent(button, &release);
-    WaitForWork();
   }
 
   // Runs the event loop until the command's long part, if any, has finished
