@@ -13,7 +13,6 @@
 #include <sys/resource.h>
 #include <time.h>
 
-
 #include <QApplication>
 #include <QPushButton>
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "app/tree_commands.h"
 #include "bench/generated_document.h"
 #include "bench/simdjson_floor.h"
+#include "bench/stopwatch.h"
 #include "document/json_document.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
@@ -39,34 +39,6 @@
 #include "tree/viewed_document.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double CpuMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Wall time and the process's CPU time: on a shared machine the wall time
-// includes waiting for a core, the CPU time does not.
-struct Span {
-  double wall = 0;
-  double cpu = 0;
-};
-
-class Stopwatch {
- public:
-  Stopwatch() : wall_(Clock::now()), cpu_(CpuMilliseconds()) {}
-  Span Elapsed() const {
-    return {std::chrono::duration<double, std::milli>(Clock::now() - wall_).count(),
-            CpuMilliseconds() - cpu_};
-  }
-
- private:
-  Clock::time_point wall_;
-  double cpu_;
-};
 
 double PeakMegabytes() {
   rusage usage{};
@@ -104,7 +76,6 @@ class CountingDialogs : public Dialogs {
   QString clipboard;
 };
 
-
 bool g_engine_parts = false;
 
 struct Figures {
@@ -117,7 +88,8 @@ struct Figures {
 };
 
 void Run(double megabytes) {
-  const QString source = QString::fromStdString(GeneratedDocument(static_cast<size_t>(megabytes * 1024 * 1024)));
+  const QString source =
+      QString::fromStdString(GeneratedDocument(static_cast<size_t>(megabytes * 1024 * 1024)));
   Figures f;
 
   CountingDialogs dialogs;
@@ -229,7 +201,8 @@ void Run(double megabytes) {
     document.BuildTree(store);
     f.index_walk = walk.Elapsed();
     f.walk_items = store.ItemCount();
-    if (document.EngineLoads() != 0) std::fprintf(stderr, "the index left the text to the engine\n");
+    if (document.EngineLoads() != 0)
+      std::fprintf(stderr, "the index left the text to the engine\n");
   }
   if (g_engine_parts) {
     Stopwatch load;
@@ -249,7 +222,6 @@ void Run(double megabytes) {
     BuildTree(document, discard);
     f.walk_only = walk_only.Elapsed();
   }
-
 
   std::printf("document %.1f MB (%lld characters), %d tree items, deepest level %d\n", megabytes,
               static_cast<long long>(source.size()), f.items, f.deep_level);

@@ -21,41 +21,14 @@
 #include <vector>
 
 #include "app/huge_pages.h"
-#include "bench/generated_document.h"
-#include "shell/node_images.h"
 #include "app/view_commands.h"
+#include "bench/generated_document.h"
+#include "bench/stopwatch.h"
+#include "shell/node_images.h"
 #include "shell/tree_view_box.h"
 #include "tree/viewed_document.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double CpuMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Wall time and the process's CPU time: on a shared machine the wall time
-// includes waiting for a core, the CPU time does not.
-struct Span {
-  double wall = 0;
-  double cpu = 0;
-};
-
-class Stopwatch {
- public:
-  Stopwatch() : wall_(Clock::now()), cpu_(CpuMilliseconds()) {}
-  Span Elapsed() const {
-    return {std::chrono::duration<double, std::milli>(Clock::now() - wall_).count(),
-            CpuMilliseconds() - cpu_};
-  }
-
- private:
-  Clock::time_point wall_;
-  double cpu_;
-};
 
 void Line(const char* what, Span span) {
   std::printf("  %-44s %9.1f  %9.1f\n", what, span.wall, span.cpu);
@@ -150,8 +123,8 @@ void Run(double megabytes) {
   Stopwatch expanded_paint;
   paint();
   const Span expanded_first_paint = expanded_paint.Elapsed();
-  Line("Expand all: loop and first paint", {loop.wall + expanded_first_paint.wall,
-                                             loop.cpu + expanded_first_paint.cpu});
+  Line("Expand all: loop and first paint",
+       {loop.wall + expanded_first_paint.wall, loop.cpu + expanded_first_paint.cpu});
   Line("  the loop of Expand over every item", loop);
   Line("  the first paint (rows recomputed)", expanded_first_paint);
   const double bytes_expanded = static_cast<double>(view.Rows().MemoryBytes());
@@ -195,11 +168,11 @@ void Run(double megabytes) {
              paint();
            }));
   Line("Select the last item, and paint", Median(
-                                               3, [](int) {},
-                                               [&](int k) {
-                                                 view.SelectItem(items - 1 - k);
-                                                 paint();
-                                               }));
+                                              3, [](int) {},
+                                              [&](int k) {
+                                                view.SelectItem(items - 1 - k);
+                                                paint();
+                                              }));
 
   Stopwatch collapse_all;
   tree.BeginExpansionBatch();

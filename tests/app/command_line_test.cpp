@@ -12,6 +12,7 @@
 #include "../shared_corpus.h"
 #include "../text/read_file.h"
 #include "app/tree_lines.h"
+#include "temp_file.h"
 #include "text/json_text.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"
@@ -68,11 +69,7 @@ void ExpectFailure(const Outcome& outcome, int code, const QByteArray& says) {
 class CommandLineTest : public testing::Test {
  protected:
   QString Fixture(const QString& name, const QByteArray& bytes) {
-    const QString path = folder_.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return WriteTempFile(folder_, name, bytes);
   }
 
   QTemporaryDir folder_;

@@ -13,6 +13,7 @@
 #include "../qstring_printer.h"
 #include "app/sample_documents.h"
 #include "fake_toolkit.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -51,11 +52,7 @@ class SourceFileTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
   QString WriteFile(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return WriteTempFile(dir_, name, bytes);
   }
 
   QTemporaryDir dir_;

@@ -27,6 +27,7 @@
 #include "file_drops.h"
 #include "main_window_fixture.h"
 #include "shell/work_progress.h"
+#include "temp_file.h"
 #include "text/json_text.h"
 
 namespace {
@@ -144,11 +145,7 @@ class LongWorkGuiTest : public MainWindowFixture {
   }
 
   QString WriteFile(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return WriteTempFile(dir_, name, bytes);
   }
   void DropOnSourceBox(const QStringList& files) {
     EXPECT_TRUE(DropFiles(SourceBox()->viewport(), files));

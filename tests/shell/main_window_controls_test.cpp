@@ -18,6 +18,7 @@
 #include "file_drops.h"
 #include "main_window_fixture.h"
 #include "shell/window_components.h"
+#include "temp_file.h"
 #include "text/json_text.h"
 #include "tree/code_snippet.h"
 
@@ -201,11 +202,7 @@ class DropTest : public MainWindowFixture {
   }
 
   QString WriteFile(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
+    return WriteTempFile(dir_, name, bytes);
   }
 
   // Drops the files on the control and waits for the reads the drop starts;
