@@ -1,0 +1,72 @@
+#pragma once
+// The positions just past each line break of one text, ascending, at four
+// bytes each: a 100 MB text of millions of lines keeps its line index in a
+// few tens of MB. A text of more than 2^32 code units still works: the high
+// part of a position is found from the list of indices where it steps up
+// (empty for every text of less than 8 GB).
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+class BreakEnds {
+ public:
+  qsizetype Size() const { return static_cast<qsizetype>(low_.size()); }
+
+  qsizetype At(qsizetype index) const {
+    const auto low = static_cast<qsizetype>(low_[static_cast<size_t>(index)]);
+    if (high_steps_.empty()) return low;
+    return low | (HighPartAt(index) << 32);
+  }
+
+  // Positions must come in ascending order.
+  void Append(qsizetype end) {
+    while ((end >> 32) > static_cast<qsizetype>(high_steps_.size())) high_steps_.push_back(Size());
+    low_.push_back(static_cast<uint32_t>(end));
+  }
+
+  // How many positions are at most `position`.
+  qsizetype CountUpTo(qsizetype position) const {
+    if (position < 0) return 0;
+    const qsizetype high = position >> 32;
+    const qsizetype first = SegmentStart(high);
+    const qsizetype last = SegmentStart(high + 1);
+    const auto begin = low_.begin() + first;
+    const auto found = std::upper_bound(begin, low_.begin() + last, static_cast<uint32_t>(position));
+    return first + (found - begin);
+  }
+
+  bool Contains(qsizetype position) const {
+    const qsizetype count = CountUpTo(position);
+    return count > 0 && At(count - 1) == position;
+  }
+
+  void Clear() {
+    low_.clear();
+    low_.shrink_to_fit();
+    high_steps_.clear();
+  }
+
+  void Reserve(qsizetype count) { low_.reserve(static_cast<size_t>(count)); }
+
+  qsizetype MemoryBytes() const {
+    return static_cast<qsizetype>(low_.capacity() * sizeof(uint32_t) +
+                                  high_steps_.capacity() * sizeof(qsizetype));
+  }
+
+ private:
+  qsizetype HighPartAt(qsizetype index) const {
+    return std::upper_bound(high_steps_.begin(), high_steps_.end(), index) - high_steps_.begin();
+  }
+
+  // The index of the first position whose high part is at least `high`.
+  qsizetype SegmentStart(qsizetype high) const {
+    if (high <= 0) return 0;
+    if (high > static_cast<qsizetype>(high_steps_.size())) return Size();
+    return high_steps_[static_cast<size_t>(high - 1)];
+  }
+
+  std::vector<uint32_t> low_;
+  // high_steps_[h] is the index of the first position at or beyond (h + 1) << 32.
+  std::vector<qsizetype> high_steps_;
+};

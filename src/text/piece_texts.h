@@ -1,0 +1,86 @@
+#pragma once
+// The two texts a piece table's pieces point into, with their line breaks:
+// the original text, kept as it was given, and the added text, to which every
+// inserted text is appended and which never changes where it has been
+// written. A piece is a run of one of them.
+//
+// Which units form a line break is settled once, when a text comes in: the
+// original is scanned as a whole, each inserted text on its own. So a CR at
+// the end of one insertion and an LF at the start of the next stay two
+// breaks, as they do in a text box's document, which turns every break into a
+// paragraph end as it is inserted. A piece holds the breaks of its text that
+// end inside it; where a piece ends between the CR and the LF of one break,
+// the CR counts as a break of its own in that piece, and the LF as one in the
+// piece that starts with it. Two pieces that meet there again are joined only
+// when an undo puts back the piece that was cut (see PieceTree::JoinAt).
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <utility>
+
+#include "text/break_ends.h"
+
+enum class PieceSource : uint8_t { kOriginal, kAdded };
+
+struct Piece {
+  qsizetype start = 0;
+  qsizetype length = 0;
+  qsizetype breaks = 0;  // line breaks that end inside the piece
+  PieceSource source = PieceSource::kOriginal;
+};
+
+class PieceTexts {
+ public:
+  // Takes the text by sharing it, scans its line breaks and drops the added
+  // text; returns the piece of the whole original.
+  Piece SetOriginal(const QString& text);
+  const QString& Original() const { return original_.text; }
+
+  // Appends an inserted text; returns the piece that shows it.
+  Piece Add(QStringView text);
+
+  const char16_t* Units(const Piece& piece) const {
+    return reinterpret_cast<const char16_t*>(Of(piece.source).text.constData()) + piece.start;
+  }
+
+  Piece MakePiece(PieceSource source, qsizetype start, qsizetype length) const;
+  std::pair<Piece, Piece> Cut(const Piece& piece, qsizetype offset) const;
+  bool Adjoin(const Piece& left, const Piece& right) const {
+    return left.source == right.source && left.start + left.length == right.start;
+  }
+  // Only for pieces that Adjoin.
+  Piece Join(const Piece& left, const Piece& right) const {
+    return MakePiece(left.source, left.start, left.length + right.length);
+  }
+
+  // How many of the piece's breaks end at or before `offset` (< piece.length).
+  qsizetype BreaksUpTo(const Piece& piece, qsizetype offset) const;
+  // The offset just past the piece's break number `index` (from 0).
+  qsizetype BreakEnd(const Piece& piece, qsizetype index) const;
+
+  // Calls visit(offset) with the offset just past each break of the piece, in order.
+  template <typename Visit>
+  void ForEachBreakEnd(const Piece& piece, Visit visit) const {
+    const Text& text = Of(piece.source);
+    const qsizetype first = text.ends.CountUpTo(piece.start);
+    const qsizetype last = text.ends.CountUpTo(piece.start + piece.length);
+    for (qsizetype i = first; i < last; ++i) visit(text.ends.At(i) - piece.start);
+    if (EndsInsideCrLf(text, piece)) visit(piece.length);
+  }
+
+  qsizetype MemoryBytes() const;
+
+ private:
+  struct Text {
+    QString text;
+    BreakEnds ends;
+  };
+
+  const Text& Of(PieceSource source) const {
+    return source == PieceSource::kOriginal ? original_ : added_;
+  }
+  static bool EndsInsideCrLf(const Text& text, const Piece& piece);
+
+  Text original_;
+  Text added_;
+};

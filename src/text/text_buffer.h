@@ -1,0 +1,116 @@
+#pragma once
+// The text of a multi-line text box, for texts of any size: a piece table
+// over the text as it was set and the text added since, with a line index and
+// undo. Positions and lengths count UTF-16 code units.
+//
+// Reading back (Text()) follows the edit box the window has always had:
+// - A text set whole reads back exactly as it was set, unit for unit (CR LF,
+//   lone CR, lone LF, NUL, U+2028, U+2029, characters beyond the BMP and lone
+//   surrogates as they are), until the first edit.
+// - After any edit, even one undone again, every line break reads as CR LF;
+//   everything else reads as it is.
+// - Line breaks are what the box's document takes for paragraph ends when it
+//   is given a plain text: CR LF, CR, LF, U+2029, U+FDD0 and U+FDD1; CR LF is
+//   one break. U+2028 is not a break. Which units form a break is settled
+//   when they come in (see piece_texts.h): a CR and an LF brought together by
+//   an edit, or split apart by one, stay or become two breaks, so after an
+//   edit they read back as two CR LFs, as in that box. An undo puts back the
+//   breaks as they were.
+//
+// A line is the text between two breaks, without them; a text with n breaks
+// has n + 1 lines. A position between the CR and the LF of one break belongs
+// to the line the break ends.
+//
+// Undo steps: every Replace is a step of its own, except typing. A Replace
+// that inserts one character (one code unit, or a surrogate pair) that is not
+// a line break, at the end of what the last step inserted, joins that step
+// when that step was typing too and nothing came between (no undo, no redo,
+// no CloseUndoStep). A typed character may start a step by replacing a
+// selection; later ones must insert only.
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+#include "text/piece_texts.h"
+#include "text/piece_tree.h"
+
+// What an undo or a redo changed: at `from`, `removed` units made way for
+// `inserted` units.
+struct TextChange {
+  qsizetype from = 0;
+  qsizetype removed = 0;
+  qsizetype inserted = 0;
+};
+
+class TextBuffer {
+ public:
+  TextBuffer();
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
+  // Keeps `text` (shared, not copied), builds its line index, forgets the
+  // edits and the undo history.
+  void SetText(const QString& text);
+
+  qsizetype Length() const { return tree_.Length(); }
+  // The unit at `position`; a null QChar outside the text.
+  QChar At(qsizetype position) const;
+  // The units of [from, from + length) as they are (line breaks in whatever
+  // form they came), clipped to the text.
+  QString Slice(qsizetype from, qsizetype length) const;
+  // The whole text as the box reads it back (see above).
+  QString Text() const;
+  // Whether anything has been changed since SetText.
+  bool Edited() const { return edited_; }
+
+  qsizetype LineCount() const { return tree_.BreakCount() + 1; }
+  qsizetype LineStart(qsizetype line) const;
+  // Without the line's break.
+  qsizetype LineLength(qsizetype line) const;
+  qsizetype LineOf(qsizetype position) const;
+
+  // The one edit: the units [from, from + length) give way to `text`. An
+  // insertion has length 0, a deletion an empty text. Clipped to the text.
+  void Replace(qsizetype from, qsizetype length, QStringView text);
+
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  std::optional<TextChange> Undo();
+  std::optional<TextChange> Redo();
+  // The next typed character starts a step of its own (say, after the caret
+  // was moved).
+  void CloseUndoStep() { typing_open_ = false; }
+
+  // Where the caret goes from `position` one character on or back: over a
+  // surrogate pair and over a CR LF break as one.
+  qsizetype NextCharacter(qsizetype position) const;
+  qsizetype PreviousCharacter(qsizetype position) const;
+
+  // Bytes held beyond the original text: line index, added text, pieces,
+  // undo steps.
+  qsizetype MemoryBytes() const;
+  qsizetype PieceCount() const { return tree_.PieceCount(); }
+
+ private:
+  struct UndoStep {
+    qsizetype from = 0;
+    qsizetype removed_length = 0;
+    qsizetype inserted_length = 0;
+    std::vector<Piece> removed;
+    std::vector<Piece> inserted;
+    PieceTree::Cuts cuts;
+  };
+
+  bool ContinuesTyping(qsizetype from, qsizetype length, QStringView text) const;
+  void ContinueTyping(qsizetype from, QStringView text);
+  qsizetype BreakLengthBefore(qsizetype line_end, qsizetype line_start) const;
+  char16_t* WriteWithCrLf(const Piece& piece, char16_t* out) const;
+
+  PieceTexts texts_;
+  PieceTree tree_;
+  bool edited_ = false;
+  bool typing_open_ = false;
+  std::vector<UndoStep> undo_;
+  std::vector<UndoStep> redo_;
+};

@@ -1,0 +1,513 @@
+// The text buffer of the multi-line boxes: what it reads back, its lines, its
+// edits and undo, held against a plain model of the box's document (a string
+// whose units each know the part they play in a line break, and a copy of it
+// per undo step), and the caret's moves by character.
+#include "text/text_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "qstring_printer.h"
+
+namespace {
+
+QString Units(std::u16string_view units) {
+  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+
+// ---------------------------------------------------------------------------
+// The model: a unit is plain text, the last unit of a break, or the CR of a
+// CR LF. A text coming in is scanned on its own; an edit between the CR and
+// the LF of one break leaves the CR a break of its own.
+
+enum class Role : uint8_t { kPlain, kBreakEnd, kCrOfCrLf };
+
+bool IsBreak(QChar c) {
+  const char16_t u = c.unicode();
+  return u == u'\r' || u == u'\n' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
+}
+
+std::vector<Role> RolesOf(const QString& text) {
+  std::vector<Role> roles(static_cast<size_t>(text.size()), Role::kPlain);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!IsBreak(text[i])) continue;
+    const bool crlf = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+    roles[static_cast<size_t>(i)] = crlf ? Role::kCrOfCrLf : Role::kBreakEnd;
+  }
+  return roles;
+}
+
+struct ModelText {
+  QString units;
+  std::vector<Role> roles;
+  bool edited = false;
+
+  void Replace(qsizetype from, qsizetype length, const QString& text) {
+    if (from > 0 && roles[static_cast<size_t>(from - 1)] == Role::kCrOfCrLf) {
+      roles[static_cast<size_t>(from - 1)] = Role::kBreakEnd;
+    }
+    const std::vector<Role> added = RolesOf(text);
+    roles.erase(roles.begin() + from, roles.begin() + from + length);
+    roles.insert(roles.begin() + from, added.begin(), added.end());
+    units.replace(from, length, text);
+    edited = true;
+  }
+
+  QString ReadBack() const {
+    if (!edited) return units;
+    QString text;
+    for (qsizetype i = 0; i < units.size(); ++i) {
+      const Role role = roles[static_cast<size_t>(i)];
+      if (role == Role::kBreakEnd) text += QStringLiteral("\r\n");
+      if (role == Role::kPlain) text += units[i];
+    }
+    return text;
+  }
+
+  std::vector<qsizetype> LineStarts() const {
+    std::vector<qsizetype> starts = {0};
+    for (size_t i = 0; i < roles.size(); ++i) {
+      if (roles[i] == Role::kBreakEnd) starts.push_back(static_cast<qsizetype>(i + 1));
+    }
+    return starts;
+  }
+
+  qsizetype LineLength(const std::vector<qsizetype>& starts, size_t line) const {
+    if (line + 1 == starts.size()) return units.size() - starts[line];
+    const qsizetype end = starts[line + 1];
+    const bool crlf = end >= 2 && roles[static_cast<size_t>(end - 2)] == Role::kCrOfCrLf;
+    return end - starts[line] - (crlf ? 2 : 1);
+  }
+};
+
+// The model with its undo history: the text after each step, typed
+// characters joined into one step by the rule the buffer documents.
+class ModelHistory {
+ public:
+  explicit ModelHistory(const QString& text) { steps_.push_back({text, RolesOf(text), false}); }
+
+  // Once edited, the text reads back as edited, undone or not.
+  ModelText Now() const {
+    ModelText now = steps_[current_];
+    now.edited = edited_;
+    return now;
+  }
+
+  void Replace(qsizetype from, qsizetype length, const QString& text) {
+    if (length == 0 && text.isEmpty()) return;
+    ModelText next = Now();
+    next.Replace(from, length, text);
+    edited_ = true;
+    steps_.resize(current_ + 1);
+    const bool typed = IsTyped(text);
+    if (typing_ && typed && length == 0 && from == typed_end_) {
+      steps_[current_] = next;
+    } else {
+      steps_.push_back(next);
+      ++current_;
+    }
+    typing_ = typed;
+    typed_end_ = from + text.size();
+  }
+  bool Undo() { return Move(-1); }
+  bool Redo() { return Move(+1); }
+  size_t StepCount() const { return steps_.size() - 1; }
+
+ private:
+  static bool IsTyped(const QString& text) {
+    if (text.size() == 1) return !IsBreak(text[0]);
+    return text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate();
+  }
+  bool Move(int by) {
+    if (by < 0 ? current_ == 0 : current_ + 1 == steps_.size()) return false;
+    current_ += by;
+    typing_ = false;
+    return true;
+  }
+
+  std::vector<ModelText> steps_;
+  size_t current_ = 0;
+  bool edited_ = false;
+  bool typing_ = false;
+  qsizetype typed_end_ = -1;
+};
+
+// Everything the buffer answers, against the model.
+void ExpectSame(const TextBuffer& buffer, const ModelText& model) {
+  ASSERT_EQ(buffer.Length(), model.units.size());
+  ASSERT_EQ(buffer.Slice(0, buffer.Length()), model.units);
+  ASSERT_EQ(buffer.Text(), model.ReadBack());
+  ASSERT_EQ(buffer.Edited(), model.edited);
+  const std::vector<qsizetype> starts = model.LineStarts();
+  ASSERT_EQ(buffer.LineCount(), static_cast<qsizetype>(starts.size()));
+  for (size_t line = 0; line < starts.size(); ++line) {
+    const auto number = static_cast<qsizetype>(line);
+    ASSERT_EQ(buffer.LineStart(number), starts[line]) << "line " << line;
+    ASSERT_EQ(buffer.LineLength(number), model.LineLength(starts, line)) << "line " << line;
+  }
+  size_t line = 0;
+  for (qsizetype position = 0; position <= model.units.size(); ++position) {
+    while (line + 1 < starts.size() && starts[line + 1] <= position) ++line;
+    ASSERT_EQ(buffer.LineOf(position), static_cast<qsizetype>(line)) << "position " << position;
+    if (position < model.units.size()) {
+      ASSERT_EQ(buffer.At(position), model.units[position]);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+struct ReadBackCase {
+  const char* label;
+  QString text;
+  qsizetype lines;
+  QString edited;  // after "x" is typed in front
+};
+
+std::vector<ReadBackCase> ReadBackCases() {
+  const QString long_line = QString(100000, u'a') + Units(u"\U0001F600") + QString(3000, u'b');
+  QString many_lines;
+  QString many_lines_edited = QStringLiteral("x");
+  const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"),
+                            Units(u"\u2029")};
+  for (int i = 0; i < 20000; ++i) {
+    const QString line = QString::number(i) + QStringLiteral("\t\"v\",");
+    many_lines += line + breaks[i % 4];
+    many_lines_edited += line + QStringLiteral("\r\n");
+  }
+  return {
+      {"empty", QString(), 1, QStringLiteral("x")},
+      {"CR LF", QStringLiteral("a\r\nb\r\n"), 3, QStringLiteral("xa\r\nb\r\n")},
+      {"lone CR", QStringLiteral("a\rb\r"), 3, QStringLiteral("xa\r\nb\r\n")},
+      {"lone LF", QStringLiteral("a\nb"), 2, QStringLiteral("xa\r\nb")},
+      {"CR CR LF", QStringLiteral("a\r\r\nb"), 3, QStringLiteral("xa\r\n\r\nb")},
+      {"LF CR", QStringLiteral("a\n\rb"), 3, QStringLiteral("xa\r\n\r\nb")},
+      {"NUL", Units(std::u16string_view(u"a\0b", 3)), 1, Units(std::u16string_view(u"xa\0b", 4))},
+      {"line separator stays", Units(u"a\u2028b"), 1, Units(u"xa\u2028b")},
+      {"paragraph separator", Units(u"a\u2029b"), 2, QStringLiteral("xa\r\nb")},
+      {"frame marks", Units(u"a\uFDD0b\uFDD1"), 3, QStringLiteral("xa\r\nb\r\n")},
+      {"beyond the BMP", Units(u"\U0001F600\r\n\U00020000"), 2, Units(u"x\U0001F600\r\n\U00020000")},
+      {"lone surrogates", Units(u"\xD800" u"a\xDC00\xDC00\xD800"), 1,
+       Units(u"x\xD800" u"a\xDC00\xDC00\xD800")},
+      {"a long line", long_line, 1, QStringLiteral("x") + long_line},
+      {"many lines, every break kind", many_lines, 20001, many_lines_edited},
+  };
+}
+
+TEST(TextBufferTest, ReadsBackAsSetUntilEditedThenEveryBreakAsCrLf) {
+  for (const ReadBackCase& c : ReadBackCases()) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(c.text);
+    EXPECT_EQ(buffer.Text(), c.text);
+    EXPECT_EQ(buffer.LineCount(), c.lines);
+    EXPECT_FALSE(buffer.Edited());
+    buffer.Replace(0, 0, QStringLiteral("x"));
+    EXPECT_EQ(buffer.Text(), c.edited);
+    EXPECT_EQ(buffer.LineCount(), c.lines);
+    // Undone back to the text as set, it still reads as an edited box does.
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Text(), c.edited.mid(1));
+    EXPECT_EQ(buffer.Slice(0, buffer.Length()), c.text);
+    EXPECT_TRUE(buffer.Edited());
+  }
+}
+
+TEST(TextBufferTest, SetTextSharesTheTextAndForgetsTheEdits) {
+  const QString text = QStringLiteral("ab\ncd");
+  TextBuffer buffer;
+  buffer.SetText(QStringLiteral("old"));
+  buffer.Replace(0, 1, QStringLiteral("n"));
+  buffer.SetText(text);
+  EXPECT_EQ(buffer.Text().constData(), text.constData());
+  EXPECT_FALSE(buffer.Edited());
+  EXPECT_FALSE(buffer.CanUndo());
+  EXPECT_FALSE(buffer.CanRedo());
+  EXPECT_EQ(buffer.LineCount(), 2);
+  EXPECT_EQ(buffer.PieceCount(), 1);
+}
+
+// Where an edit meets a CR LF, the breaks come out as the box's document has
+// them: it holds paragraph ends, not units.
+TEST(TextBufferTest, EditsAtACrLfBreakItAndUndoMendsIt) {
+  struct Case {
+    const char* label;
+    QString text;
+    qsizetype from, length;
+    QString inserted;
+    QString read_back;
+    qsizetype lines;
+  };
+  const Case cases[] = {
+      {"CR typed before an LF", QStringLiteral("a\nb"), 1, 0, QStringLiteral("\r"),
+       QStringLiteral("a\r\n\r\nb"), 3},
+      {"LF typed after a CR", QStringLiteral("a\rb"), 2, 0, QStringLiteral("\n"),
+       QStringLiteral("a\r\n\r\nb"), 3},
+      {"what lay between CR and LF deleted", QStringLiteral("a\rx\nb"), 2, 1, QString(),
+       QStringLiteral("a\r\n\r\nb"), 3},
+      {"insert between the CR and LF of one break", QStringLiteral("a\r\nb"), 2, 0,
+       QStringLiteral("y"), QStringLiteral("a\r\ny\r\nb"), 3},
+      {"the LF of a CR LF deleted", QStringLiteral("a\r\nb"), 2, 1, QString(),
+       QStringLiteral("a\r\nb"), 2},
+      {"the CR of a CR LF deleted", QStringLiteral("a\r\nb"), 1, 1, QString(),
+       QStringLiteral("a\r\nb"), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(c.text);
+    const qsizetype lines_before = buffer.LineCount();
+    buffer.Replace(c.from, c.length, c.inserted);
+    EXPECT_EQ(buffer.Text(), c.read_back);
+    EXPECT_EQ(buffer.LineCount(), c.lines);
+    buffer.Undo();
+    EXPECT_EQ(buffer.Slice(0, buffer.Length()), c.text);
+    EXPECT_EQ(buffer.LineCount(), lines_before);
+    buffer.Redo();
+    EXPECT_EQ(buffer.Text(), c.read_back);
+  }
+}
+
+TEST(TextBufferTest, TypedCharactersMakeOneUndoStep) {
+  struct Edit {
+    qsizetype from, length;
+    const char16_t* text;
+  };
+  struct Case {
+    const char* label;
+    std::vector<Edit> edits;
+    std::vector<QString> after_each_undo;
+  };
+  const Case cases[] = {
+      {"a word typed", {{0, 0, u"a"}, {1, 0, u"b"}, {2, 0, u"\U0001F600"}, {4, 0, u"c"}},
+       {QStringLiteral("ab\r\ncd")}},
+      {"typed over a selection, then on",
+       {{0, 2, u"x"}, {1, 0, u"y"}},
+       {QStringLiteral("ab\r\ncd")}},
+      {"a break ends the step and is one of its own",
+       {{0, 0, u"a"}, {1, 0, u"\r"}, {2, 0, u"b"}, {3, 0, u"c"}},
+       {QStringLiteral("a\rab\r\ncd"), QStringLiteral("aab\r\ncd"), QStringLiteral("ab\r\ncd")}},
+      {"a character elsewhere starts a step",
+       {{0, 0, u"a"}, {1, 0, u"b"}, {0, 0, u"c"}},
+       {QStringLiteral("abab\r\ncd"), QStringLiteral("ab\r\ncd")}},
+      {"a paste of more than one character is a step",
+       {{0, 0, u"a"}, {1, 0, u"bc"}, {3, 0, u"d"}},
+       {QStringLiteral("abcab\r\ncd"), QStringLiteral("aab\r\ncd"), QStringLiteral("ab\r\ncd")}},
+      {"a deletion is a step", {{0, 0, u"a"}, {0, 1, u""}, {0, 0, u"b"}},
+       {QStringLiteral("ab\r\ncd"), QStringLiteral("aab\r\ncd"), QStringLiteral("ab\r\ncd")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(QStringLiteral("ab\r\ncd"));
+    for (const Edit& edit : c.edits) {
+      buffer.Replace(edit.from, edit.length, QStringView(edit.text));
+    }
+    const QString edited = buffer.Slice(0, buffer.Length());
+    for (const QString& expected : c.after_each_undo) {
+      ASSERT_TRUE(buffer.Undo());
+      EXPECT_EQ(buffer.Slice(0, buffer.Length()), expected);
+    }
+    EXPECT_FALSE(buffer.CanUndo());
+    while (buffer.Redo()) {
+    }
+    EXPECT_EQ(buffer.Slice(0, buffer.Length()), edited);
+  }
+}
+
+TEST(TextBufferTest, ClosingTheStepKeepsTheNextTypedCharacterApart) {
+  TextBuffer buffer;
+  buffer.SetText(QString());
+  buffer.Replace(0, 0, QStringLiteral("a"));
+  buffer.CloseUndoStep();
+  buffer.Replace(1, 0, QStringLiteral("b"));
+  buffer.Undo();
+  EXPECT_EQ(buffer.Slice(0, 10), QStringLiteral("a"));
+}
+
+TEST(TextBufferTest, UndoAndRedoSayWhatTheyChanged) {
+  TextBuffer buffer;
+  buffer.SetText(QStringLiteral("hello world"));
+  buffer.Replace(6, 5, QStringLiteral("there, you"));
+  const std::optional<TextChange> undone = buffer.Undo();
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(undone->from, 6);
+  EXPECT_EQ(undone->removed, 10);
+  EXPECT_EQ(undone->inserted, 5);
+  const std::optional<TextChange> redone = buffer.Redo();
+  ASSERT_TRUE(redone);
+  EXPECT_EQ(redone->removed, 5);
+  EXPECT_EQ(redone->inserted, 10);
+  EXPECT_FALSE(buffer.Redo());
+}
+
+TEST(TextBufferTest, EditsOutsideTheTextAreClipped) {
+  struct Case {
+    const char* label;
+    qsizetype from, length;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"before the start", -5, 6, QStringLiteral("xbc")},
+      {"beyond the end", 2, 99, QStringLiteral("abx")},
+      {"from past the end", 10, 1, QStringLiteral("abcx")},
+      {"negative length", 1, -3, QStringLiteral("axbc")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(QStringLiteral("abc"));
+    buffer.Replace(c.from, c.length, QStringLiteral("x"));
+    EXPECT_EQ(buffer.Text(), c.expected);
+  }
+}
+
+// Random edits on small texts full of breaks, every answer checked after
+// every step, then undone to the start and redone to the end.
+TEST(TextBufferTest, RandomEditsMatchTheModelThroughUndoAndRedo) {
+  const char16_t alphabet[] = {u'a', u'b', u'\r', u'\n', u'\r', u'\n', 0x2028, 0x2029,
+                               0xFDD0, 0xFDD1, 0, 0xD83D, 0xDE00, 0xD800};
+  std::mt19937 random(20240611);
+  auto some_text = [&](qsizetype max) {
+    QString text;
+    for (qsizetype n = static_cast<qsizetype>(random() % static_cast<unsigned>(max + 1)); n > 0; --n) {
+      text += QChar(alphabet[random() % std::size(alphabet)]);
+    }
+    return text;
+  };
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const QString start = some_text(40);
+    TextBuffer buffer;
+    buffer.SetText(start);
+    ModelHistory model(start);
+    ExpectSame(buffer, model.Now());
+    for (int step = 0; step < 80; ++step) {
+      const qsizetype length = model.Now().units.size();
+      const unsigned kind = random() % 10;
+      if (kind == 0) {
+        ASSERT_EQ(bool(buffer.Undo()), model.Undo());
+      } else if (kind == 1) {
+        ASSERT_EQ(bool(buffer.Redo()), model.Redo());
+      } else {
+        const qsizetype from = random() % static_cast<unsigned>(length + 1);
+        const qsizetype removed =
+            kind < 6 ? 0 : random() % static_cast<unsigned>(std::min<qsizetype>(length - from, 4) + 1);
+        const QString text = kind < 6 ? some_text(1) : some_text(4);
+        buffer.Replace(from, removed, text);
+        model.Replace(from, removed, text);
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model.Now())) << "step " << step;
+    }
+    while (model.Undo()) {
+      ASSERT_TRUE(buffer.Undo());
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model.Now()));
+    }
+    EXPECT_FALSE(buffer.CanUndo());
+    while (model.Redo()) {
+      ASSERT_TRUE(buffer.Redo());
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model.Now()));
+    }
+    EXPECT_FALSE(buffer.CanRedo());
+  }
+}
+
+// Typing runs at random places: each run is one step, so that undo goes back
+// run by run.
+TEST(TextBufferTest, RandomTypingRunsUndoRunByRun) {
+  std::mt19937 random(99);
+  const QString start = QStringLiteral("first\r\nsecond\nthird");
+  TextBuffer buffer;
+  buffer.SetText(start);
+  ModelHistory model(start);
+  for (int run = 0; run < 40; ++run) {
+    qsizetype at = random() % static_cast<unsigned>(model.Now().units.size() + 1);
+    for (int typed = 1 + random() % 6; typed > 0; --typed) {
+      const QString character = random() % 7 == 0 ? QStringLiteral("\n") : QStringLiteral("k");
+      buffer.Replace(at, 0, character);
+      model.Replace(at, 0, character);
+      at += 1;
+    }
+    buffer.CloseUndoStep();
+    model.Undo();
+    model.Redo();  // the model's way of closing the step
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model.Now()));
+  size_t undone = 0;
+  while (buffer.Undo()) {
+    ASSERT_TRUE(model.Undo());
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model.Now()));
+    ++undone;
+  }
+  EXPECT_EQ(undone, model.StepCount());
+  EXPECT_LT(undone, 120u);
+}
+
+// Thousands of edits on a longer text keep the pieces in a balanced tree;
+// the answers are checked now and then.
+TEST(TextBufferTest, ThousandsOfEditsKeepTextAndLinesRight) {
+  std::mt19937 random(5);
+  QString start;
+  for (int i = 0; i < 3000; ++i) start += QStringLiteral("line %1\r\n").arg(i);
+  TextBuffer buffer;
+  buffer.SetText(start);
+  ModelText model{start, RolesOf(start), false};
+  for (int edit = 1; edit <= 4000; ++edit) {
+    const qsizetype length = model.units.size();
+    const qsizetype from = random() % static_cast<unsigned>(length + 1);
+    const qsizetype removed = random() % static_cast<unsigned>(std::min<qsizetype>(length - from, 9) + 1);
+    const QString text = random() % 3 == 0 ? QStringLiteral("n\r\new") : QStringLiteral("zz");
+    buffer.Replace(from, removed, text);
+    model.Replace(from, removed, text);
+    if (edit % 1000 == 0) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model));
+    }
+  }
+  while (buffer.Undo()) {
+  }
+  EXPECT_EQ(buffer.Slice(0, buffer.Length()), start);
+  EXPECT_LE(buffer.PieceCount(), 1);
+}
+
+TEST(TextBufferTest, CaretMovesOverSurrogatePairsAndCrLfAsOneCharacter) {
+  struct Case {
+    const char* label;
+    QString text;
+    std::vector<qsizetype> stops;  // from the start to the end
+  };
+  const Case cases[] = {
+      {"plain", QStringLiteral("ab"), {0, 1, 2}},
+      {"a pair", Units(u"a\U0001F600b"), {0, 1, 3, 4}},
+      {"pairs back to back", Units(u"\U0001F600\U00020000"), {0, 2, 4}},
+      {"CR LF", QStringLiteral("a\r\nb"), {0, 1, 3, 4}},
+      {"CR LF, LF, CR, CR LF", QStringLiteral("\r\n\n\r\r\n"), {0, 2, 3, 4, 6}},
+      {"lone surrogates", Units(u"\xDC00\xD800" u"a\xD800"), {0, 1, 2, 3, 4}},
+      {"a pair at the end", Units(u"a\U0001F600"), {0, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(c.text);
+    for (size_t i = 0; i + 1 < c.stops.size(); ++i) {
+      EXPECT_EQ(buffer.NextCharacter(c.stops[i]), c.stops[i + 1]) << "from " << c.stops[i];
+      EXPECT_EQ(buffer.PreviousCharacter(c.stops[i + 1]), c.stops[i]) << "from " << c.stops[i + 1];
+    }
+    EXPECT_EQ(buffer.NextCharacter(buffer.Length()), buffer.Length());
+    EXPECT_EQ(buffer.PreviousCharacter(0), 0);
+  }
+}
+
+TEST(TextBufferTest, CaretLeavesTheMiddleOfACrLfOrAPairForTheCharacterEdges) {
+  TextBuffer buffer;
+  buffer.SetText(Units(u"a\r\n\U0001F600"));
+  EXPECT_EQ(buffer.NextCharacter(2), 3);
+  EXPECT_EQ(buffer.PreviousCharacter(2), 1);
+  EXPECT_EQ(buffer.NextCharacter(4), 5);
+  EXPECT_EQ(buffer.PreviousCharacter(4), 3);
+}
+
+}  // namespace
