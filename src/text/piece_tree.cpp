@@ -19,9 +19,7 @@ PieceTree::Found PieceTree::PieceAt(qsizetype position) const {
       continue;
     }
     const qsizetype end = start + node.piece.length;
-    // Only the subtrees on the right edge reach the end of the text, so a
-    // position at a piece's end with nothing to its right is the text's end.
-    if (position < end || node.right == kNone) {
+    if (position < end) {
       found.piece = node.piece;
       found.start = start;
       found.breaks_before += BreaksOf(node.left);

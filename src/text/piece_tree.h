@@ -26,8 +26,7 @@ class PieceTree {
     qsizetype start = 0;          // of the piece in the text
     qsizetype breaks_before = 0;  // in the pieces before it
   };
-  // The piece that holds `position`; the last piece for the end of the text.
-  // The text must not be empty.
+  // The piece that holds `position`, which must lie inside the text.
   Found PieceAt(qsizetype position) const;
   // The piece in which line break `number` (from 1) ends.
   Found PieceWithBreak(qsizetype number) const;

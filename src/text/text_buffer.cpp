@@ -119,12 +119,10 @@ qsizetype TextBuffer::BreakLengthBefore(qsizetype line_end, qsizetype line_start
 }
 
 qsizetype TextBuffer::LineOf(qsizetype position) const {
-  position = Clip(position, 0, Length());
-  if (Length() == 0) return 0;
+  if (position >= Length()) return LineCount() - 1;
+  position = std::max<qsizetype>(position, 0);
   const PieceTree::Found found = tree_.PieceAt(position);
-  const qsizetype offset = position - found.start;
-  if (offset == found.piece.length) return found.breaks_before + found.piece.breaks;
-  return found.breaks_before + texts_.BreaksUpTo(found.piece, offset);
+  return found.breaks_before + texts_.BreaksUpTo(found.piece, position - found.start);
 }
 
 void TextBuffer::Replace(qsizetype from, qsizetype length, QStringView text) {

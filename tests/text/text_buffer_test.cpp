@@ -319,6 +319,17 @@ TEST(TextBufferTest, TypedCharactersMakeOneUndoStep) {
   }
 }
 
+// Each keystroke goes to the end of the added text, so a typed run stays one
+// piece however long it grows.
+TEST(TextBufferTest, ATypedRunIsOnePiece) {
+  TextBuffer buffer;
+  buffer.SetText(QString(1000, u'a'));
+  for (qsizetype at = 500; at < 1500; ++at) buffer.Replace(at, 0, QStringLiteral("b"));
+  EXPECT_EQ(buffer.PieceCount(), 3);
+  buffer.Undo();
+  EXPECT_EQ(buffer.PieceCount(), 1);
+}
+
 TEST(TextBufferTest, ClosingTheStepKeepsTheNextTypedCharacterApart) {
   TextBuffer buffer;
   buffer.SetText(QString());

@@ -1,0 +1,182 @@
+// Times the text buffer of the multi-line boxes on a large text, compact (one
+// line) and formatted (millions of lines): SetText with its line index, one
+// keystroke-sized Replace in the middle, a thousand of them at random places,
+// their undo, the whole text read back after an edit, and line look-ups.
+// Beside them, a memcpy of the text's bytes between buffers already written
+// once (the least any pass over the text costs), and the bytes the buffer
+// holds beyond the text.
+//
+//   bench_text_buffer [megabytes]      (default: 100)
+#include <sys/resource.h>
+#include <time.h>
+
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/huge_pages.h"
+#include "bench/generated_document.h"
+#include "text/json_text.h"
+#include "text/text_buffer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double CpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Wall time and the process's CPU time: on a shared machine the wall time
+// includes waiting for a core, the CPU time does not.
+struct Span {
+  double wall = 0;
+  double cpu = 0;
+};
+
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(Clock::now()), cpu_(CpuMilliseconds()) {}
+  Span Elapsed() const {
+    return {std::chrono::duration<double, std::milli>(Clock::now() - wall_).count(),
+            CpuMilliseconds() - cpu_};
+  }
+
+ private:
+  Clock::time_point wall_;
+  double cpu_;
+};
+
+void Line(const char* what, Span span) {
+  std::printf("  %-44s %10.3f  %10.3f\n", what, span.wall, span.cpu);
+}
+
+// The median of a few runs of the step, each after an untimed setup.
+template <typename Setup, typename Step>
+Span Median(int runs, Setup setup, Step step) {
+  std::vector<Span> times;
+  for (int k = 0; k < runs; ++k) {
+    setup(k);
+    Stopwatch watch;
+    step(k);
+    times.push_back(watch.Elapsed());
+  }
+  std::sort(times.begin(), times.end(), [](Span a, Span b) { return a.wall < b.wall; });
+  return times[times.size() / 2];
+}
+
+Span MemcpyFloor(const QString& text) {
+  const size_t bytes = static_cast<size_t>(text.size()) * sizeof(QChar);
+  std::vector<char> to(bytes, 1);
+  return Median(
+      5, [](int) {}, [&](int) { std::memcpy(to.data(), text.constData(), bytes); });
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// The generated document formatted, of about the given number of bytes.
+std::string FormattedDocument(size_t bytes) {
+  const size_t sample = 1 << 20;
+  const double growth =
+      static_cast<double>(FormatJsonText(GeneratedDocument(sample)).size()) / sample;
+  return FormatJsonText(GeneratedDocument(static_cast<size_t>(bytes / growth)));
+}
+
+void TimeEdits(TextBuffer& buffer, const QString& text) {
+  const qsizetype middle = text.size() / 2;
+  Line("one keystroke in the middle (Replace)", Median(
+                                                    9, [&](int) { buffer.SetText(text); },
+                                                    [&](int) {
+                                                      buffer.Replace(middle, 0,
+                                                                     QStringLiteral("x"));
+                                                    }));
+  buffer.SetText(text);
+  std::mt19937 random(1);
+  Stopwatch edits;
+  for (int k = 0; k < 1000; ++k) {
+    const qsizetype at = random() % static_cast<unsigned>(buffer.Length());
+    buffer.Replace(at, k % 3 == 0 ? 1 : 0, QStringLiteral("y"));
+  }
+  Line("1000 keystrokes at random places", edits.Elapsed());
+  std::printf("  pieces after them: %lld; bytes held beyond the text: %.1f MB\n",
+              static_cast<long long>(buffer.PieceCount()), buffer.MemoryBytes() / 1e6);
+  Line("Text() after them", Median(
+                                3, [](int) {}, [&](int) { (void)buffer.Text().size(); }));
+  Stopwatch undo;
+  while (buffer.Undo()) {
+  }
+  Line("undo of the 1000", undo.Elapsed());
+  std::printf("  pieces after undo: %lld\n", static_cast<long long>(buffer.PieceCount()));
+}
+
+void TimeLookups(const TextBuffer& buffer) {
+  std::mt19937 random(2);
+  qsizetype sum = 0;
+  Stopwatch lines;
+  for (int k = 0; k < 100000; ++k) {
+    const qsizetype line = random() % static_cast<unsigned>(buffer.LineCount());
+    sum += buffer.LineStart(line) + buffer.LineLength(line);
+  }
+  Line("100000 LineStart + LineLength", lines.Elapsed());
+  Stopwatch positions;
+  for (int k = 0; k < 100000; ++k) {
+    sum += buffer.LineOf(random() % static_cast<unsigned>(buffer.Length()));
+  }
+  Line("100000 LineOf", positions.Elapsed());
+  if (sum == 42) std::printf(" ");
+}
+
+void Run(const char* label, const QString& text) {
+  std::printf("%s: %.1f M code units (%.0f MB as UTF-16)\n", label, text.size() / 1e6,
+              text.size() * 2 / 1e6);
+  std::printf("  %-44s %10s  %10s\n", "", "wall ms", "cpu ms");
+  TextBuffer buffer;
+  Line("SetText with the line index", Median(
+                                          5, [&](int) { buffer.SetText(QString()); },
+                                          [&](int) { buffer.SetText(text); }));
+  const qsizetype lines = buffer.LineCount();
+  const double index_bytes = static_cast<double>(buffer.MemoryBytes());
+  std::printf("  lines: %lld; bytes beyond the text: %.1f MB (%.2f per line, %.1f%% of the text)\n",
+              static_cast<long long>(lines), index_bytes / 1e6, index_bytes / lines,
+              100.0 * index_bytes / (text.size() * 2.0));
+  Line("Text() unedited", Median(
+                              5, [](int) {}, [&](int) { (void)buffer.Text().size(); }));
+  TimeLookups(buffer);
+  TimeEdits(buffer, text);
+  buffer.SetText(text);
+  buffer.Replace(text.size() / 2, 0, QStringLiteral("x"));
+  Line("Text() after one edit", Median(
+                                    3, [](int) {}, [&](int) { (void)buffer.Text().size(); }));
+  Line("floor: memcpy of the text's bytes", MemcpyFloor(text));
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RestartWithHugePages(argv);
+  const double megabytes = argc > 1 ? std::atof(argv[1]) : 100;
+  const auto bytes = static_cast<size_t>((megabytes > 0 ? megabytes : 100) * 1000 * 1000);
+  {
+    const std::string compact = GeneratedDocument(bytes);
+    Run("compact, one line", QString::fromUtf8(compact.data(), static_cast<qsizetype>(compact.size())));
+  }
+  {
+    const std::string formatted = FormattedDocument(bytes);
+    Run("formatted", QString::fromUtf8(formatted.data(), static_cast<qsizetype>(formatted.size())));
+  }
+  std::printf("Peak memory of the process: %.0f MB\n", PeakMegabytes());
+  return 0;
+}
