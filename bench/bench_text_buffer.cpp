@@ -23,6 +23,7 @@
 #include "app/huge_pages.h"
 #include "bench/generated_document.h"
 #include "text/json_text.h"
+#include "text/line_breaks.h"
 #include "text/text_buffer.h"
 
 namespace {
@@ -138,6 +139,23 @@ void TimeLookups(const TextBuffer& buffer) {
   if (sum == 42) std::printf(" ");
 }
 
+// The line-break scan alone, for each instruction set, each into an empty
+// list as SetText has it.
+void TimeScans(const QString& text) {
+  using Scan = void (*)(QStringView, qsizetype, BreakEnds*);
+  const std::pair<const char*, Scan> scans[] = {{"line scan alone: plain loop", line_break_scan::Scalar},
+                                                {"line scan alone: SSE2", line_break_scan::Sse2},
+                                                {"line scan alone: AVX2", line_break_scan::Avx2}};
+  for (const auto& [name, scan] : scans) {
+    if (scan == line_break_scan::Avx2 && !line_break_scan::Avx2Available()) continue;
+    BreakEnds ends;
+    scan(text, 0, &ends);
+    Line(name, Median(
+                   3, [&](int) { ends.Clear(); },
+                   [&](int) { scan(text, 0, &ends); }));
+  }
+}
+
 void Run(const char* label, const QString& text) {
   std::printf("%s: %.1f M code units (%.0f MB as UTF-16)\n", label, text.size() / 1e6,
               text.size() * 2 / 1e6);
@@ -151,6 +169,7 @@ void Run(const char* label, const QString& text) {
   std::printf("  lines: %lld; bytes beyond the text: %.1f MB (%.2f per line, %.1f%% of the text)\n",
               static_cast<long long>(lines), index_bytes / 1e6, index_bytes / lines,
               100.0 * index_bytes / (text.size() * 2.0));
+  TimeScans(text);
   Line("Text() unedited", Median(
                               5, [](int) {}, [&](int) { (void)buffer.Text().size(); }));
   TimeLookups(buffer);

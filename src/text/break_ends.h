@@ -26,11 +26,16 @@ class BreakEnds {
   }
 
   // How many positions are at most `position`.
-  qsizetype CountUpTo(qsizetype position) const {
+  qsizetype CountUpTo(qsizetype position) const { return CountUpTo(position, 0, Size()); }
+
+  // The same, looking only at indices [lo, hi): for a caller that knows
+  // every position before lo to be at most `position` and every one from hi
+  // on to be beyond it.
+  qsizetype CountUpTo(qsizetype position, qsizetype lo, qsizetype hi) const {
     if (position < 0) return 0;
     const qsizetype high = position >> 32;
-    const qsizetype first = SegmentStart(high);
-    const qsizetype last = SegmentStart(high + 1);
+    const qsizetype first = std::clamp(SegmentStart(high), lo, hi);
+    const qsizetype last = std::clamp(SegmentStart(high + 1), lo, hi);
     const auto begin = low_.begin() + first;
     const auto found = std::upper_bound(begin, low_.begin() + last, static_cast<uint32_t>(position));
     return first + (found - begin);
@@ -47,7 +52,8 @@ class BreakEnds {
     high_steps_.clear();
   }
 
-  void Reserve(qsizetype count) { low_.reserve(static_cast<size_t>(count)); }
+  // A list that is complete gives back what its growth left over.
+  void ShrinkToFit() { low_.shrink_to_fit(); }
 
   qsizetype MemoryBytes() const {
     return static_cast<qsizetype>(low_.capacity() * sizeof(uint32_t) +

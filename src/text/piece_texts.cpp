@@ -6,6 +6,7 @@ Piece PieceTexts::SetOriginal(const QString& text) {
   original_.text = text;
   original_.ends.Clear();
   AppendLineBreakEnds(text, 0, &original_.ends);
+  original_.ends.ShrinkToFit();
   added_.text = QString();
   added_.ends.Clear();
   return MakePiece(PieceSource::kOriginal, 0, text.size());
@@ -20,9 +21,14 @@ Piece PieceTexts::Add(QStringView text) {
 
 Piece PieceTexts::MakePiece(PieceSource source, qsizetype start, qsizetype length) const {
   const Text& text = Of(source);
-  Piece piece{start, length, 0, source};
-  piece.breaks = text.ends.CountUpTo(start + length) - text.ends.CountUpTo(start);
-  if (EndsInsideCrLf(text, piece)) ++piece.breaks;
+  Piece piece;
+  piece.start = start;
+  piece.length = length;
+  piece.source = source;
+  piece.first_break = text.ends.CountUpTo(start);
+  piece.ends_inside_crlf = EndsInsideCrLf(text, start, length);
+  piece.breaks = text.ends.CountUpTo(start + length) - piece.first_break +
+                 (piece.ends_inside_crlf ? 1 : 0);
   return piece;
 }
 
@@ -33,21 +39,21 @@ std::pair<Piece, Piece> PieceTexts::Cut(const Piece& piece, qsizetype offset) co
 
 qsizetype PieceTexts::BreaksUpTo(const Piece& piece, qsizetype offset) const {
   const BreakEnds& ends = Of(piece.source).ends;
-  return ends.CountUpTo(piece.start + offset) - ends.CountUpTo(piece.start);
+  return ends.CountUpTo(piece.start + offset, piece.first_break,
+                        piece.first_break + BreaksOfText(piece)) -
+         piece.first_break;
 }
 
 qsizetype PieceTexts::BreakEnd(const Piece& piece, qsizetype index) const {
-  const BreakEnds& ends = Of(piece.source).ends;
-  const qsizetype first = ends.CountUpTo(piece.start);
-  const qsizetype inside = ends.CountUpTo(piece.start + piece.length) - first;
   // Past the breaks of the text lies only the CR of a cut CR LF, at the end.
-  return index < inside ? ends.At(first + index) - piece.start : piece.length;
+  if (index >= BreaksOfText(piece)) return piece.length;
+  return Of(piece.source).ends.At(piece.first_break + index) - piece.start;
 }
 
 // A CR that is not itself the end of a break is the first half of a CR LF.
-bool PieceTexts::EndsInsideCrLf(const Text& text, const Piece& piece) {
-  if (piece.length == 0) return false;
-  const qsizetype end = piece.start + piece.length;
+bool PieceTexts::EndsInsideCrLf(const Text& text, qsizetype start, qsizetype length) {
+  if (length == 0) return false;
+  const qsizetype end = start + length;
   return text.text.at(end - 1) == u'\r' && !text.ends.Contains(end);
 }
 

@@ -25,8 +25,10 @@ enum class PieceSource : uint8_t { kOriginal, kAdded };
 struct Piece {
   qsizetype start = 0;
   qsizetype length = 0;
-  qsizetype breaks = 0;  // line breaks that end inside the piece
+  qsizetype breaks = 0;       // line breaks that end inside the piece
+  qsizetype first_break = 0;  // the index of the first of them in the text's break ends
   PieceSource source = PieceSource::kOriginal;
+  bool ends_inside_crlf = false;  // its last break is the CR of a CR LF cut by its end
 };
 
 class PieceTexts {
@@ -61,11 +63,10 @@ class PieceTexts {
   // Calls visit(offset) with the offset just past each break of the piece, in order.
   template <typename Visit>
   void ForEachBreakEnd(const Piece& piece, Visit visit) const {
-    const Text& text = Of(piece.source);
-    const qsizetype first = text.ends.CountUpTo(piece.start);
-    const qsizetype last = text.ends.CountUpTo(piece.start + piece.length);
-    for (qsizetype i = first; i < last; ++i) visit(text.ends.At(i) - piece.start);
-    if (EndsInsideCrLf(text, piece)) visit(piece.length);
+    const BreakEnds& ends = Of(piece.source).ends;
+    const qsizetype last = piece.first_break + BreaksOfText(piece);
+    for (qsizetype i = piece.first_break; i < last; ++i) visit(ends.At(i) - piece.start);
+    if (piece.ends_inside_crlf) visit(piece.length);
   }
 
   qsizetype MemoryBytes() const;
@@ -79,7 +80,11 @@ class PieceTexts {
   const Text& Of(PieceSource source) const {
     return source == PieceSource::kOriginal ? original_ : added_;
   }
-  static bool EndsInsideCrLf(const Text& text, const Piece& piece);
+  static bool EndsInsideCrLf(const Text& text, qsizetype start, qsizetype length);
+  // The piece's breaks that are breaks of its text as well.
+  static qsizetype BreaksOfText(const Piece& piece) {
+    return piece.breaks - (piece.ends_inside_crlf ? 1 : 0);
+  }
 
   Text original_;
   Text added_;
