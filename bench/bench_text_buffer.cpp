@@ -97,12 +97,10 @@ std::string FormattedDocument(size_t bytes) {
 
 void TimeEdits(TextBuffer& buffer, const QString& text) {
   const qsizetype middle = text.size() / 2;
-  Line("one keystroke in the middle (Replace)", Median(
-                                                    9, [&](int) { buffer.SetText(text); },
-                                                    [&](int) {
-                                                      buffer.Replace(middle, 0,
-                                                                     QStringLiteral("x"));
-                                                    }));
+  Line("one keystroke in the middle (Replace)",
+       Median(
+           9, [&](int) { buffer.SetText(text); },
+           [&](int) { buffer.Replace(middle, 0, QStringLiteral("x")); }));
   buffer.SetText(text);
   std::mt19937 random(1);
   Stopwatch edits;
@@ -143,16 +141,16 @@ void TimeLookups(const TextBuffer& buffer) {
 // list as SetText has it.
 void TimeScans(const QString& text) {
   using Scan = void (*)(QStringView, qsizetype, BreakEnds*);
-  const std::pair<const char*, Scan> scans[] = {{"line scan alone: plain loop", line_break_scan::Scalar},
-                                                {"line scan alone: SSE2", line_break_scan::Sse2},
-                                                {"line scan alone: AVX2", line_break_scan::Avx2}};
+  const std::pair<const char*, Scan> scans[] = {
+      {"line scan alone: plain loop", line_break_scan::Scalar},
+      {"line scan alone: SSE2", line_break_scan::Sse2},
+      {"line scan alone: AVX2", line_break_scan::Avx2}};
   for (const auto& [name, scan] : scans) {
     if (scan == line_break_scan::Avx2 && !line_break_scan::Avx2Available()) continue;
     BreakEnds ends;
     scan(text, 0, &ends);
     Line(name, Median(
-                   3, [&](int) { ends.Clear(); },
-                   [&](int) { scan(text, 0, &ends); }));
+                   3, [&](int) { ends.Clear(); }, [&](int) { scan(text, 0, &ends); }));
   }
 }
 
@@ -161,9 +159,9 @@ void Run(const char* label, const QString& text) {
               text.size() * 2 / 1e6);
   std::printf("  %-44s %10s  %10s\n", "", "wall ms", "cpu ms");
   TextBuffer buffer;
-  Line("SetText with the line index", Median(
-                                          5, [&](int) { buffer.SetText(QString()); },
-                                          [&](int) { buffer.SetText(text); }));
+  Line("SetText with the line index",
+       Median(
+           5, [&](int) { buffer.SetText(QString()); }, [&](int) { buffer.SetText(text); }));
   const qsizetype lines = buffer.LineCount();
   const double index_bytes = static_cast<double>(buffer.MemoryBytes());
   std::printf("  lines: %lld; bytes beyond the text: %.1f MB (%.2f per line, %.1f%% of the text)\n",
@@ -190,7 +188,8 @@ int main(int argc, char** argv) {
   const auto bytes = static_cast<size_t>((megabytes > 0 ? megabytes : 100) * 1000 * 1000);
   {
     const std::string compact = GeneratedDocument(bytes);
-    Run("compact, one line", QString::fromUtf8(compact.data(), static_cast<qsizetype>(compact.size())));
+    Run("compact, one line",
+        QString::fromUtf8(compact.data(), static_cast<qsizetype>(compact.size())));
   }
   {
     const std::string formatted = FormattedDocument(bytes);

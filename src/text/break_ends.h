@@ -37,7 +37,8 @@ class BreakEnds {
     const qsizetype first = std::clamp(SegmentStart(high), lo, hi);
     const qsizetype last = std::clamp(SegmentStart(high + 1), lo, hi);
     const auto begin = low_.begin() + first;
-    const auto found = std::upper_bound(begin, low_.begin() + last, static_cast<uint32_t>(position));
+    const auto found =
+        std::upper_bound(begin, low_.begin() + last, static_cast<uint32_t>(position));
     return first + (found - begin);
   }
 

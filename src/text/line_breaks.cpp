@@ -104,7 +104,8 @@ __attribute__((target("avx2"))) inline uint64_t Bits32(__m256i lo, __m256i hi) {
 }
 
 __attribute__((target("avx2"))) inline __m256i BreakUnits(__m256i v, __m256i cr, __m256i lf) {
-  const __m256i low_bit_cleared = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFFFE)));
+  const __m256i low_bit_cleared =
+      _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFFFE)));
   const __m256i frame = Equal(low_bit_cleared, 0xFDD0);
   return _mm256_or_si256(_mm256_or_si256(cr, lf), _mm256_or_si256(Equal(v, 0x2029), frame));
 }

@@ -27,8 +27,8 @@ Piece PieceTexts::MakePiece(PieceSource source, qsizetype start, qsizetype lengt
   piece.source = source;
   piece.first_break = text.ends.CountUpTo(start);
   piece.ends_inside_crlf = EndsInsideCrLf(text, start, length);
-  piece.breaks = text.ends.CountUpTo(start + length) - piece.first_break +
-                 (piece.ends_inside_crlf ? 1 : 0);
+  piece.breaks =
+      text.ends.CountUpTo(start + length) - piece.first_break + (piece.ends_inside_crlf ? 1 : 0);
   return piece;
 }
 

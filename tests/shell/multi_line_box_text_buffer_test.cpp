@@ -17,7 +17,8 @@
 namespace {
 
 QString Units(std::u16string_view units) {
-  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+  return QString(reinterpret_cast<const QChar*>(units.data()),
+                 static_cast<qsizetype>(units.size()));
 }
 
 // The box's position for a buffer position that is not inside a CR LF.
@@ -74,10 +75,7 @@ TEST_F(MultiLineBoxTextBufferTest, EditsWhereBreaksMeetReadBackAlike) {
       {"LF typed after a CR", QStringLiteral("a\rb"), 2, 0, QStringLiteral("\n")},
       {"what lay between a CR and an LF deleted", QStringLiteral("a\rx\nb"), 2, 1, QString()},
       {"a CR LF deleted whole", QStringLiteral("a\r\nb"), 1, 2, QString()},
-      {"breaks of every kind inserted",
-       QStringLiteral("ab"),
-       1,
-       0,
+      {"breaks of every kind inserted", QStringLiteral("ab"), 1, 0,
        Units(u"1\u20292\uFDD03\uFDD14\r\n5\r6\n7\u20288")},
       {"NUL, lone surrogates and a pair kept", Units(u"\xD800z\xDC00\U0001F600"), 0, 0,
        QString(QChar(0))},
@@ -94,8 +92,8 @@ TEST_F(MultiLineBoxTextBufferTest, EditsWhereBreaksMeetReadBackAlike) {
 // Random edits at caret positions of texts full of breaks, then everything
 // undone in both: an undone box still reads back as edited.
 TEST_F(MultiLineBoxTextBufferTest, RandomEditsAndUndoReadBackAlike) {
-  const char16_t alphabet[] = {u'a', u'\r', u'\n', u'\r', u'\n', 0x2028, 0x2029,
-                               0xFDD0, 0xFDD1, 0, 0xD83D, 0xDE00, 0xDC00};
+  const char16_t alphabet[] = {u'a',   u'\r',  u'\n', u'\r',  u'\n',  0x2028, 0x2029,
+                               0xFDD0, 0xFDD1, 0,     0xD83D, 0xDE00, 0xDC00};
   std::mt19937 random(4242);
   auto some_text = [&](unsigned max) {
     QString text;
@@ -106,7 +104,7 @@ TEST_F(MultiLineBoxTextBufferTest, RandomEditsAndUndoReadBackAlike) {
   auto caret = [&] {
     const qsizetype p = random() % static_cast<unsigned>(buffer_.Length() + 1);
     return buffer_.NextCharacter(buffer_.PreviousCharacter(p)) == p ? p
-                                                                     : buffer_.PreviousCharacter(p);
+                                                                    : buffer_.PreviousCharacter(p);
   };
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);

@@ -16,7 +16,8 @@
 namespace {
 
 QString Units(std::u16string_view units) {
-  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+  return QString(reinterpret_cast<const QChar*>(units.data()),
+                 static_cast<qsizetype>(units.size()));
 }
 
 // ---------------------------------------------------------------------------
@@ -190,9 +191,14 @@ std::vector<ReadBackCase> ReadBackCases() {
       {"line separator stays", Units(u"a\u2028b"), 1, Units(u"xa\u2028b")},
       {"paragraph separator", Units(u"a\u2029b"), 2, QStringLiteral("xa\r\nb")},
       {"frame marks", Units(u"a\uFDD0b\uFDD1"), 3, QStringLiteral("xa\r\nb\r\n")},
-      {"beyond the BMP", Units(u"\U0001F600\r\n\U00020000"), 2, Units(u"x\U0001F600\r\n\U00020000")},
-      {"lone surrogates", Units(u"\xD800" u"a\xDC00\xDC00\xD800"), 1,
-       Units(u"x\xD800" u"a\xDC00\xDC00\xD800")},
+      {"beyond the BMP", Units(u"\U0001F600\r\n\U00020000"), 2,
+       Units(u"x\U0001F600\r\n\U00020000")},
+      {"lone surrogates",
+       Units(u"\xD800"
+             u"a\xDC00\xDC00\xD800"),
+       1,
+       Units(u"x\xD800"
+             u"a\xDC00\xDC00\xD800")},
       {"a long line", long_line, 1, QStringLiteral("x") + long_line},
       {"many lines, every break kind", many_lines, 20001, many_lines_edited},
   };
@@ -283,7 +289,8 @@ TEST(TextBufferTest, TypedCharactersMakeOneUndoStep) {
     std::vector<QString> after_each_undo;
   };
   const Case cases[] = {
-      {"a word typed", {{0, 0, u"a"}, {1, 0, u"b"}, {2, 0, u"\U0001F600"}, {4, 0, u"c"}},
+      {"a word typed",
+       {{0, 0, u"a"}, {1, 0, u"b"}, {2, 0, u"\U0001F600"}, {4, 0, u"c"}},
        {QStringLiteral("ab\r\ncd")}},
       {"typed over a selection, then on",
        {{0, 2, u"x"}, {1, 0, u"y"}},
@@ -297,7 +304,8 @@ TEST(TextBufferTest, TypedCharactersMakeOneUndoStep) {
       {"a paste of more than one character is a step",
        {{0, 0, u"a"}, {1, 0, u"bc"}, {3, 0, u"d"}},
        {QStringLiteral("abcab\r\ncd"), QStringLiteral("aab\r\ncd"), QStringLiteral("ab\r\ncd")}},
-      {"a deletion is a step", {{0, 0, u"a"}, {0, 1, u""}, {0, 0, u"b"}},
+      {"a deletion is a step",
+       {{0, 0, u"a"}, {0, 1, u""}, {0, 0, u"b"}},
        {QStringLiteral("ab\r\ncd"), QStringLiteral("aab\r\ncd"), QStringLiteral("ab\r\ncd")}},
   };
   for (const Case& c : cases) {
@@ -380,12 +388,13 @@ TEST(TextBufferTest, EditsOutsideTheTextAreClipped) {
 // Random edits on small texts full of breaks, every answer checked after
 // every step, then undone to the start and redone to the end.
 TEST(TextBufferTest, RandomEditsMatchTheModelThroughUndoAndRedo) {
-  const char16_t alphabet[] = {u'a', u'b', u'\r', u'\n', u'\r', u'\n', 0x2028, 0x2029,
-                               0xFDD0, 0xFDD1, 0, 0xD83D, 0xDE00, 0xD800};
+  const char16_t alphabet[] = {u'a',   u'b',   u'\r',  u'\n', u'\r',  u'\n',  0x2028,
+                               0x2029, 0xFDD0, 0xFDD1, 0,     0xD83D, 0xDE00, 0xD800};
   std::mt19937 random(20240611);
   auto some_text = [&](qsizetype max) {
     QString text;
-    for (qsizetype n = static_cast<qsizetype>(random() % static_cast<unsigned>(max + 1)); n > 0; --n) {
+    for (qsizetype n = static_cast<qsizetype>(random() % static_cast<unsigned>(max + 1)); n > 0;
+         --n) {
       text += QChar(alphabet[random() % std::size(alphabet)]);
     }
     return text;
@@ -407,7 +416,8 @@ TEST(TextBufferTest, RandomEditsMatchTheModelThroughUndoAndRedo) {
       } else {
         const qsizetype from = random() % static_cast<unsigned>(length + 1);
         const qsizetype removed =
-            kind < 6 ? 0 : random() % static_cast<unsigned>(std::min<qsizetype>(length - from, 4) + 1);
+            kind < 6 ? 0
+                     : random() % static_cast<unsigned>(std::min<qsizetype>(length - from, 4) + 1);
         const QString text = kind < 6 ? some_text(1) : some_text(4);
         buffer.Replace(from, removed, text);
         model.Replace(from, removed, text);
@@ -470,7 +480,8 @@ TEST(TextBufferTest, ThousandsOfEditsKeepTextAndLinesRight) {
   for (int edit = 1; edit <= 4000; ++edit) {
     const qsizetype length = model.units.size();
     const qsizetype from = random() % static_cast<unsigned>(length + 1);
-    const qsizetype removed = random() % static_cast<unsigned>(std::min<qsizetype>(length - from, 9) + 1);
+    const qsizetype removed =
+        random() % static_cast<unsigned>(std::min<qsizetype>(length - from, 9) + 1);
     const QString text = random() % 3 == 0 ? QStringLiteral("n\r\new") : QStringLiteral("zz");
     buffer.Replace(from, removed, text);
     model.Replace(from, removed, text);
@@ -496,7 +507,10 @@ TEST(TextBufferTest, CaretMovesOverSurrogatePairsAndCrLfAsOneCharacter) {
       {"pairs back to back", Units(u"\U0001F600\U00020000"), {0, 2, 4}},
       {"CR LF", QStringLiteral("a\r\nb"), {0, 1, 3, 4}},
       {"CR LF, LF, CR, CR LF", QStringLiteral("\r\n\n\r\r\n"), {0, 2, 3, 4, 6}},
-      {"lone surrogates", Units(u"\xDC00\xD800" u"a\xD800"), {0, 1, 2, 3, 4}},
+      {"lone surrogates",
+       Units(u"\xDC00\xD800"
+             u"a\xD800"),
+       {0, 1, 2, 3, 4}},
       {"a pair at the end", Units(u"a\U0001F600"), {0, 1, 3}},
   };
   for (const Case& c : cases) {
