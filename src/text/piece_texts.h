@@ -12,7 +12,7 @@
 // end inside it; where a piece ends between the CR and the LF of one break,
 // the CR counts as a break of its own in that piece, and the LF as one in the
 // piece that starts with it. Two pieces that meet there again are joined only
-// when an undo puts back the piece that was cut (see PieceTree::JoinAt).
+// when an undo puts back the piece that was cut (see TextBuffer::Undo).
 #include <QString>
 #include <QStringView>
 #include <cstdint>

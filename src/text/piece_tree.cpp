@@ -2,7 +2,9 @@
 
 void PieceTree::Reset(const Piece& piece) {
   nodes_.clear();
+  nodes_.shrink_to_fit();
   free_.clear();
+  free_.shrink_to_fit();
   root_ = kNone;
   if (piece.length > 0) root_ = NewNode(piece);
 }

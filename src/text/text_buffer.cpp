@@ -76,8 +76,9 @@ QString TextBuffer::Text() const {
 }
 
 // The piece's units with every break that is not already one CR LF written
-// as CR LF. A CR LF inside a piece is always a single break (see
-// piece_texts.h); a break's units never span two pieces.
+// as CR LF. A break's units never span two pieces. A CR and an LF that are
+// two breaks have a line start between them, which the check tells from one
+// CR LF.
 char16_t* TextBuffer::WriteWithCrLf(const Piece& piece, char16_t* out) const {
   const char16_t* units = texts_.Units(piece);
   qsizetype copied_to = 0;
