@@ -105,16 +105,22 @@ qsizetype TextBoxView::CharsPerRow() const {
   return std::max(1, width / std::max(1, fontMetrics().averageCharWidth()));
 }
 
-qsizetype TextBoxView::EstimatedRowsOf(qsizetype line) const {
-  const qsizetype per_row = CharsPerRow();
-  return std::max<qsizetype>(1, (buffer_.LineLength(line) + per_row - 1) / per_row);
+// From the distance to the next line's start, so one look-up a line; a CR LF
+// counts one unit too many, which an estimate can bear.
+qsizetype TextBoxView::EstimatedRowsOf(qsizetype line, qsizetype start, qsizetype per_row,
+                                       qsizetype* next_start) const {
+  *next_start = line + 1 < buffer_.LineCount() ? buffer_.LineStart(line + 1) : buffer_.Length() + 1;
+  return std::max<qsizetype>(1, (*next_start - start - 1 + per_row - 1) / per_row);
 }
 
 void TextBoxView::EstimateAllRows() {
   const qsizetype lines = buffer_.LineCount();
   row_starts_.assign(static_cast<size_t>(lines) + 1, 0);
+  const qsizetype per_row = CharsPerRow();
+  qsizetype start = 0;
   for (qsizetype line = 0; line < lines; ++line) {
-    row_starts_[size_t(line) + 1] = row_starts_[size_t(line)] + EstimatedRowsOf(line);
+    row_starts_[size_t(line) + 1] =
+        row_starts_[size_t(line)] + EstimatedRowsOf(line, start, per_row, &start);
   }
   UpdateScrollBar();
 }
@@ -130,8 +136,10 @@ void TextBoxView::ReestimateAfterChange(qsizetype from, qsizetype inserted,
   const qsizetype last_old = last_new - (lines - old_line_count);
   std::vector<qsizetype> fresh;
   qsizetype row = row_starts_[size_t(first)];
+  qsizetype start = buffer_.LineStart(first);
+  const qsizetype per_row = CharsPerRow();
   for (qsizetype line = first; line <= last_new; ++line) {
-    row += EstimatedRowsOf(line);
+    row += EstimatedRowsOf(line, start, per_row, &start);
     fresh.push_back(row);
   }
   const qsizetype shift = row - row_starts_[size_t(last_old) + 1];

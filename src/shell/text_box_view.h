@@ -82,7 +82,9 @@ class TextBoxView : public QAbstractScrollArea {
   };
 
   qsizetype CharsPerRow() const;
-  qsizetype EstimatedRowsOf(qsizetype line) const;
+  // The rows of `line`, which starts at `start`; gives the next line's start.
+  qsizetype EstimatedRowsOf(qsizetype line, qsizetype start, qsizetype per_row,
+                            qsizetype* next_start) const;
   void EstimateAllRows();
   void ReestimateAfterChange(qsizetype from, qsizetype inserted, qsizetype old_line_count);
   void UpdateScrollBar();
