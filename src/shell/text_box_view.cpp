@@ -382,10 +382,18 @@ bool TextBoxView::MoveCaretByKey(QKeyEvent* event) {
     case Qt::Key_Right:
       to = HasSelection() && !shift ? SelectionEnd() : buffer_.NextCharacter(caret_);
       break;
-    case Qt::Key_Up: to = RowNeighbour(caret_, -1); break;
-    case Qt::Key_Down: to = RowNeighbour(caret_, 1); break;
-    case Qt::Key_Home: to = control ? 0 : RowEdge(caret_, false); break;
-    case Qt::Key_End: to = control ? buffer_.Length() : RowEdge(caret_, true); break;
+    case Qt::Key_Up:
+      to = RowNeighbour(caret_, -1);
+      break;
+    case Qt::Key_Down:
+      to = RowNeighbour(caret_, 1);
+      break;
+    case Qt::Key_Home:
+      to = control ? 0 : RowEdge(caret_, false);
+      break;
+    case Qt::Key_End:
+      to = control ? buffer_.Length() : RowEdge(caret_, true);
+      break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
       const QPoint at = CaretRect().center();
@@ -395,7 +403,8 @@ bool TextBoxView::MoveCaretByKey(QKeyEvent* event) {
       to = at.isNull() ? RowNeighbour(caret_, step) : PositionAt(at);
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   SetCaretPosition(to, shift);
   return true;
@@ -466,23 +475,32 @@ void TextBoxView::ReleaseClipboardSnapshot() {
 }
 
 bool TextBoxView::EditByKey(QKeyEvent* event) {
-  if (event == QKeySequence::Copy) Copy();
-  else if (event == QKeySequence::Cut) Cut();
-  else if (event == QKeySequence::Paste) Paste();
-  else if (event == QKeySequence::Undo) Undo();
-  else if (event == QKeySequence::Redo) Redo();
-  else if (event == QKeySequence::SelectAll) SelectAll();
+  if (event == QKeySequence::Copy)
+    Copy();
+  else if (event == QKeySequence::Cut)
+    Cut();
+  else if (event == QKeySequence::Paste)
+    Paste();
+  else if (event == QKeySequence::Undo)
+    Undo();
+  else if (event == QKeySequence::Redo)
+    Redo();
+  else if (event == QKeySequence::SelectAll)
+    SelectAll();
   else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     InsertText(u"\r\n");
   } else if (event->key() == Qt::Key_Backspace) {
-    if (HasSelection()) InsertText({});
+    if (HasSelection())
+      InsertText({});
     else if (caret_ > 0) {
       const qsizetype from = buffer_.PreviousCharacter(caret_);
       Replace(from, caret_ - from, {});
     }
   } else if (event->key() == Qt::Key_Delete) {
-    if (HasSelection()) InsertText({});
-    else if (caret_ < buffer_.Length()) Replace(caret_, buffer_.NextCharacter(caret_) - caret_, {});
+    if (HasSelection())
+      InsertText({});
+    else if (caret_ < buffer_.Length())
+      Replace(caret_, buffer_.NextCharacter(caret_) - caret_, {});
   } else {
     return false;
   }
@@ -495,8 +513,8 @@ void TextBoxView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString text = event->text();
-  const bool printable = !text.isEmpty() && (text[0].isPrint() || text[0] == u'\t' ||
-                                             text[0].isSurrogate());
+  const bool printable =
+      !text.isEmpty() && (text[0].isPrint() || text[0] == u'\t' || text[0].isSurrogate());
   if (printable && !(event->modifiers() & Qt::ControlModifier)) {
     InsertText(text);
     event->accept();
@@ -518,18 +536,24 @@ void TextBoxView::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant TextBoxView::inputMethodQuery(Qt::InputMethodQuery query) const {
   switch (query) {
-    case Qt::ImEnabled: return true;
-    case Qt::ImCursorRectangle: return CaretRect().translated(viewport()->pos());
-    case Qt::ImCursorPosition: return int(caret_ - buffer_.LineStart(buffer_.LineOf(caret_)));
-    case Qt::ImAnchorPosition: return int(anchor_ - buffer_.LineStart(buffer_.LineOf(caret_)));
+    case Qt::ImEnabled:
+      return true;
+    case Qt::ImCursorRectangle:
+      return CaretRect().translated(viewport()->pos());
+    case Qt::ImCursorPosition:
+      return int(caret_ - buffer_.LineStart(buffer_.LineOf(caret_)));
+    case Qt::ImAnchorPosition:
+      return int(anchor_ - buffer_.LineStart(buffer_.LineOf(caret_)));
     case Qt::ImSurroundingText: {
       const qsizetype line = buffer_.LineOf(caret_);
       if (buffer_.LineLength(line) > kLongLine) return QString();
       return buffer_.Slice(buffer_.LineStart(line), buffer_.LineLength(line));
     }
-    case Qt::ImCurrentSelection: return HasSelection() && SelectionEnd() - SelectionStart() <= kLongLine
-                                            ? SelectedText() : QString();
-    default: return QAbstractScrollArea::inputMethodQuery(query);
+    case Qt::ImCurrentSelection:
+      return HasSelection() && SelectionEnd() - SelectionStart() <= kLongLine ? SelectedText()
+                                                                              : QString();
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
   }
 }
 
@@ -537,8 +561,7 @@ QVariant TextBoxView::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TextBoxView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  SetCaretPosition(PositionAt(event->position().toPoint()),
-                   event->modifiers() & Qt::ShiftModifier);
+  SetCaretPosition(PositionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
 void TextBoxView::mouseMoveEvent(QMouseEvent* event) {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPixmap>
+#include <QUrl>
 #include <QScrollBar>
 #include <functional>
 #include <memory>
@@ -55,7 +56,8 @@ QString Lines(int lines, int width, const QString& line_break) {
 QString LongLine(qsizetype units) {
   QString text;
   text.reserve(units);
-  for (int i = 0; text.size() < units; ++i) text += QStringLiteral("{\"n\":%1, \"v\":[1,2]},").arg(i);
+  for (int i = 0; text.size() < units; ++i)
+    text += QStringLiteral("{\"n\":%1, \"v\":[1,2]},").arg(i);
   text.truncate(units);
   return text;
 }
@@ -112,8 +114,8 @@ TEST_F(TextBoxViewTest, KeysEdit) {
   const Case cases[] = {
       {"typing", QStringLiteral("ab"), 1, [](TextBoxViewTest* t) { t->Type(QStringLiteral("xy")); },
        QStringLiteral("axyb")},
-      {"Enter gives CR LF", QStringLiteral("ab"), 1, [](TextBoxViewTest* t) { t->Key(Qt::Key_Return); },
-       QStringLiteral("a\r\nb")},
+      {"Enter gives CR LF", QStringLiteral("ab"), 1,
+       [](TextBoxViewTest* t) { t->Key(Qt::Key_Return); }, QStringLiteral("a\r\nb")},
       {"Backspace takes a surrogate pair whole", QStringLiteral("a\U0001F600b"), 3,
        [](TextBoxViewTest* t) { t->Key(Qt::Key_Backspace); }, QStringLiteral("ab")},
       {"Delete takes a surrogate pair whole", QStringLiteral("a\U0001F600b"), 1,
@@ -229,10 +231,38 @@ TEST_F(TextBoxViewTest, MouseClickPlacesTheCaretAndDoubleClickSelectsAWord) {
   box_->SetWholeText(QStringLiteral("alpha beta gamma"));
   PaintLayouts();
   const QPoint inside_beta(4 + 7 * box_->fontMetrics().horizontalAdvance(u'a'), 5);
-  QMouseEvent click(QEvent::MouseButtonDblClick, inside_beta, box_->viewport()->mapToGlobal(inside_beta),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent click(QEvent::MouseButtonDblClick, inside_beta,
+                    box_->viewport()->mapToGlobal(inside_beta), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(box_->viewport(), &click);
   EXPECT_EQ(box_->SelectedText(), QStringLiteral("beta"));
+}
+
+// Dropped text goes in; dropped files are left to the window's drop target.
+TEST_F(TextBoxViewTest, DropsTakeTextsButNotFiles) {
+  struct Case {
+    const char* label;
+    bool with_file;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"a text", false, QStringLiteral("dropped\r\nabc")},
+      {"a file", true, QStringLiteral("abc")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    box_->SetWholeText(QStringLiteral("abc"));
+    PaintLayouts();
+    QMimeData mime;
+    mime.setText(QStringLiteral("dropped\r\n"));
+    if (c.with_file) mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.json"))});
+    QDragEnterEvent enter(QPoint(1, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box_->viewport(), &enter);
+    QDropEvent drop(QPointF(1, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box_->viewport(), &drop);
+    EXPECT_EQ(box_->WholeText(), c.expected);
+    EXPECT_EQ(drop.isAccepted(), !c.with_file);
+  }
 }
 
 }  // namespace
