@@ -1,0 +1,268 @@
+// The large-text box: exact read-back after set and edits, the keys and the
+// clipboard reach the buffer, and only the lines on screen are laid out.
+#include "shell/text_box_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPixmap>
+#include <QUrl>
+#include <QScrollBar>
+#include <functional>
+#include <memory>
+
+#include "qstring_printer.h"
+
+namespace {
+
+class TextBoxViewTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    box_ = std::make_unique<TextBoxView>();
+    box_->resize(652, 304);
+    box_->show();
+  }
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(box_.get(), &press);
+  }
+  void Type(const QString& text) {
+    for (QChar c : text) Key(0, Qt::NoModifier, QString(c));
+  }
+  // Paints the viewport now and gives the layouts that took.
+  qsizetype PaintLayouts() {
+    const qsizetype before = box_->LayoutCount();
+    QPixmap picture(box_->viewport()->size());
+    box_->viewport()->render(&picture);
+    return box_->LayoutCount() - before;
+  }
+  std::unique_ptr<TextBoxView> box_;
+};
+
+// A text of `lines` lines of `width` characters, breaks as given.
+QString Lines(int lines, int width, const QString& line_break) {
+  QString text;
+  for (int i = 0; i < lines; ++i) {
+    if (i > 0) text += line_break;
+    text += QString(width, QChar(u'a' + i % 26));
+  }
+  return text;
+}
+
+// A long one-line JSON-like text with blanks and commas to wrap at.
+QString LongLine(qsizetype units) {
+  QString text;
+  text.reserve(units);
+  for (int i = 0; text.size() < units; ++i)
+    text += QStringLiteral("{\"n\":%1, \"v\":[1,2]},").arg(i);
+  text.truncate(units);
+  return text;
+}
+
+struct ReadBackCase {
+  const char* label;
+  QString text;
+};
+
+std::vector<ReadBackCase> ReadBackCases() {
+  return {
+      {"empty", QString()},
+      {"CR LF, lone CR, lone LF", QStringLiteral("a\r\nb\rc\nd\r\n")},
+      {"NUL, line separator, paragraph separator",
+       QStringLiteral("a") + QChar(0) + QStringLiteral("b\u2028c\u2029d")},
+      {"beyond the BMP", QStringLiteral("x\U0001F600y\U00020000")},
+      {"a 1 MB line", LongLine(1 << 20)},
+      {"many lines", Lines(20000, 30, QStringLiteral("\n"))},
+  };
+}
+
+TEST_F(TextBoxViewTest, TextReadsBackExactlyAsSet) {
+  for (const ReadBackCase& c : ReadBackCases()) {
+    SCOPED_TRACE(c.label);
+    box_->SetWholeText(c.text);
+    PaintLayouts();
+    EXPECT_EQ(box_->WholeText(), c.text);
+  }
+}
+
+TEST_F(TextBoxViewTest, AfterTypingBreaksReadAsCrLfAndWrapsAddNothing) {
+  for (const ReadBackCase& c : ReadBackCases()) {
+    SCOPED_TRACE(c.label);
+    box_->SetWholeText(c.text);
+    box_->SetCaretPosition(c.text.size());
+    Type(QStringLiteral("z"));
+    PaintLayouts();
+    QString expected = c.text + u'z';
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    expected.replace(u'\r', u'\n').replace(QChar(0x2029), u'\n');
+    expected.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    EXPECT_EQ(box_->WholeText(), expected);
+  }
+}
+
+TEST_F(TextBoxViewTest, KeysEdit) {
+  struct Case {
+    const char* label;
+    QString set;
+    qsizetype caret;
+    std::function<void(TextBoxViewTest*)> keys;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"typing", QStringLiteral("ab"), 1, [](TextBoxViewTest* t) { t->Type(QStringLiteral("xy")); },
+       QStringLiteral("axyb")},
+      {"Enter gives CR LF", QStringLiteral("ab"), 1,
+       [](TextBoxViewTest* t) { t->Key(Qt::Key_Return); }, QStringLiteral("a\r\nb")},
+      {"Backspace takes a surrogate pair whole", QStringLiteral("a\U0001F600b"), 3,
+       [](TextBoxViewTest* t) { t->Key(Qt::Key_Backspace); }, QStringLiteral("ab")},
+      {"Delete takes a surrogate pair whole", QStringLiteral("a\U0001F600b"), 1,
+       [](TextBoxViewTest* t) { t->Key(Qt::Key_Delete); }, QStringLiteral("ab")},
+      {"Backspace takes a CR LF whole", QStringLiteral("a\r\nb"), 3,
+       [](TextBoxViewTest* t) { t->Key(Qt::Key_Backspace); }, QStringLiteral("ab")},
+      {"Shift+Left selects, typing replaces", QStringLiteral("abc"), 3,
+       [](TextBoxViewTest* t) {
+         t->Key(Qt::Key_Left, Qt::ShiftModifier);
+         t->Key(Qt::Key_Left, Qt::ShiftModifier);
+         t->Type(QStringLiteral("Z"));
+       },
+       QStringLiteral("aZ")},
+      {"Ctrl+Home then typing", QStringLiteral("a\nb"), 3,
+       [](TextBoxViewTest* t) {
+         t->Key(Qt::Key_Home, Qt::ControlModifier);
+         t->Type(QStringLiteral("Q"));
+       },
+       QStringLiteral("Qa\r\nb")},
+      {"Down moves to the next line", QStringLiteral("abc\ndef"), 1,
+       [](TextBoxViewTest* t) {
+         t->Key(Qt::Key_Down);
+         t->Type(QStringLiteral("Q"));
+       },
+       QStringLiteral("abc\r\ndQef")},
+      {"Ctrl+A then Delete", QStringLiteral("abc\ndef"), 1,
+       [](TextBoxViewTest* t) {
+         t->Key(Qt::Key_A, Qt::ControlModifier);
+         t->Key(Qt::Key_Delete);
+       },
+       QString()},
+      {"undo and redo", QStringLiteral("ab"), 2,
+       [](TextBoxViewTest* t) {
+         t->Type(QStringLiteral("cd"));
+         t->Key(Qt::Key_Return);
+         t->Type(QStringLiteral("e"));
+         t->Key(Qt::Key_Z, Qt::ControlModifier);
+         t->Key(Qt::Key_Z, Qt::ControlModifier);
+         t->Key(Qt::Key_Y, Qt::ControlModifier);
+       },
+       QStringLiteral("abcd\r\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    box_->SetWholeText(c.set);
+    box_->SetCaretPosition(c.caret);
+    c.keys(this);
+    EXPECT_EQ(box_->WholeText(), c.expected);
+  }
+}
+
+TEST_F(TextBoxViewTest, InputMethodCommitsText) {
+  box_->SetWholeText(QStringLiteral("ab"));
+  box_->SetCaretPosition(1);
+  QInputMethodEvent event(QString(), {});
+  event.setCommitString(QStringLiteral("中文"));
+  QApplication::sendEvent(box_.get(), &event);
+  EXPECT_EQ(box_->WholeText(), QStringLiteral("a中文b"));
+  EXPECT_TRUE(box_->inputMethodQuery(Qt::ImCursorRectangle).toRect().isValid());
+}
+
+// Copy and cut of a large wrapped selection give exactly the selected units,
+// also when the box changes before the clipboard is read.
+TEST_F(TextBoxViewTest, CopyAndPasteOfALargeWrappedSelectionIsExact) {
+  const QString text = LongLine(3 << 20) + QStringLiteral("\r\n") + LongLine(1000);
+  box_->SetWholeText(text);
+  box_->Select(100, text.size() - 100);
+  PaintLayouts();
+  box_->Copy();
+  const QString selected = text.mid(100, text.size() - 200);
+  Type(QStringLiteral("x"));  // the box changes before anyone reads the clipboard
+  EXPECT_EQ(QApplication::clipboard()->text(), selected);
+
+  box_->SetWholeText(QString());
+  box_->Paste();
+  EXPECT_EQ(box_->WholeText(), selected);
+}
+
+TEST_F(TextBoxViewTest, CutTakesTheSelectionOut) {
+  box_->SetWholeText(QStringLiteral("one two three"));
+  box_->Select(4, 8);
+  box_->Cut();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("two "));
+  EXPECT_EQ(box_->WholeText(), QStringLiteral("one three"));
+}
+
+// A 10 MB line paints a window of itself at the top and at the end.
+TEST_F(TextBoxViewTest, ALongLinePaintsOnlyAWindowAtTopAndEnd) {
+  const QString text = LongLine(10 << 20);
+  box_->SetWholeText(text);
+  EXPECT_EQ(PaintLayouts(), 1);
+  box_->verticalScrollBar()->setValue(box_->verticalScrollBar()->maximum());
+  EXPECT_EQ(PaintLayouts(), 1);
+  box_->SetCaretPosition(text.size());
+  Type(QStringLiteral("!"));
+  PaintLayouts();
+  EXPECT_EQ(box_->WholeText(), text + u'!');
+  EXPECT_TRUE(box_->inputMethodQuery(Qt::ImCursorRectangle).toRect().isValid());
+}
+
+TEST_F(TextBoxViewTest, ManyLinesPaintOnlyTheLinesOnScreen) {
+  box_->SetWholeText(Lines(200000, 20, QStringLiteral("\r\n")));
+  EXPECT_LT(PaintLayouts(), 40);
+  box_->verticalScrollBar()->setValue(box_->verticalScrollBar()->maximum());
+  EXPECT_LT(PaintLayouts(), 40);
+  EXPECT_EQ(box_->PaintedLines().second, 199999);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  PaintLayouts();
+  EXPECT_EQ(box_->PaintedLines().first, 0);
+}
+
+TEST_F(TextBoxViewTest, MouseClickPlacesTheCaretAndDoubleClickSelectsAWord) {
+  box_->SetWholeText(QStringLiteral("alpha beta gamma"));
+  PaintLayouts();
+  const QPoint inside_beta(4 + 7 * box_->fontMetrics().horizontalAdvance(u'a'), 5);
+  QMouseEvent click(QEvent::MouseButtonDblClick, inside_beta,
+                    box_->viewport()->mapToGlobal(inside_beta), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(box_->viewport(), &click);
+  EXPECT_EQ(box_->SelectedText(), QStringLiteral("beta"));
+}
+
+// Dropped text goes in; dropped files are left to the window's drop target.
+TEST_F(TextBoxViewTest, DropsTakeTextsButNotFiles) {
+  struct Case {
+    const char* label;
+    bool with_file;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"a text", false, QStringLiteral("dropped\r\nabc")},
+      {"a file", true, QStringLiteral("abc")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    box_->SetWholeText(QStringLiteral("abc"));
+    PaintLayouts();
+    QMimeData mime;
+    mime.setText(QStringLiteral("dropped\r\n"));
+    if (c.with_file) mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.json"))});
+    QDragEnterEvent enter(QPoint(1, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box_->viewport(), &enter);
+    QDropEvent drop(QPointF(1, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box_->viewport(), &drop);
+    EXPECT_EQ(box_->WholeText(), c.expected);
+    EXPECT_EQ(drop.isAccepted(), !c.with_file);
+  }
+}
+
+}  // namespace
