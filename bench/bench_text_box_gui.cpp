@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/huge_pages.h"
 #include "bench/generated_document.h"
 #include "shell/text_box_view.h"
 #include "text/json_text.h"
@@ -131,6 +132,8 @@ void Run(const char* label, const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the tool itself does: fresh memory in huge pages.
+  RestartWithHugePages(argv);
   QApplication app(argc, argv);
   const double megabytes = argc > 1 ? std::atof(argv[1]) : 100;
   const auto bytes = static_cast<size_t>((megabytes > 0 ? megabytes : 100) * 1000 * 1000);
