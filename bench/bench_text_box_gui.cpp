@@ -23,38 +23,11 @@
 
 #include "app/huge_pages.h"
 #include "bench/generated_document.h"
+#include "bench/stopwatch.h"
 #include "shell/text_box_view.h"
 #include "text/json_text.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double CpuMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Wall time and the process's CPU time: on a shared machine the wall time
-// includes waiting for a core, the CPU time does not.
-struct Span {
-  double wall = 0;
-  double cpu = 0;
-};
-
-class Stopwatch {
- public:
-  Stopwatch() : wall_(Clock::now()), cpu_(CpuMilliseconds()) {}
-  Span Elapsed() const {
-    return {std::chrono::duration<double, std::milli>(Clock::now() - wall_).count(),
-            CpuMilliseconds() - cpu_};
-  }
-
- private:
-  Clock::time_point wall_;
-  double cpu_;
-};
 
 void Line(const char* what, Span span) {
   std::printf("  %-44s %10.3f  %10.3f\n", what, span.wall, span.cpu);
