@@ -21,6 +21,7 @@
 #include "app/huge_pages.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
+#include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_view_box.h"
 #include "text/json_text.h"
@@ -67,7 +68,7 @@ class NoDialogs : public Dialogs {
 // The source box as the window has it: text set with SetWholeText, a repaint,
 // a keystroke at the end with its repaint, and the text read back.
 void TimeSourceBox(const char* label, const QString& text, MainWindow& window) {
-  MultiLineBox* box = window.SourceBox();
+  TextBoxView* box = window.SourceBox();
   box->SetWholeText(QString());
   QApplication::processEvents();
   Clock::time_point start = Clock::now();
@@ -81,7 +82,7 @@ void TimeSourceBox(const char* label, const QString& text, MainWindow& window) {
   const QString kept = box->WholeText();
   const double read_kept_ms = MillisecondsSince(start);
   start = Clock::now();
-  box->moveCursor(QTextCursor::End);
+  box->SetCaretPosition(box->Buffer().Length());
   QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
   QApplication::sendEvent(box, &key);
   box->repaint();
@@ -92,9 +93,9 @@ void TimeSourceBox(const char* label, const QString& text, MainWindow& window) {
   const double read_edited_ms = MillisecondsSince(start);
   const bool same = kept == text && edited.size() == text.size() + 1 && edited.startsWith(text);
   std::printf(
-      "%-24s paragraphs %7d  set %8.1f ms  paint %7.1f ms  keystroke+paint %7.1f ms  "
+      "%-24s lines %12lld  set %8.1f ms  paint %7.1f ms  keystroke+paint %7.1f ms  "
       "read unedited %5.1f ms  read edited %7.1f ms%s\n",
-      label, box->document()->blockCount(), set_ms, paint_ms, edit_ms, read_kept_ms, read_edited_ms,
+      label, static_cast<long long>(box->Buffer().LineCount()), set_ms, paint_ms, edit_ms, read_kept_ms, read_edited_ms,
       same ? "" : "  TEXT MISMATCH");
   std::fflush(stdout);
 }

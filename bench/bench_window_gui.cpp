@@ -34,7 +34,7 @@
 #include "bench/simdjson_floor.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
-#include "shell/text_boxes.h"
+#include "shell/text_box_view.h"
 #include "shell/tree_view_box.h"
 #include "shell/work_progress.h"
 #include "text/json_text.h"

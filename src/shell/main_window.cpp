@@ -15,6 +15,7 @@
 #include "app/work_runner.h"
 #include "shell/dialogs.h"
 #include "shell/node_images.h"
+#include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_view_box.h"
 #include "shell/window_components.h"
@@ -120,11 +121,10 @@ void MainWindow::CreateControls() {
   tree_view_->setGeometry(8, 8, 198, 479);
   tree_box_ = std::make_unique<ShellTreeBox>(*tree_view_, DrawNodeImages());
 
-  source_box_ = new MultiLineBox(this);
+  source_box_ = new TextBoxView(this);
   source_box_->setObjectName(QStringLiteral("编辑框_源码框"));
+  source_box_->setAccessibleName(source_box_->objectName());
   source_box_->setGeometry(209, 8, 652, 304);
-  source_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  source_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SetTextColour(source_box_, QColor(88, 48, 224));
 
   path_box_ = new OneLineBox(this);
@@ -135,11 +135,10 @@ void MainWindow::CreateControls() {
     if (entry.group == ButtonGroup::CommandRow) AddButton(entry);
   }
 
-  display_box_ = new MultiLineBox(this);
+  display_box_ = new TextBoxView(this);
   display_box_->setObjectName(QStringLiteral("显示框"));
+  display_box_->setAccessibleName(display_box_->objectName());
   display_box_->setGeometry(210, 356, 652, 130);
-  display_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  display_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SetTextColour(display_box_, QColor(255, 0, 0));
 }
 

@@ -15,7 +15,7 @@ class Commands;
 class Dialogs;
 class FileDropRefuser;
 class FileDropTarget;
-class MultiLineBox;
+class TextBoxView;
 class OneLineBox;
 class QPushButton;
 class ShellTreeBox;
@@ -55,9 +55,9 @@ class MainWindow : public QWidget, public Toolkit {
   LongWorkRunner& Work() override;
 
   // The controls.
-  MultiLineBox* SourceBox() const { return source_box_; }
+  TextBoxView* SourceBox() const { return source_box_; }
   OneLineBox* PathBox() const { return path_box_; }
-  MultiLineBox* DisplayBox() const { return display_box_; }
+  TextBoxView* DisplayBox() const { return display_box_; }
   TreeBoxView* TreeView() const { return tree_view_; }
   ShellTreeBox& TreeItems() const { return *tree_box_; }
   // A button by its control name (按钮1, 按钮_解析按钮, ...); null for an unknown name.
@@ -93,9 +93,9 @@ class MainWindow : public QWidget, public Toolkit {
   FileDropTarget* drop_target_ = nullptr;
   FileDropRefuser* drop_refuser_ = nullptr;
   TreeBoxView* tree_view_ = nullptr;
-  MultiLineBox* source_box_ = nullptr;
+  TextBoxView* source_box_ = nullptr;
   OneLineBox* path_box_ = nullptr;
-  MultiLineBox* display_box_ = nullptr;
+  TextBoxView* display_box_ = nullptr;
   std::vector<QPushButton*> buttons_;
   std::unique_ptr<ShellTreeBox> tree_box_;
   std::unique_ptr<Commands> commands_;

@@ -66,7 +66,6 @@ TextBoxView::TextBoxView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
   viewport()->setAcceptDrops(true);
-  setAccessibleName(QStringLiteral("Text"));
   EstimateAllRows();
 }
 

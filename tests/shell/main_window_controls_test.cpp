@@ -104,16 +104,16 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
          EXPECT_EQ(formatted, Bytes(FormatJsonText(compact)));
          EXPECT_FALSE(formatted.contains("\r\r"))
              << "line breaks must read back as they were written";
-         EXPECT_GT(SourceBox()->blockCount(), 1);  // shown on several lines
+         EXPECT_GT(SourceBox()->Buffer().LineCount(), 1);  // shown on several lines
        }},
       {"按钮_压缩",
        [&] {
          SetSourceText(QString());
-         SourceBox()->insertPlainText(QStringLiteral("{\"a\":\n1}"));  // a break typed with Enter
+         SourceBox()->InsertText(QStringLiteral("{\"a\":\n1}"));  // a break typed with Enter
        },
        [&] {
          EXPECT_EQ(SourceText(), QStringLiteral("{\"a\":1}"));
-         EXPECT_EQ(SourceBox()->blockCount(), 1);
+         EXPECT_EQ(SourceBox()->Buffer().LineCount(), 1);
        }},
       {"按钮_展开",
        [&] {
@@ -136,7 +136,7 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
       {"按钮_清空J", [&] { SetSourceText(QStringLiteral("{\"a\":1}\r\n")); },
        [&] {
          EXPECT_EQ(SourceText(), QString());
-         EXPECT_EQ(SourceBox()->document()->characterCount(), 1);  // only the final paragraph mark
+         EXPECT_EQ(SourceBox()->Buffer().Length(), 0);
        }},
       {"按钮_生成代码", [&] { PathBox()->setText(QStringLiteral("value")); },
        [&] {

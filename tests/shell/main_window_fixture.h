@@ -14,6 +14,7 @@
 #include "recording_dialogs.h"
 #include "shell/main_window.h"
 #include "app/work_runner.h"
+#include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_view_box.h"
 
@@ -27,9 +28,9 @@ class MainWindowFixture : public ::testing::Test {
   void TearDown() override { window_.reset(); }
 
   MainWindow& Window() { return *window_; }
-  MultiLineBox* SourceBox() { return window_->SourceBox(); }
+  TextBoxView* SourceBox() { return window_->SourceBox(); }
   OneLineBox* PathBox() { return window_->PathBox(); }
-  MultiLineBox* DisplayBox() { return window_->DisplayBox(); }
+  TextBoxView* DisplayBox() { return window_->DisplayBox(); }
   TreeBoxView* TreeView() { return window_->TreeView(); }
   // The items behind the tree view (the window's TreeBox).
   ShellTreeBox& TreeItems() { return window_->TreeItems(); }

@@ -68,13 +68,12 @@ TEST_F(LayoutTest, EveryControlHasItsNameKindPlaceAndCaption) {
         break;
       }
       case Kind::MultiLine: {
-        auto* box = qobject_cast<QPlainTextEdit*>(control);
+        auto* box = qobject_cast<TextBoxView*>(control);
         ASSERT_NE(box, nullptr);
-        EXPECT_FALSE(box->isReadOnly());
         EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         EXPECT_TRUE(box->verticalScrollBar()->isVisible());
-        EXPECT_EQ(box->maximumBlockCount(), 0);  // no limit
+        EXPECT_EQ(box->accessibleName(), name);
         break;
       }
       case Kind::OneLine: {

@@ -1,7 +1,7 @@
-// The text buffer that is to carry the multi-line boxes reads back what the
-// box reads back today: the same edits on both, the same text and lines
-// after each. The box counts a CR LF as one position, the buffer as two, so
-// positions are carried over line by line.
+// The text buffer under the multi-line boxes reads back what the classic edit
+// box read back: the same edits on both, the same text and lines after each.
+// The box counts a CR LF as one position, the buffer as two, so positions are
+// carried over line by line.
 #include <gtest/gtest.h>
 
 #include <QTextCursor>
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "qstring_printer.h"
-#include "shell/text_boxes.h"
+#include "classic_edit_box.h"
 #include "text/text_buffer.h"
 
 namespace {
@@ -29,10 +29,10 @@ int BoxPosition(const TextBuffer& buffer, qsizetype position) {
   return static_cast<int>(box);
 }
 
-class MultiLineBoxTextBufferTest : public ::testing::Test {
+class TextBufferClassicBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    box_ = std::make_unique<MultiLineBox>();
+    box_ = std::make_unique<ClassicEditBox>();
     box_->resize(400, 300);
     box_->show();
   }
@@ -59,11 +59,11 @@ class MultiLineBoxTextBufferTest : public ::testing::Test {
     ASSERT_EQ(buffer_.LineCount(), box_->document()->blockCount());
   }
 
-  std::unique_ptr<MultiLineBox> box_;
+  std::unique_ptr<ClassicEditBox> box_;
   TextBuffer buffer_;
 };
 
-TEST_F(MultiLineBoxTextBufferTest, EditsWhereBreaksMeetReadBackAlike) {
+TEST_F(TextBufferClassicBoxTest, EditsWhereBreaksMeetReadBackAlike) {
   struct Case {
     const char* label;
     QString text;
@@ -91,7 +91,7 @@ TEST_F(MultiLineBoxTextBufferTest, EditsWhereBreaksMeetReadBackAlike) {
 
 // Random edits at caret positions of texts full of breaks, then everything
 // undone in both: an undone box still reads back as edited.
-TEST_F(MultiLineBoxTextBufferTest, RandomEditsAndUndoReadBackAlike) {
+TEST_F(TextBufferClassicBoxTest, RandomEditsAndUndoReadBackAlike) {
   const char16_t alphabet[] = {u'a',   u'\r',  u'\n', u'\r',  u'\n',  0x2028, 0x2029,
                                0xFDD0, 0xFDD1, 0,     0xD83D, 0xDE00, 0xDC00};
   std::mt19937 random(4242);
