@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +75,7 @@ TextBoxView::~TextBoxView() { ReleaseClipboardSnapshot(); }
 void TextBoxView::SetWholeText(const QString& text) {
   ReleaseClipboardSnapshot();
   buffer_.SetText(text);
+  preedit_.clear();
   caret_ = anchor_ = 0;
   EstimateAllRows();
   verticalScrollBar()->setValue(0);
@@ -85,7 +87,7 @@ void TextBoxView::SetCaretPosition(qsizetype position, bool keep_anchor) {
   if (!keep_anchor) anchor_ = caret_;
   buffer_.CloseUndoStep();
   EnsureCaretVisible();
-  viewport()->update();
+  RestartCaretBlink();
 }
 
 void TextBoxView::Select(qsizetype from, qsizetype to) {
@@ -192,6 +194,16 @@ TextBoxView::PlacedLayout TextBoxView::LayOut(qsizetype line, qsizetype window_s
   option.setTabStopDistance(8 * fontMetrics().averageCharWidth());
   placed.layout->setTextOption(option);
   placed.layout->setCacheEnabled(true);
+  if (!preedit_.isEmpty() && caret_ >= placed.start && caret_ <= placed.start + length &&
+      buffer_.LineOf(caret_) == line) {
+    placed.preedit_at = int(caret_ - placed.start);
+    placed.layout->setPreeditArea(placed.preedit_at, preedit_);
+    QTextLayout::FormatRange underline;
+    underline.start = placed.preedit_at;
+    underline.length = int(preedit_.size());
+    underline.format.setFontUnderline(true);
+    placed.layout->setFormats({underline});
+  }
   const qreal width = std::max(1, viewport()->width() - 2 * kMargin);
   placed.layout->beginLayout();
   qreal y = 0;
@@ -263,19 +275,45 @@ void TextBoxView::paintEvent(QPaintEvent* /*event*/) {
     const qsizetype to = std::min(SelectionEnd(), end);
     if (to > from) {
       QTextLayout::FormatRange range;
-      range.start = int(from - placed.start);
-      range.length = int(to - from);
+      range.start = LayoutOffset(placed, from);
+      range.length = LayoutOffset(placed, to) - range.start;
       range.format.setBackground(palette().brush(QPalette::Highlight));
       range.format.setForeground(palette().brush(QPalette::HighlightedText));
       selections.append(range);
     }
     const QPointF origin(kMargin, placed.top);
     placed.layout->draw(&painter, origin, selections);
-    if (caret_ >= placed.start && caret_ <= end && buffer_.LineOf(caret_) == placed.line) {
-      placed.layout->drawCursor(&painter, origin, int(caret_ - placed.start), 1);
+    if (caret_on_ && caret_ >= placed.start && caret_ <= end && buffer_.LineOf(caret_) == placed.line) {
+      placed.layout->drawCursor(&painter, origin, LayoutOffset(placed, caret_), 1);
     }
   }
   painted_lines_ = {shown.front().line, shown.back().line};
+}
+
+void TextBoxView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  RestartCaretBlink();
+}
+
+void TextBoxView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  RestartCaretBlink();
+}
+
+void TextBoxView::RestartCaretBlink() {
+  caret_on_ = hasFocus();
+  const int flash = QApplication::cursorFlashTime();
+  if (caret_on_ && flash > 0)
+    caret_blink_.start(flash / 2, this);
+  else
+    caret_blink_.stop();
+  viewport()->update();
+}
+
+void TextBoxView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != caret_blink_.timerId()) return QAbstractScrollArea::timerEvent(event);
+  caret_on_ = !caret_on_;
+  viewport()->update(CaretRect().adjusted(-1, 0, 1, 0));
 }
 
 void TextBoxView::resizeEvent(QResizeEvent* event) {
@@ -298,7 +336,23 @@ qsizetype TextBoxView::PositionAt(QPoint point) const {
   for (int i = 0; i < hit->layout->lineCount(); ++i) {
     if (hit->layout->lineAt(i).y() <= y) row = hit->layout->lineAt(i);
   }
-  return hit->start + row.xToCursor(point.x() - kMargin);
+  return PositionOf(*hit, row.xToCursor(point.x() - kMargin));
+}
+
+// The caret stands at its place within the composing text; other positions
+// at or after the caret come behind all of it.
+int TextBoxView::LayoutOffset(const PlacedLayout& placed, qsizetype position) const {
+  const int offset = int(position - placed.start);
+  if (placed.preedit_at < 0 || offset < placed.preedit_at) return offset;
+  if (position == caret_) return offset + preedit_caret_;
+  return offset > placed.preedit_at ? offset + int(preedit_.size()) : offset;
+}
+
+qsizetype TextBoxView::PositionOf(const PlacedLayout& placed, int offset) const {
+  if (placed.preedit_at >= 0 && offset > placed.preedit_at) {
+    offset = std::max(placed.preedit_at, offset - int(preedit_.size()));
+  }
+  return placed.start + offset;
 }
 
 QRect TextBoxView::CaretRect() const {
@@ -306,9 +360,10 @@ QRect TextBoxView::CaretRect() const {
     const qsizetype offset = caret_ - placed.start;
     if (offset < 0 || offset > placed.layout->text().size()) continue;
     if (buffer_.LineOf(caret_) != placed.line) continue;
-    const QTextLine row = placed.layout->lineForTextPosition(int(offset));
+    const int in_layout = LayoutOffset(placed, caret_);
+    const QTextLine row = placed.layout->lineForTextPosition(in_layout);
     if (!row.isValid()) continue;
-    const qreal x = row.cursorToX(int(offset)) + kMargin;
+    const qreal x = row.cursorToX(in_layout) + kMargin;
     return QRect(int(x), int(placed.top + row.y()), 1, int(row.height()));
   }
   return {};
@@ -419,6 +474,7 @@ void TextBoxView::Replace(qsizetype from, qsizetype length, QStringView text) {
   caret_ = anchor_ = from + text.size();
   EnsureCaretVisible();
   Invalidate();
+  RestartCaretBlink();
 }
 
 void TextBoxView::InsertText(QStringView text) {
@@ -530,6 +586,15 @@ void TextBoxView::inputMethodEvent(QInputMethodEvent* event) {
     }
     InsertText(event->commitString());
   }
+  if (!event->preeditString().isEmpty() && HasSelection()) InsertText({});
+  preedit_ = event->preeditString();
+  preedit_caret_ = int(preedit_.size());
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) {
+      preedit_caret_ = std::clamp(attribute.start, 0, int(preedit_.size()));
+    }
+  }
+  Invalidate();
   event->accept();
 }
 
@@ -582,6 +647,37 @@ void TextBoxView::SelectWordAt(qsizetype position) {
   while (end < around.size() && IsWordUnit(around[end])) ++end;
   if (start == end && end < around.size()) end = buffer_.NextCharacter(from + end) - from;
   Select(from + start, from + end);
+}
+
+// ---- The edit menu ----
+
+QMenu* TextBoxView::CreateEditMenu() {
+  auto* menu = new QMenu(this);
+  const auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled,
+                       auto command) {
+    QAction* action = menu->addAction(text, this, command);
+    action->setShortcut(key);
+    action->setEnabled(enabled);
+  };
+  const bool has_text = buffer_.Length() > 0;
+  add(tr("&Undo"), QKeySequence::Undo, buffer_.CanUndo(), &TextBoxView::Undo);
+  add(tr("&Redo"), QKeySequence::Redo, buffer_.CanRedo(), &TextBoxView::Redo);
+  menu->addSeparator();
+  add(tr("Cu&t"), QKeySequence::Cut, HasSelection(), &TextBoxView::Cut);
+  add(tr("&Copy"), QKeySequence::Copy, HasSelection(), [this] { Copy(); });
+  const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+  add(tr("&Paste"), QKeySequence::Paste, clipboard != nullptr && clipboard->hasText(),
+      &TextBoxView::Paste);
+  add(tr("Delete"), QKeySequence::Delete, HasSelection(), [this] { InsertText({}); });
+  menu->addSeparator();
+  add(tr("Select All"), QKeySequence::SelectAll, has_text, [this] { SelectAll(); });
+  return menu;
+}
+
+void TextBoxView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateEditMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());  // not exec: no nested event loop
 }
 
 // ---- Drops: texts only; files go to the window's drop target ----

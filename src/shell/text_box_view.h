@@ -8,6 +8,7 @@
 // its length divided by the characters that fit in a row (at least one). Lines
 // on screen are laid out exactly; the estimate only places the scroll bar.
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QPointer>
 #include <QString>
 #include <QTextLayout>
@@ -59,8 +60,16 @@ class TextBoxView : public QAbstractScrollArea {
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+  // The menu a right click opens: undo, redo, cut, copy, paste, delete and
+  // select all, each enabled when it would do something. The caller owns it.
+  QMenu* CreateEditMenu();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -79,6 +88,7 @@ class TextBoxView : public QAbstractScrollArea {
     qsizetype start = 0;  // text position of the layout's first unit
     std::unique_ptr<QTextLayout> layout;
     qreal top = 0;  // viewport y of the layout's origin
+    int preedit_at = -1;  // where the input method's text shows in it, if it does
   };
 
   qsizetype CharsPerRow() const;
@@ -95,6 +105,9 @@ class TextBoxView : public QAbstractScrollArea {
   const std::vector<PlacedLayout>& Visible() const;
   void Invalidate();
 
+  // A layout counts the input method's composing text among its offsets.
+  int LayoutOffset(const PlacedLayout& placed, qsizetype position) const;
+  qsizetype PositionOf(const PlacedLayout& placed, int offset) const;
   qsizetype PositionAt(QPoint point) const;
   QRect CaretRect() const;
   void EnsureCaretVisible();
@@ -107,6 +120,8 @@ class TextBoxView : public QAbstractScrollArea {
   void Replace(qsizetype from, qsizetype length, QStringView text);
   void AfterUndoOrRedo(const std::optional<TextChange>& change, qsizetype old_line_count);
   void ReleaseClipboardSnapshot();
+  // Shows the caret now and restarts its blinking (or stops it without focus).
+  void RestartCaretBlink();
 
   TextBuffer buffer_;
   std::vector<qsizetype> row_starts_{0, 1};  // estimated first row per line, then the total
@@ -118,5 +133,11 @@ class TextBoxView : public QAbstractScrollArea {
   mutable bool visible_valid_ = false;
   // The clipboard's lazy text, made real before the text changes.
   QPointer<LazyTextMimeData> clipboard_snapshot_;
+  // The input method's text while it is being composed, shown at the caret
+  // but not yet in the text, and the caret's place within it.
+  QString preedit_;
+  int preedit_caret_ = 0;
+  QBasicTimer caret_blink_;
+  bool caret_on_ = false;
   friend class LazyTextMimeData;
 };

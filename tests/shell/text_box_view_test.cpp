@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
 #include <QUrl>
@@ -170,14 +171,59 @@ TEST_F(TextBoxViewTest, KeysEdit) {
   }
 }
 
-TEST_F(TextBoxViewTest, InputMethodCommitsText) {
+// Composing text shows at the caret, underlined, but is not text until the
+// input method commits it.
+TEST_F(TextBoxViewTest, InputMethodComposesAtTheCaretAndCommitsText) {
   box_->SetWholeText(QStringLiteral("ab"));
   box_->SetCaretPosition(1);
-  QInputMethodEvent event(QString(), {});
-  event.setCommitString(QStringLiteral("中文"));
-  QApplication::sendEvent(box_.get(), &event);
+  PaintLayouts();
+  const int caret_x = box_->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+
+  QInputMethodEvent composing(QStringLiteral("zhong"),
+                              {{QInputMethodEvent::Cursor, 5, 1, QVariant()}});
+  QApplication::sendEvent(box_.get(), &composing);
+  PaintLayouts();
+  EXPECT_EQ(box_->WholeText(), QStringLiteral("ab"));
+  EXPECT_GT(box_->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), caret_x);
+
+  QInputMethodEvent commit(QString(), {});
+  commit.setCommitString(QStringLiteral("中文"));
+  QApplication::sendEvent(box_.get(), &commit);
+  PaintLayouts();
   EXPECT_EQ(box_->WholeText(), QStringLiteral("a中文b"));
+  EXPECT_EQ(box_->CaretPosition(), 3);
   EXPECT_TRUE(box_->inputMethodQuery(Qt::ImCursorRectangle).toRect().isValid());
+}
+
+// The right-click menu offers what applies, and its entries edit the box.
+TEST_F(TextBoxViewTest, EditMenuOffersWhatAppliesAndEdits) {
+  const auto entries = [this] {
+    std::unique_ptr<QMenu> menu(box_->CreateEditMenu());
+    QStringList enabled;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator() && action->isEnabled()) enabled << action->text().remove(u'&');
+    }
+    return enabled;
+  };
+  const auto trigger = [this](const QString& name) {
+    std::unique_ptr<QMenu> menu(box_->CreateEditMenu());
+    for (QAction* action : menu->actions()) {
+      if (action->text().remove(u'&') == name) action->trigger();
+    }
+  };
+  QApplication::clipboard()->setText(QStringLiteral("P"));
+  box_->SetWholeText(QStringLiteral("abc"));
+  EXPECT_EQ(entries(), QStringList({"Paste", "Select All"}));
+  trigger(QStringLiteral("Select All"));
+  EXPECT_EQ(entries(), QStringList({"Cut", "Copy", "Paste", "Delete", "Select All"}));
+  trigger(QStringLiteral("Paste"));
+  EXPECT_EQ(box_->WholeText(), QStringLiteral("P"));
+  EXPECT_EQ(entries(), QStringList({"Undo", "Paste", "Select All"}));
+  trigger(QStringLiteral("Undo"));
+  EXPECT_EQ(box_->WholeText(), QStringLiteral("abc"));
+  box_->Select(1, 2);
+  trigger(QStringLiteral("Delete"));
+  EXPECT_EQ(box_->WholeText(), QStringLiteral("ac"));
 }
 
 // Copy and cut of a large wrapped selection give exactly the selected units,
