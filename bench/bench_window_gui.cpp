@@ -1,6 +1,8 @@
 // The window with a large document, step by step as a person uses it: open
-// the file (jelvaro FILE), Parse to the first tree rows painted, Expand all,
-// select items, Collapse all. For each step it prints the time, and the
+// the file (jelvaro FILE) to its first screen of text, Parse to the first tree
+// rows painted, Expand all, select items, Collapse all, then scroll the source
+// box to its end, type there and read the text back; and the whole process's
+// peak resident size over all that. For each step it prints the time, and the
 // longest the window's event loop went without running (measured by a 2 ms
 // timer), beside floors measured in the same run: a memcpy of the text and
 // simdjson's parse and walk of it. Then, in a new window, the same text
@@ -15,8 +17,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -54,6 +58,23 @@ double ResidentMegabytes() {
   return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1048576.0 : 0;
 }
 
+// The process's peak resident size since the last ResetPeakResident (VmHWM).
+double PeakResidentMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
+  }
+  return 0;
+}
+
+// From here on the peak counts only what the window does, not the making of
+// the test document.
+void ResetPeakResident() {
+  QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
+  if (clear_refs.open(QIODevice::WriteOnly)) clear_refs.write("5");
+}
+
 class QuietDialogs : public Dialogs {
  public:
   void ShowMessage(const QString& text, int, const QString&) override {
@@ -71,9 +92,6 @@ class StallMeter {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       longest_ms_ = std::max(longest_ms_, since_.nsecsElapsed() / 1e6);
       since_.restart();
-      if (++ticks_ % 25 == 0) {
-        highest_resident_mb_ = std::max(highest_resident_mb_, ResidentMegabytes());
-      }
     });
     timer_.start();
   }
@@ -81,8 +99,6 @@ class StallMeter {
     since_.restart();
     longest_ms_ = 0;
   }
-  // The highest resident size seen at a tick, sampled every 50 ms.
-  double HighestResidentMb() const { return highest_resident_mb_; }
   double LongestMs() {
     longest_ms_ = std::max(longest_ms_, since_.nsecsElapsed() / 1e6);
     return longest_ms_;
@@ -92,8 +108,6 @@ class StallMeter {
   QTimer timer_;
   QElapsedTimer since_;
   double longest_ms_ = 0;
-  long ticks_ = 0;
-  double highest_resident_mb_ = 0;
 };
 
 // Runs the event loop until the window's long part is done.
@@ -222,8 +236,37 @@ void OpenFile(MainWindow& window, StallMeter& stall, const QString& path) {
   const double read_ms = std::chrono::duration<double, std::milli>(read_end - start).count();
   const double shown_ms = std::chrono::duration<double, std::milli>(shown - start).count();
   Print({"open a file: read in the background", read_ms, read_stall_ms, "<= 0.5 s"});
-  Print({"open a file: text shown in the source box", shown_ms, stall.LongestMs(),
-         "the text box's own cost"});
+  Print({"open a file: first screen of text painted", shown_ms, stall.LongestMs(), "<= 1 s"});
+}
+
+// The source box with the whole document: to its end, one keystroke there,
+// and the edited text read back as Parse reads it.
+void WorkInTheSourceBox(MainWindow& window, StallMeter& stall) {
+  TextBoxView& box = *window.SourceBox();
+  box.setFocus();
+  Print(TimeStep(window, stall, "source box: scroll to the end, painted", "<= 0.3 s", [&] {
+    box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum());
+    box.viewport()->repaint();
+  }));
+  box.SetCaretPosition(box.Buffer().Length());
+  box.viewport()->repaint();
+  Print(TimeStep(window, stall, "source box: a keystroke, painted", "<= 16 ms", [&] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(&box, &key);
+    box.viewport()->repaint();
+  }));
+  QString text;
+  Print(TimeStep(window, stall, "source box: text read at once after the edit", "<= 0.3 s",
+                 [&] { text = window.Text(EditBox::Source); }));
+  // As a person types and then, a second later, presses Parse.
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QApplication::sendEvent(&box, &key);
+  QEventLoop pause;
+  QTimer::singleShot(1000, &pause, &QEventLoop::quit);
+  pause.exec();
+  Print(TimeStep(window, stall, "source box: text read a second after the edit", "<= 0.3 s",
+                 [&] { text = window.Text(EditBox::Source); }));
+  if (!text.endsWith(u' ')) std::printf("  THE EDIT IS MISSING FROM THE TEXT READ BACK\n");
 }
 
 // As a person works: open the file, Parse, Expand all, select, Collapse all.
@@ -232,6 +275,7 @@ void OpenAndWork(const QString& path, StallMeter& stall, bool cancel) {
   MainWindow window(dialogs);
   window.show();
   QApplication::processEvents();
+  ResetPeakResident();
   OpenFile(window, stall, path);
   Print(TimeStep(window, stall, "Parse of the file just opened, rows painted", "<= 1 s",
                  [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
@@ -240,8 +284,10 @@ void OpenAndWork(const QString& path, StallMeter& stall, bool cancel) {
   SelectSpreadItems(window, stall);
   Print(TimeStep(window, stall, "Collapse all, painted", "",
                  [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
-  std::printf("  %d items; resident %.0f MB, highest seen %.0f MB\n",
-              window.TreeItems().ItemCount(), ResidentMegabytes(), stall.HighestResidentMb());
+  WorkInTheSourceBox(window, stall);
+  std::printf("  %d items; resident %.0f MB; whole process at its peak %.0f MB (target <= 1.5 GB "
+              "compact, <= 2.5 GB formatted)\n",
+              window.TreeItems().ItemCount(), ResidentMegabytes(), PeakResidentMegabytes());
   if (cancel) CancelAParse(window, stall);
 }
 

@@ -66,7 +66,7 @@ QString TextBuffer::Slice(qsizetype from, qsizetype length) const {
 QString TextBuffer::Text() const {
   if (!edited_) return texts_.Original();
   // Each break grows by at most one unit (a lone break becomes CR LF).
-  QString text(Length() + tree_.BreakCount(), Qt::Uninitialized);
+  QString text = room_.Take(Length() + tree_.BreakCount());
   auto* const begin = reinterpret_cast<char16_t*>(text.data());
   char16_t* out = begin;
   tree_.ForEachPiece(0, Length(),
@@ -126,12 +126,21 @@ qsizetype TextBuffer::LineOf(qsizetype position) const {
   return found.breaks_before + texts_.BreaksUpTo(found.piece, position - found.start);
 }
 
+// A text this large is read back after an edit into memory made ready on a
+// worker thread while the person edits; with some slack for more typing.
+void TextBuffer::PrepareRoomForText() {
+  constexpr qsizetype kRoomFrom = 4 << 20;
+  if (room_.Prepared() || Length() < kRoomFrom) return;
+  room_.Prepare(Length() + tree_.BreakCount() + Length() / 16);
+}
+
 void TextBuffer::Replace(qsizetype from, qsizetype length, QStringView text) {
   const Range range = ClipRange(from, length, Length());
   from = range.from;
   length = range.to - range.from;
   if (length == 0 && text.isEmpty()) return;
   edited_ = true;
+  PrepareRoomForText();
   redo_.clear();
   if (ContinuesTyping(from, length, text)) {
     ContinueTyping(from, text);
@@ -167,6 +176,7 @@ void TextBuffer::ContinueTyping(qsizetype from, QStringView text) {
 
 std::optional<TextChange> TextBuffer::Undo() {
   if (undo_.empty()) return std::nullopt;
+  PrepareRoomForText();
   UndoStep step = std::move(undo_.back());
   undo_.pop_back();
   PieceTree::Cuts cuts;
@@ -183,6 +193,7 @@ std::optional<TextChange> TextBuffer::Undo() {
 
 std::optional<TextChange> TextBuffer::Redo() {
   if (redo_.empty()) return std::nullopt;
+  PrepareRoomForText();
   UndoStep step = std::move(redo_.back());
   redo_.pop_back();
   PieceTree::Cuts cuts;

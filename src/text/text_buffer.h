@@ -34,6 +34,7 @@
 
 #include "text/piece_texts.h"
 #include "text/piece_tree.h"
+#include "text/text_room.h"
 
 // What an undo or a redo changed: at `from`, `removed` units made way for
 // `inserted` units.
@@ -102,6 +103,7 @@ class TextBuffer {
     PieceTree::Cuts cuts;
   };
 
+  void PrepareRoomForText();
   bool ContinuesTyping(qsizetype from, qsizetype length, QStringView text) const;
   void ContinueTyping(qsizetype from, QStringView text);
   qsizetype BreakLengthBefore(qsizetype line_end, qsizetype line_start) const;
@@ -109,6 +111,8 @@ class TextBuffer {
 
   PieceTexts texts_;
   PieceTree tree_;
+  // Room for the next Text() after an edit, for large texts (see text_room.h).
+  mutable TextRoom room_;
   bool edited_ = false;
   bool typing_open_ = false;
   std::vector<UndoStep> undo_;
