@@ -1,5 +1,7 @@
 #include "shell/text_box_view.h"
 
+#include "shell/text_box_accessible.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -59,6 +61,8 @@ class LazyTextMimeData : public QMimeData {
 };
 
 TextBoxView::TextBoxView(QWidget* parent) : QAbstractScrollArea(parent) {
+  static const bool accessible_installed = (TextBoxAccessible::Install(), true);
+  (void)accessible_installed;
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::StrongFocus);
@@ -74,12 +78,14 @@ TextBoxView::~TextBoxView() { ReleaseClipboardSnapshot(); }
 
 void TextBoxView::SetWholeText(const QString& text) {
   ReleaseClipboardSnapshot();
+  const QString old_text = QAccessible::isActive() ? WholeText() : QString();
   buffer_.SetText(text);
   preedit_.clear();
   caret_ = anchor_ = 0;
   EstimateAllRows();
   verticalScrollBar()->setValue(0);
   Invalidate();
+  AnnounceChange(0, old_text, text);
 }
 
 void TextBoxView::SetCaretPosition(qsizetype position, bool keep_anchor) {
@@ -88,6 +94,7 @@ void TextBoxView::SetCaretPosition(qsizetype position, bool keep_anchor) {
   buffer_.CloseUndoStep();
   EnsureCaretVisible();
   RestartCaretBlink();
+  AnnounceCaret();
 }
 
 void TextBoxView::Select(qsizetype from, qsizetype to) {
@@ -355,12 +362,12 @@ qsizetype TextBoxView::PositionOf(const PlacedLayout& placed, int offset) const 
   return placed.start + offset;
 }
 
-QRect TextBoxView::CaretRect() const {
+QRect TextBoxView::PositionRect(qsizetype position) const {
   for (const PlacedLayout& placed : Visible()) {
-    const qsizetype offset = caret_ - placed.start;
+    const qsizetype offset = position - placed.start;
     if (offset < 0 || offset > placed.layout->text().size()) continue;
-    if (buffer_.LineOf(caret_) != placed.line) continue;
-    const int in_layout = LayoutOffset(placed, caret_);
+    if (buffer_.LineOf(position) != placed.line) continue;
+    const int in_layout = LayoutOffset(placed, position);
     const QTextLine row = placed.layout->lineForTextPosition(in_layout);
     if (!row.isValid()) continue;
     const qreal x = row.cursorToX(in_layout) + kMargin;
@@ -369,14 +376,14 @@ QRect TextBoxView::CaretRect() const {
   return {};
 }
 
-// Scrolls so that the caret's row is on screen, by the row estimate when it
-// is far away.
-void TextBoxView::EnsureCaretVisible() {
-  const QRect rect = CaretRect();
+// Scrolls so that the row of `position` is on screen, by the row estimate
+// when it is far away.
+void TextBoxView::EnsureVisible(qsizetype position) {
+  const QRect rect = PositionRect(position);
   if (rect.isValid() && rect.top() >= 0 && rect.bottom() < viewport()->height()) return;
-  const PlacedLayout around = LayOutAround(caret_);
+  const PlacedLayout around = LayOutAround(position);
   const qsizetype line_start = buffer_.LineStart(around.line);
-  const QTextLine row = around.layout->lineForTextPosition(int(caret_ - around.start));
+  const QTextLine row = around.layout->lineForTextPosition(int(position - around.start));
   qsizetype caret_row = row_starts_[size_t(around.line)] + std::max(0, row.lineNumber());
   if (around.start > line_start) caret_row += (around.start - line_start) / CharsPerRow();
   QScrollBar* bar = verticalScrollBar();
@@ -468,6 +475,7 @@ bool TextBoxView::MoveCaretByKey(QKeyEvent* event) {
 
 void TextBoxView::Replace(qsizetype from, qsizetype length, QStringView text) {
   ReleaseClipboardSnapshot();
+  const QString removed = QAccessible::isActive() ? buffer_.Slice(from, length) : QString();
   const qsizetype old_lines = buffer_.LineCount();
   buffer_.Replace(from, length, text);
   ReestimateAfterChange(from, text.size(), old_lines);
@@ -475,6 +483,23 @@ void TextBoxView::Replace(qsizetype from, qsizetype length, QStringView text) {
   EnsureCaretVisible();
   Invalidate();
   RestartCaretBlink();
+  AnnounceChange(from, removed, text.toString());
+  AnnounceCaret();
+}
+
+// Tells assistive technology what changed; nothing is made when none listens.
+void TextBoxView::AnnounceChange(qsizetype from, const QString& removed, const QString& inserted) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleTextUpdateEvent event(this, int(from), removed, inserted);
+  QAccessible::updateAccessibility(&event);
+}
+
+void TextBoxView::AnnounceCaret() {
+  if (!QAccessible::isActive()) return;
+  QAccessibleTextCursorEvent caret(this, int(caret_));
+  QAccessible::updateAccessibility(&caret);
+  QAccessibleTextSelectionEvent selection(this, int(SelectionStart()), int(SelectionEnd()));
+  QAccessible::updateAccessibility(&selection);
 }
 
 void TextBoxView::InsertText(QStringView text) {
@@ -520,6 +545,11 @@ void TextBoxView::AfterUndoOrRedo(const std::optional<TextChange>& change,
   caret_ = anchor_ = change->from + change->inserted;
   EnsureCaretVisible();
   Invalidate();
+  // What an undo took out is gone from the buffer; the reader gets what came in.
+  if (QAccessible::isActive()) {
+    AnnounceChange(change->from, QString(), buffer_.Slice(change->from, change->inserted));
+  }
+  AnnounceCaret();
 }
 
 // The clipboard may still hold a lazy text of ours: it takes its text now,

@@ -60,6 +60,14 @@ class TextBoxView : public QAbstractScrollArea {
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+  // The caret's rectangle for a caret at `position`, in viewport pixels; an
+  // empty one when that position is not on screen.
+  QRect PositionRect(qsizetype position) const;
+  // The text position nearest a viewport point.
+  qsizetype PositionAt(QPoint point) const;
+  // Scrolls so that `position` is on screen; the caret stays.
+  void EnsureVisible(qsizetype position);
+
   // The menu a right click opens: undo, redo, cut, copy, paste, delete and
   // select all, each enabled when it would do something. The caller owns it.
   QMenu* CreateEditMenu();
@@ -108,9 +116,8 @@ class TextBoxView : public QAbstractScrollArea {
   // A layout counts the input method's composing text among its offsets.
   int LayoutOffset(const PlacedLayout& placed, qsizetype position) const;
   qsizetype PositionOf(const PlacedLayout& placed, int offset) const;
-  qsizetype PositionAt(QPoint point) const;
-  QRect CaretRect() const;
-  void EnsureCaretVisible();
+  QRect CaretRect() const { return PositionRect(caret_); }
+  void EnsureCaretVisible() { EnsureVisible(caret_); }
   qsizetype RowNeighbour(qsizetype position, int rows) const;
   qsizetype RowEdge(qsizetype position, bool end) const;
   bool MoveCaretByKey(QKeyEvent* event);
@@ -120,6 +127,8 @@ class TextBoxView : public QAbstractScrollArea {
   void Replace(qsizetype from, qsizetype length, QStringView text);
   void AfterUndoOrRedo(const std::optional<TextChange>& change, qsizetype old_line_count);
   void ReleaseClipboardSnapshot();
+  void AnnounceChange(qsizetype from, const QString& removed, const QString& inserted);
+  void AnnounceCaret();
   // Shows the caret now and restarts its blinking (or stops it without focus).
   void RestartCaretBlink();
 
