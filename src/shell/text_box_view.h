@@ -75,6 +75,8 @@ class TextBoxView : public QAbstractScrollArea {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  // Tab types a tab, as in a classic multi-line edit box, not a focus move.
+  bool focusNextPrevChild(bool /*next*/) override { return false; }
   void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;

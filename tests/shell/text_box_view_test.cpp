@@ -115,6 +115,9 @@ TEST_F(TextBoxViewTest, KeysEdit) {
   const Case cases[] = {
       {"typing", QStringLiteral("ab"), 1, [](TextBoxViewTest* t) { t->Type(QStringLiteral("xy")); },
        QStringLiteral("axyb")},
+      {"Tab types a tab", QStringLiteral("ab"), 1,
+       [](TextBoxViewTest* t) { t->Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")); },
+       QStringLiteral("a\tb")},
       {"Enter gives CR LF", QStringLiteral("ab"), 1,
        [](TextBoxViewTest* t) { t->Key(Qt::Key_Return); }, QStringLiteral("a\r\nb")},
       {"Enter deep in a long line breaks it there and nowhere else", LongLine(3000), 1999,
