@@ -35,6 +35,9 @@ struct ButtonEntry {
   int tip_order;  // tips are attached in this order, from 1
   const char* tip;
   void (Commands::*command)();
+  // A key sequence (QKeySequence's portable text) that runs the command from
+  // anywhere in the window; null for none.
+  const char* shortcut = nullptr;
 };
 
 namespace {
@@ -50,11 +53,11 @@ constexpr ButtonEntry kButtons[] = {
     {"按钮1", "数1", QRect(420, kButtonTop, 30, kButtonHeight), ButtonGroup::Samples, 1, "源文件1",
      &Commands::LoadSample1},
     {"按钮_解析按钮", "解析", QRect(493, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 3,
-     "JSON解析", &Commands::Parse},
+     "JSON解析", &Commands::Parse, "F5"},
     {"按钮_格式化文本", "格式", QRect(545, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow,
-     4, "源文本格式化展开", &Commands::Format},
+     4, "源文本格式化展开", &Commands::Format, "Ctrl+Shift+F"},
     {"按钮_压缩", "压缩", QRect(600, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 5,
-     "源文本格式化收缩", &Commands::Compress},
+     "源文本格式化收缩", &Commands::Compress, "Ctrl+Shift+M"},
     {"按钮_展开", "展开", QRect(652, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 6,
      "视图展开", &Commands::ExpandAll},
     {"按钮_收缩", "收缩", QRect(704, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 7,
@@ -62,7 +65,7 @@ constexpr ButtonEntry kButtons[] = {
     {"按钮_清空J", "清空", QRect(756, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 8,
      "清空源代码文件", &Commands::Clear},
     {"按钮_生成代码", "生成E源", QRect(808, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow,
-     9, "生成E格式代码", &Commands::GenerateSnippet},
+     9, "生成E格式代码", &Commands::GenerateSnippet, "Ctrl+G"},
 };
 
 void SetTextColour(QWidget* box, QColor colour) {
@@ -170,8 +173,12 @@ void MainWindow::AttachTips() {
 
 void MainWindow::BindEvents() {
   for (const ButtonEntry& entry : kButtons) {
-    connect(Button(QString::fromUtf8(entry.name)), &QPushButton::clicked, this,
-            [this, command = entry.command] { (commands_.get()->*command)(); });
+    const auto run = [this, command = entry.command] { (commands_.get()->*command)(); };
+    connect(Button(QString::fromUtf8(entry.name)), &QPushButton::clicked, this, run);
+    if (entry.shortcut != nullptr) {
+      connect(new QShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)), this),
+              &QShortcut::activated, this, run);
+    }
   }
   // Event 0 of the tree box: the current item changed, by mouse or keyboard.
   connect(tree_view_, &TreeBoxView::CurrentItemChanged, this, [this] { OnCurrentItemChanged(); });

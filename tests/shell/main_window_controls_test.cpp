@@ -1,6 +1,6 @@
 // Each control of the window reaches its command: every button by a real
-// mouse click, the tree box's event 0 by its keys, files dropped on the source
-// box, and Ctrl+O. What each command does is tested on the in-memory toolkit
+// mouse click and, where it has one, by its shortcut; the tree box's event 0
+// by its keys, files dropped on the source box, and Ctrl+O. What each command does is tested on the in-memory toolkit
 // (tests/app); here one effect per control shows that its command ran.
 #include <QDropEvent>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/sample_documents.h"
@@ -146,7 +147,15 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
        },
        1},
   };
+  // The buttons whose command a key also runs, from wherever the focus is.
+  const std::map<std::string, QKeyCombination> shortcuts = {
+      {"按钮_解析按钮", QKeyCombination(Qt::Key_F5)},
+      {"按钮_格式化文本", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_F)},
+      {"按钮_压缩", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_M)},
+      {"按钮_生成代码", QKeyCombination(Qt::ControlModifier, Qt::Key_G)},
+  };
   QSet<QString> tested;
+  int by_key = 0;
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(c.button);
     c.arrange();
@@ -155,7 +164,19 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
     c.expect();
     EXPECT_EQ(Messages().size(), c.messages);
     tested.insert(QString::fromUtf8(c.button));
+
+    const auto shortcut = shortcuts.find(c.button);
+    if (shortcut == shortcuts.end()) continue;
+    SCOPED_TRACE("by its shortcut");
+    c.arrange();
+    Recorder().messages.clear();
+    QWidget* focus = by_key++ % 2 == 0 ? static_cast<QWidget*>(SourceBox()) : TreeView();
+    QTest::keyClick(focus, shortcut->second.key(), shortcut->second.keyboardModifiers());
+    WaitForWork();
+    c.expect();
+    EXPECT_EQ(Messages().size(), c.messages);
   }
+  EXPECT_EQ(by_key, static_cast<int>(shortcuts.size()));
   // No button of the window is left out.
   for (QPushButton* button : Window().findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
     EXPECT_TRUE(tested.contains(button->objectName())) << button->objectName().toStdString();
