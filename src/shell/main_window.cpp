@@ -46,6 +46,14 @@ namespace {
 constexpr int kButtonTop = 321;
 constexpr int kButtonHeight = 25;
 
+// How a control follows the window when it grows beyond its first size.
+enum ControlFollows : unsigned {
+  kGrowsDown = 1,   // its height takes the extra height
+  kGrowsRight = 2,  // its width takes the extra width
+  kMovesDown = 4,   // it keeps its distance from the bottom
+  kMovesRight = 8,  // it keeps its distance from the right
+};
+
 // Every button, in the order of the layout.
 constexpr ButtonEntry kButtons[] = {
     {"按钮2", "数2", QRect(454, kButtonTop, 35, kButtonHeight), ButtonGroup::Samples, 2, "源文件2",
@@ -88,7 +96,9 @@ MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dia
   setWindowTitle(QString::fromUtf8(kMainWindowCaption));
   // Until the frame is known the client area takes the whole place.
   move(kMainWindowLeft, kMainWindowTop);
-  resize(kMainWindowWidth, kMainWindowHeight);
+  first_client_size_ = QSize(kMainWindowWidth, kMainWindowHeight);
+  setMinimumSize(first_client_size_);
+  resize(first_client_size_);
   CreateControls();
   commands_ = std::make_unique<Commands>(*this);
   runner_ = std::make_unique<WorkRunner>();
@@ -102,8 +112,33 @@ MainWindow::~MainWindow() = default;
 void MainWindow::AddButton(const ButtonEntry& entry) {
   auto* button = new QPushButton(QString::fromUtf8(entry.caption), this);
   button->setObjectName(QString::fromUtf8(entry.name));
-  button->setGeometry(entry.place);
+  // Every button sits in the row under the source box, which moves down with
+  // the box's bottom; the path box takes the extra width, so the buttons keep
+  // to the right.
+  Place(button, entry.place, kMovesDown | kMovesRight);
   buttons_.push_back(button);
+}
+
+void MainWindow::Place(QWidget* control, const QRect& place, unsigned follows) {
+  control->setGeometry(place);
+  placed_.push_back(PlacedControl{control, place, follows});
+}
+
+void MainWindow::LayOutControls() {
+  const QSize extra = (size() - first_client_size_).expandedTo(QSize(0, 0));
+  for (const PlacedControl& placed : placed_) {
+    QRect place = placed.place;
+    if (placed.follows & kGrowsDown) place.setHeight(place.height() + extra.height());
+    if (placed.follows & kGrowsRight) place.setWidth(place.width() + extra.width());
+    if (placed.follows & kMovesDown) place.translate(0, extra.height());
+    if (placed.follows & kMovesRight) place.translate(extra.width(), 0);
+    placed.control->setGeometry(place);
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutControls();
 }
 
 void MainWindow::CreateControls() {
@@ -121,18 +156,18 @@ void MainWindow::CreateControls() {
   tree_view_ = new TreeBoxView(this);
   tree_view_->setObjectName(QStringLiteral("树型框"));
   tree_view_->setAccessibleName(tree_view_->objectName());
-  tree_view_->setGeometry(8, 8, 198, 479);
+  Place(tree_view_, QRect(8, 8, 198, 479), kGrowsDown);
   tree_box_ = std::make_unique<ShellTreeBox>(*tree_view_, DrawNodeImages());
 
   source_box_ = new TextBoxView(this);
   source_box_->setObjectName(QStringLiteral("编辑框_源码框"));
   source_box_->setAccessibleName(source_box_->objectName());
-  source_box_->setGeometry(209, 8, 652, 304);
+  Place(source_box_, QRect(209, 8, 652, 304), kGrowsDown | kGrowsRight);
   SetTextColour(source_box_, QColor(88, 48, 224));
 
   path_box_ = new OneLineBox(this);
   path_box_->setObjectName(QStringLiteral("输出框"));
-  path_box_->setGeometry(209, 321, 208, 25);
+  Place(path_box_, QRect(209, 321, 208, 25), kMovesDown | kGrowsRight);
 
   for (const ButtonEntry& entry : kButtons) {
     if (entry.group == ButtonGroup::CommandRow) AddButton(entry);
@@ -141,7 +176,7 @@ void MainWindow::CreateControls() {
   display_box_ = new TextBoxView(this);
   display_box_->setObjectName(QStringLiteral("显示框"));
   display_box_->setAccessibleName(display_box_->objectName());
-  display_box_->setGeometry(210, 356, 652, 130);
+  Place(display_box_, QRect(210, 356, 652, 130), kMovesDown | kGrowsRight);
   SetTextColour(display_box_, QColor(255, 0, 0));
 }
 
@@ -225,8 +260,10 @@ void MainWindow::PlaceFrame() {
   const QMargins frame = windowHandle()->frameMargins();
   if (frame.isNull()) return;  // no frame (yet): the client area is the place
   frame_placed_ = true;
-  resize(kMainWindowWidth - frame.left() - frame.right(),
-         kMainWindowHeight - frame.top() - frame.bottom());
+  first_client_size_ = QSize(kMainWindowWidth - frame.left() - frame.right(),
+                             kMainWindowHeight - frame.top() - frame.bottom());
+  setMinimumSize(first_client_size_);
+  resize(first_client_size_);
   move(kMainWindowLeft, kMainWindowTop);  // move() places the frame
 }
 

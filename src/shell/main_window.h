@@ -74,10 +74,16 @@ class MainWindow : public QWidget, public Toolkit {
  protected:
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateControls();
   void AddButton(const ButtonEntry& entry);
+  // Puts a control at its place in the window at its first size, and records
+  // how it follows the window as it grows (a set of ControlFollows flags).
+  void Place(QWidget* control, const QRect& place, unsigned follows);
+  // Every control at its place for the window's present size.
+  void LayOutControls();
   // The created handler: visual style, drop target, tips.
   void OnCreated();
   void AttachTips();
@@ -104,4 +110,12 @@ class MainWindow : public QWidget, public Toolkit {
   std::unique_ptr<WorkRunner> runner_;
   WorkProgressDialog* progress_ = nullptr;
   bool frame_placed_ = false;
+  struct PlacedControl {
+    QWidget* control;
+    QRect place;  // at the first size
+    unsigned follows;
+  };
+  std::vector<PlacedControl> placed_;
+  // The client size the window opens with, which is also its least size.
+  QSize first_client_size_;
 };

@@ -95,8 +95,44 @@ TEST_F(LayoutTest, EveryControlHasItsNameKindPlaceAndCaption) {
   EXPECT_EQ(Window().layout(), nullptr);
 }
 
-TEST_F(LayoutTest, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
+// The first size is also the least: made smaller, the window keeps it and
+// every control keeps its place.
+TEST_F(LayoutTest, TheFirstSizeIsTheLeast) {
+  const QSize first = Window().size();
+  EXPECT_EQ(Window().minimumSize(), first);
   Window().resize(400, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(Window().size(), first);
+  for (const ControlCase& c : kControls) {
+    EXPECT_EQ(Window().findChild<QWidget*>(QString::fromUtf8(c.name))->geometry(), c.place)
+        << c.name;
+  }
+}
+
+// Grown, the tree box takes the extra height, the source box the extra width
+// and height, the row of the path box and the buttons stays under the source
+// box with the path box taking the extra width, and the display box takes the
+// extra width at its own height. Back at the first size, all is as it was.
+TEST_F(LayoutTest, ControlsFollowTheWindowAsItGrows) {
+  const QSize first = Window().size();
+  const int wider = 300;
+  const int taller = 200;
+  const auto grown = [&](const char* name, QRect place) {
+    const std::string control = name;
+    if (control == "树型框") return place.adjusted(0, 0, 0, taller);
+    if (control == "编辑框_源码框") return place.adjusted(0, 0, wider, taller);
+    if (control == "输出框") return place.adjusted(0, taller, wider, taller);
+    if (control == "显示框") return place.adjusted(0, taller, wider, taller);
+    return place.translated(wider, taller);  // the buttons
+  };
+  Window().resize(first + QSize(wider, taller));
+  QApplication::processEvents();
+  for (const ControlCase& c : kControls) {
+    EXPECT_EQ(Window().findChild<QWidget*>(QString::fromUtf8(c.name))->geometry(),
+              grown(c.name, c.place))
+        << c.name;
+  }
+  Window().resize(first);
   QApplication::processEvents();
   for (const ControlCase& c : kControls) {
     EXPECT_EQ(Window().findChild<QWidget*>(QString::fromUtf8(c.name))->geometry(), c.place)
