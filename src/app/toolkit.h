@@ -32,6 +32,10 @@ class Toolkit {
 
   virtual TreeBox& Tree() = 0;
 
+  // Points at a place in the source box's text (a UTF-16 offset): the caret
+  // goes there and its line stands out until the text changes.
+  virtual void MarkSourcePlace(qsizetype offset) = 0;
+
   // Shows a message box with no owner window; its result is never used.
   virtual void MessageBox(const QString& text, int flags, const QString& title) = 0;
   // True when the clipboard took the text.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "tree/code_snippet.h"
+#include "document/json_syntax.h"
 #include "tree/selection_path.h"
 #include "tree/viewed_document.h"
 
@@ -27,6 +28,7 @@ void TreeCommands::Parse() {
   // end, so a cancelled Parse leaves the tree box as it was.
   struct Outcome {
     ScriptErrorInfo error;
+    qsizetype error_offset = -1;  // where the error's line and column point, when they do
     TreeStore items;
   };
   auto outcome = std::make_shared<Outcome>();
@@ -35,20 +37,29 @@ void TreeCommands::Parse() {
                [source, outcome](ViewedDocument& document, WorkProgress& progress) {
                  document.Load(source);
                  outcome->error = document.Error();
+                 if (outcome->error.Number != 0 && outcome->error.Line > 0) {
+                   outcome->error_offset = OffsetInText(
+                       source, TextPosition{outcome->error.Line, outcome->error.Column});
+                 }
                  progress.Report(500);
                  if (outcome->error.Number == 0 && !progress.Cancelled()) {
                    document.BuildTree(outcome->items);
                  }
                },
-               [this, outcome] { ShowParsed(outcome->error, outcome->items); }});
+               [this, outcome] {
+                 ShowParsed(outcome->error, outcome->error_offset, outcome->items);
+               }});
 }
 
-void TreeCommands::ShowParsed(const ScriptErrorInfo& error, TreeStore& items) {
+void TreeCommands::ShowParsed(const ScriptErrorInfo& error, qsizetype error_offset,
+                              TreeStore& items) {
   TreeBox& tree = toolkit_.Tree();
   // The JSON text null loads as false too, but without a script error: it is
   // JSON that lists nothing, like a number or {}, and gives an empty tree.
   if (error.Number != 0) {
     tree.Clear();
+    // Before the message, so that the place shows behind it.
+    if (error_offset >= 0) toolkit_.MarkSourcePlace(error_offset);
     toolkit_.MessageBox(
         QStringLiteral("解析失败，源文件不是有效的JSON：第 %1 行，第 %2 列有错误!!!")
             .arg(error.Line)

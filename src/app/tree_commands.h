@@ -28,7 +28,7 @@ class TreeCommands {
   void GenerateSnippet();
 
  private:
-  void ShowParsed(const ScriptErrorInfo& error, TreeStore& items);
+  void ShowParsed(const ScriptErrorInfo& error, qsizetype error_offset, TreeStore& items);
 
   Toolkit& toolkit_;
 };

@@ -239,23 +239,44 @@ class Scanner {
 
 JsonSyntaxError FindJsonSyntaxError(QStringView text) { return Scanner(text).Run(); }
 
+namespace {
+
+// The position after unit i, from the position before it.
+void StepOver(QStringView text, qsizetype i, TextPosition& position) {
+  const char16_t c = text[i].unicode();
+  if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) {
+    ++position.line;
+    position.column = 1;
+  } else if (c == u'\r') {
+    // the CR of a CR LF: the LF ends the line
+  } else if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1].unicode())) {
+    // second half of a character already counted
+  } else {
+    ++position.column;
+  }
+}
+
+}  // namespace
+
 TextPosition PositionInText(QStringView text, qsizetype offset) {
   TextPosition position;
   const qsizetype end = std::min(offset, text.size());
-  for (qsizetype i = 0; i < end; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) {
-      ++position.line;
-      position.column = 1;
-    } else if (c == u'\r') {
-      // the CR of a CR LF: the LF ends the line
-    } else if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1].unicode())) {
-      // second half of a character already counted
-    } else {
-      ++position.column;
-    }
-  }
+  for (qsizetype i = 0; i < end; ++i) StepOver(text, i, position);
   return position;
+}
+
+qsizetype OffsetInText(QStringView text, TextPosition wanted) {
+  TextPosition position;
+  qsizetype line_end = 0;  // the first offset of the latest position seen on the line
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (position.line == wanted.line && position.column >= wanted.column) return i;
+    if (position.line > wanted.line) return line_end;
+    const TextPosition before = position;
+    StepOver(text, i, position);
+    const bool moved = position.line != before.line || position.column != before.column;
+    if (moved && position.line == wanted.line) line_end = i + 1;
+  }
+  return text.size();
 }
 
 namespace {

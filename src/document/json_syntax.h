@@ -24,6 +24,10 @@ struct TextPosition {
 };
 
 TextPosition PositionInText(QStringView text, qsizetype offset);
+// The first offset that PositionInText puts at `position`. A column past its
+// line's end gives the end of that line; a line past the text's last gives
+// the text's end.
+qsizetype OffsetInText(QStringView text, TextPosition position);
 
 // What a load of the text reports for the error the scanner found: Number 1,
 // Source "SyntaxError", what is wrong, its line and column, and the text of

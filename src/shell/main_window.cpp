@@ -295,6 +295,11 @@ void MainWindow::SetText(EditBox box, const QString& text) {
 
 TreeBox& MainWindow::Tree() { return *tree_box_; }
 
+void MainWindow::MarkSourcePlace(qsizetype offset) {
+  source_box_->MarkPlace(offset);
+  source_box_->setFocus();
+}
+
 void MainWindow::MessageBox(const QString& text, int flags, const QString& title) {
   dialogs_.ShowMessage(text, flags, title);
 }

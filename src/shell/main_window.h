@@ -49,6 +49,7 @@ class MainWindow : public QWidget, public Toolkit {
   QString Text(EditBox box) const override;
   void SetText(EditBox box, const QString& text) override;
   TreeBox& Tree() override;
+  void MarkSourcePlace(qsizetype offset) override;
   void MessageBox(const QString& text, int flags, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
   QString OpenFileName(const QString& title) override;

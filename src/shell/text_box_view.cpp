@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kMargin = 4;
+// The background of a line that a message points at (a parse error's line).
+constexpr QColor kMarkedLineColour(255, 228, 228);
 // How far back from an estimated offset a long line's window looks for a
 // blank or comma to start at, so that its first row starts like a wrapped row.
 constexpr qsizetype kBreakSearch = 256;
@@ -81,6 +83,7 @@ void TextBoxView::SetWholeText(const QString& text) {
   const QString old_text = QAccessible::isActive() ? WholeText() : QString();
   buffer_.SetText(text);
   preedit_.clear();
+  marked_line_ = -1;
   caret_ = anchor_ = 0;
   EstimateAllRows();
   verticalScrollBar()->setValue(0);
@@ -95,6 +98,12 @@ void TextBoxView::SetCaretPosition(qsizetype position, bool keep_anchor) {
   EnsureCaretVisible();
   RestartCaretBlink();
   AnnounceCaret();
+}
+
+void TextBoxView::MarkPlace(qsizetype position) {
+  SetCaretPosition(position);
+  marked_line_ = buffer_.LineOf(caret_);
+  viewport()->update();
 }
 
 void TextBoxView::Select(qsizetype from, qsizetype to) {
@@ -289,6 +298,11 @@ void TextBoxView::paintEvent(QPaintEvent* /*event*/) {
       selections.append(range);
     }
     const QPointF origin(kMargin, placed.top);
+    if (placed.line == marked_line_) {
+      const QRectF line_rect(0, placed.top, viewport()->width(),
+                             placed.layout->boundingRect().height());
+      painter.fillRect(line_rect, kMarkedLineColour);
+    }
     placed.layout->draw(&painter, origin, selections);
     if (caret_on_ && caret_ >= placed.start && caret_ <= end && buffer_.LineOf(caret_) == placed.line) {
       placed.layout->drawCursor(&painter, origin, LayoutOffset(placed, caret_), 1);
@@ -478,6 +492,7 @@ void TextBoxView::Replace(qsizetype from, qsizetype length, QStringView text) {
   const QString removed = QAccessible::isActive() ? buffer_.Slice(from, length) : QString();
   const qsizetype old_lines = buffer_.LineCount();
   buffer_.Replace(from, length, text);
+  marked_line_ = -1;
   ReestimateAfterChange(from, text.size(), old_lines);
   caret_ = anchor_ = from + text.size();
   EnsureCaretVisible();
@@ -541,6 +556,7 @@ void TextBoxView::Redo() {
 void TextBoxView::AfterUndoOrRedo(const std::optional<TextChange>& change,
                                   qsizetype old_line_count) {
   if (!change) return;
+  marked_line_ = -1;
   ReestimateAfterChange(change->from, change->inserted, old_line_count);
   caret_ = anchor_ = change->from + change->inserted;
   EnsureCaretVisible();

@@ -42,6 +42,12 @@ class TextBoxView : public QAbstractScrollArea {
   bool HasSelection() const { return caret_ != anchor_; }
   QString SelectedText() const;
 
+  // Puts the caret at `position`, scrolled into view, and makes its line
+  // stand out until the text changes.
+  void MarkPlace(qsizetype position);
+  // The line that stands out; -1 for none.
+  qsizetype MarkedLine() const { return marked_line_; }
+
   // The edit commands, as the keys give them.
   void InsertText(QStringView text);
   void Copy() const;
@@ -148,6 +154,7 @@ class TextBoxView : public QAbstractScrollArea {
   // but not yet in the text, and the caret's place within it.
   QString preedit_;
   int preedit_caret_ = 0;
+  qsizetype marked_line_ = -1;
   QBasicTimer caret_blink_;
   bool caret_on_ = false;
   friend class LazyTextMimeData;

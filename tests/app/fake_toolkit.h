@@ -96,6 +96,9 @@ class FakeToolkit : public Toolkit {
   }
   void SetText(EditBox box, const QString& text) override { texts[static_cast<int>(box)] = text; }
   TreeBox& Tree() override { return tree; }
+  void MarkSourcePlace(qsizetype offset) override {
+    marked_source_places.push_back({offset, static_cast<int>(messages.size())});
+  }
   void MessageBox(const QString& text, int flags, const QString& title) override {
     messages.push_back({text, flags, title, tree.ItemCount()});
   }
@@ -121,6 +124,13 @@ class FakeToolkit : public Toolkit {
   mutable QString path_when_source_read;
   CountingTreeStore tree;
   std::vector<ShownMessage> messages;
+  // Every place marked in the source text, with the message boxes shown before it.
+  struct MarkedPlace {
+    qsizetype offset;
+    int messages_before;
+    bool operator==(const MarkedPlace&) const = default;
+  };
+  std::vector<MarkedPlace> marked_source_places;
   // Every text offered to the clipboard, and those it took.
   std::vector<QString> clipboard_offers;
   std::vector<QString> clipboard;

@@ -87,8 +87,16 @@ TEST(ParseCommand, EmptySourceClearsTheTreeThenSaysSo) {
   EXPECT_EQ(toolkit.messages[0].items_when_shown, 0);
 }
 
+// The message names the line and column, and the source box's caret goes to
+// that place (the offset where the error is), before the message shows.
 TEST(ParseCommand, TextThatIsNotJsonClearsTheTreeAndGivesWhereTheErrorIs) {
-  for (const char* source : {"{a: 1}", "{\"a\": 1,}", "   ", "[1, 2", "{\"a\":\n\n  tru}"}) {
+  const struct {
+    const char* source;
+    qsizetype place;
+  } cases[] = {
+      {"{a: 1}", 1}, {"{\"a\": 1,}", 8}, {"   ", 3}, {"[1, 2", 5}, {"{\"a\":\n\n  tru}", 9},
+  };
+  for (const auto& [source, place] : cases) {
     FakeToolkit toolkit;
     TreeCommands commands(toolkit);
     toolkit.tree.AddItem(-1, "old", 1);
@@ -110,6 +118,9 @@ TEST(ParseCommand, TextThatIsNotJsonClearsTheTreeAndGivesWhereTheErrorIs) {
         << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(QStringLiteral("第 %1 列").arg(error.Column)))
         << box.text.toStdString();
+    EXPECT_EQ(toolkit.marked_source_places,
+              std::vector<FakeToolkit::MarkedPlace>({{place, 0}}))
+        << source;
   }
 }
 
@@ -122,6 +133,7 @@ TEST(ParseCommand, JsonThatListsNothingGivesAnEmptyTreeAndNoMessage) {
     commands.Parse();
     EXPECT_EQ(toolkit.tree.ItemCount(), 0) << source;
     EXPECT_TRUE(toolkit.messages.empty()) << source;
+    EXPECT_TRUE(toolkit.marked_source_places.empty()) << source;
   }
 }
 

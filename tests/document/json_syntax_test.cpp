@@ -191,7 +191,23 @@ TEST(JsonSyntaxTest, ReportsWhereAndWhatIsWrong) {
     const TextPosition position = PositionInText(text, error.offset);
     EXPECT_EQ(position.line, c.line);
     EXPECT_EQ(position.column, c.column);
+    EXPECT_EQ(OffsetInText(text, position), error.offset);  // and back again
     EXPECT_TRUE(error.message.contains(QString::fromUtf8(c.says))) << error.message.toStdString();
+  }
+}
+
+TEST(JsonSyntaxTest, PositionsBeyondALineOrTheTextGoToTheirEnd) {
+  const QString text = QStringLiteral("ab\r\ncd\nef");
+  const struct {
+    int line;
+    int column;
+    qsizetype offset;
+  } cases[] = {
+      {1, 1, 0}, {1, 3, 2}, {1, 40, 2}, {2, 2, 5}, {2, 9, 6}, {3, 3, 9}, {3, 9, 9}, {7, 1, 9},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OffsetInText(text, TextPosition{c.line, c.column}), c.offset)
+        << c.line << ":" << c.column;
   }
 }
 

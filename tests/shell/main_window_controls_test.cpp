@@ -183,6 +183,18 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
   }
 }
 
+// A Parse that fails puts the source box's caret where the message says, with
+// the message box as it always was.
+TEST_F(ControlsTest, AFailedParsePointsTheSourceBoxAtTheError) {
+  SetSourceText(QStringLiteral("{\r\n  \"a\": 1,\r\n  b: 2\r\n}"));
+  Click("按钮_解析按钮");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_TRUE(Messages()[0].text.contains(QStringLiteral("第 3 行，第 3 列")));
+  EXPECT_EQ(SourceBox()->CaretPosition(), 16);  // the b
+  EXPECT_EQ(SourceBox()->MarkedLine(), 2);
+  EXPECT_TRUE(SourceBox()->hasFocus());
+}
+
 // --- The tree box's event 0 ---------------------------------------------------
 
 TEST_F(ControlsTest, KeyboardSelectionShowsPathAndValue) {

@@ -290,6 +290,37 @@ TEST_F(TextBoxViewTest, MouseClickPlacesTheCaretAndDoubleClickSelectsAWord) {
   EXPECT_EQ(box_->SelectedText(), QStringLiteral("beta"));
 }
 
+// A marked place brings its line on screen with the caret on it; the line
+// stays marked until the text changes, however it changes.
+TEST_F(TextBoxViewTest, AMarkedLineStaysMarkedUntilTheTextChanges) {
+  const QString text = Lines(50000, 20, QStringLiteral("\r\n"));
+  const struct {
+    const char* label;
+    std::function<void(TextBoxViewTest*)> change;
+  } changes[] = {
+      {"typing", [](TextBoxViewTest* t) { t->Type(QStringLiteral("x")); }},
+      {"a new text", [](TextBoxViewTest* t) { t->box_->SetWholeText(QStringLiteral("{}")); }},
+      {"an undo", [](TextBoxViewTest* t) { t->box_->Undo(); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.label);
+    box_->SetWholeText(text);
+    box_->SetCaretPosition(0);
+    Type(QStringLiteral("y"));  // something to undo
+    const qsizetype place = box_->Buffer().LineStart(40000) + 7;
+    box_->MarkPlace(place);
+    PaintLayouts();
+    EXPECT_EQ(box_->CaretPosition(), place);
+    EXPECT_EQ(box_->MarkedLine(), 40000);
+    EXPECT_LE(box_->PaintedLines().first, 40000);
+    EXPECT_GE(box_->PaintedLines().second, 40000);
+    box_->SetCaretPosition(place + 1);  // moving the caret is no change
+    EXPECT_EQ(box_->MarkedLine(), 40000);
+    c.change(this);
+    EXPECT_EQ(box_->MarkedLine(), -1);
+  }
+}
+
 // Dropped text goes in; dropped files are left to the window's drop target.
 TEST_F(TextBoxViewTest, DropsTakeTextsButNotFiles) {
   struct Case {
