@@ -40,7 +40,9 @@ TreeItem ChildAtRow(const TreeBox& box, TreeItem parent, quint32 row) {
 
 class PathSearch {
  public:
-  PathSearch(const TreeBox& box, QStringView path) : box_(box), path_(path) {}
+  // read_names: whether a quoted name selector may take a step as well.
+  PathSearch(const TreeBox& box, QStringView path, bool read_names)
+      : box_(box), path_(path), read_names_(read_names) {}
 
   // Depth first, children in tree order, so the first item in tree order
   // whose path fits wins; -1 when none does.
@@ -70,7 +72,7 @@ class PathSearch {
         pos < path_.size() ? SelectorAt(path_, pos) : std::nullopt;
     if (from.item >= 0 && box_.Image(from.item) == kImageArray) return Element(from.item, step);
     QString name;
-    const bool named = step && step->kind == PathStepKind::Name &&
+    const bool named = read_names_ && step && step->kind == PathStepKind::Name &&
                        DecodeNameSelector(step->text, name);
     const QStringView rest = path_.sliced(pos);
     std::vector<Reach> fits;
@@ -96,6 +98,7 @@ class PathSearch {
 
   const TreeBox& box_;
   QStringView path_;
+  bool read_names_;
   qsizetype farthest_ = 0;
 };
 
@@ -145,15 +148,24 @@ PathItemLookup PieceAt(QStringView path, const GrammarReading& reading, qsizetyp
 }  // namespace
 
 PathItemLookup FindPathItem(const TreeBox& box, QStringView path) {
-  PathSearch search(box, path);
-  const TreeItem item = search.Run();
+  // The path box's own way of writing goes first: ['a'] is also how it writes
+  // a member named "['a']", and a path it shows must lead back to an item of
+  // that path. Quoted names are read only when no item's path is the text.
+  PathSearch as_written(box, path, false);
+  TreeItem item = as_written.Run();
+  qsizetype farthest = as_written.Farthest();
+  if (item < 0 && path.contains(u"['")) {
+    PathSearch with_names(box, path, true);
+    item = with_names.Run();
+    farthest = std::max(farthest, with_names.Farthest());
+  }
   if (item >= 0) return {item, PathMiss::None, 0, 0};
   const GrammarReading reading = ReadByGrammar(path);
   // A text the grammar cannot read is still the way the path box writes a
   // name with a space or a quote; only when no item took the path past where
   // the grammar stopped is it no path at all.
-  if (reading.failed_at >= 0 && search.Farthest() <= reading.failed_at) {
+  if (reading.failed_at >= 0 && farthest <= reading.failed_at) {
     return {-1, PathMiss::NotAPath, reading.failed_at, path.size()};
   }
-  return PieceAt(path, reading, search.Farthest());
+  return PieceAt(path, reading, farthest);
 }

@@ -31,7 +31,8 @@ struct PathItemLookup {
 // - or a quoted name selector ['...'] whose decoded name is the child's text.
 // "[j]" thus takes an element "[j]" and a member named j, as the path box
 // writes both. An array item's children are its elements "[0]", "[1]", ...,
-// so below one only the element of that position is read. Where several
-// children fit (repeated names, names with dots), the first in tree order
-// that leads to the end of the path wins.
+// so below one only the element of that position is read. Where several items
+// fit (repeated names, names with dots), the first in tree order wins; an
+// item whose path, as the path box writes it, is the text itself wins over
+// one reached by reading quoted names.
 PathItemLookup FindPathItem(const TreeBox& box, QStringView path);
