@@ -9,6 +9,16 @@ void SetEveryItem(TreeBox& tree, void (TreeBox::*change)(TreeItem)) {
   tree.EndExpansionBatch();
 }
 
+// A tooltip stays a line: a long stretch (a pasted text that is no path) is
+// cut, never inside a surrogate pair.
+QString Shortened(QStringView stretch) {
+  constexpr qsizetype kLongest = 60;
+  if (stretch.size() <= kLongest) return stretch.toString();
+  qsizetype kept = kLongest;
+  if (stretch[kept - 1].isHighSurrogate()) --kept;
+  return stretch.left(kept).toString() + QStringLiteral("…");
+}
+
 }  // namespace
 
 void ExpandAllItems(TreeBox& tree) { SetEveryItem(tree, &TreeBox::Expand); }
@@ -16,7 +26,7 @@ void ExpandAllItems(TreeBox& tree) { SetEveryItem(tree, &TreeBox::Expand); }
 void CollapseAllItems(TreeBox& tree) { SetEveryItem(tree, &TreeBox::Collapse); }
 
 QString PathMissNote(QStringView path, const PathItemLookup& lookup) {
-  const QStringView stretch = path.sliced(lookup.begin, lookup.end - lookup.begin);
+  const QString stretch = Shortened(path.sliced(lookup.begin, lookup.end - lookup.begin));
   if (lookup.miss == PathMiss::NotAPath) {
     return QStringLiteral("不是有效的路径，从“%1”起无法读取").arg(stretch);
   }

@@ -114,6 +114,13 @@ TEST_F(GoToPathTest, APathOfNoItemMarksThePathBoxAndChangesNothingElse) {
     EXPECT_EQ(toolkit_.path_mark->note, QString::fromUtf8(c.note));
   }
   EXPECT_TRUE(toolkit_.messages.empty());
+  // A long stretch is named by its start, cut before a character outside the BMP.
+  const QString digits(56, u'7');
+  GoTo(QStringLiteral("d.g[x]") + digits + QStringLiteral("😀"));
+  ASSERT_TRUE(toolkit_.path_mark);
+  EXPECT_EQ(toolkit_.path_mark->end, 3 + 3 + 56 + 2);
+  EXPECT_EQ(toolkit_.path_mark->note,
+            QStringLiteral("不是有效的路径，从“[x]") + digits + QStringLiteral("…”起无法读取"));
 }
 
 TEST_F(GoToPathTest, WithNoTreeOnlyTheMarkShows) {
