@@ -1,13 +1,13 @@
 // The window with a large document, step by step as a person uses it: open
 // the file (jelvaro FILE) to its first screen of text, Parse to the first tree
-// rows painted, Expand all, select items, Collapse all, then scroll the source
-// box to its end, type there and read the text back; and the whole process's
-// peak resident size over all that. For each step it prints the time, and the
-// longest the window's event loop went without running (measured by a 2 ms
-// timer), beside floors measured in the same run: a memcpy of the text and
-// simdjson's parse and walk of it. Then, in a new window, the same text
-// pasted and parsed from nothing: the resident size it adds is what the index
-// and the tree take.
+// rows painted, Expand all, select items, go to a path typed into the path
+// box, Collapse all, then scroll the source box to its end, type there and
+// read the text back; and the whole process's peak resident size over all
+// that. For each step it prints the time, and the longest the window's event
+// loop went without running (measured by a 2 ms timer), beside floors
+// measured in the same run: a memcpy of the text and simdjson's parse and walk
+// of it. Then, in a new window, the same text pasted and parsed from nothing:
+// the resident size it adds is what the index and the tree take.
 //
 //   bench_window_gui [--formatted] [--cancel] [megabytes]     (default 100)
 //
@@ -38,10 +38,13 @@
 #include "bench/simdjson_floor.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
+#include "shell/text_boxes.h"
 #include "shell/text_box_view.h"
 #include "shell/tree_view_box.h"
 #include "shell/work_progress.h"
 #include "text/json_text.h"
+#include "tree/path_items.h"
+#include "tree/selection_path.h"
 
 namespace {
 
@@ -194,6 +197,34 @@ void SelectSpreadItems(MainWindow& window, StallMeter& stall) {
   Print({"select an item: slowest of 10", times.back(), stall.LongestMs(), "<= 50 ms"});
 }
 
+// Enter in the path box: a path deep in the tree (the last item selected
+// above), from another item, and the same path with a last piece that names
+// nothing. The lookup walks only the children along the path.
+void GoToPaths(MainWindow& window, StallMeter& stall) {
+  const QString deep = window.Text(EditBox::Path);
+  const QString missing = deep + QStringLiteral(".missing");
+  auto enter = [&window](const QString& path) {
+    window.SetText(EditBox::Path, path);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window.PathBox(), &key);
+    window.DisplayBox()->viewport()->repaint();
+    window.PathBox()->repaint();
+  };
+  window.TreeView()->SelectItem(0);
+  WaitForIdle(window);
+  Print(TimeStep(window, stall, "go to a deep path, selected and shown", "<= 50 ms",
+                 [&] { enter(deep); }));
+  if (SelectedItemPath(window.TreeItems()) != deep) std::printf("  WENT TO ANOTHER PATH\n");
+  Print(TimeStep(window, stall, "go to a path that names nothing, marked", "<= 50 ms",
+                 [&] { enter(missing); }));
+  if (!window.PathBox()->Marked()) std::printf("  THE PATH BOX IS NOT MARKED\n");
+  const auto start = Clock::now();
+  const PathItemLookup lookup = FindPathItem(window.TreeItems(), deep);
+  std::printf("  the lookup alone: %.3f ms (%s, %d items, path %s)\n", MsSince(start),
+              lookup.item >= 0 ? "found" : "NOT FOUND", window.TreeItems().ItemCount(),
+              qPrintable(deep));
+}
+
 void CancelAParse(MainWindow& window, StallMeter& stall) {
   window.SetText(EditBox::Source, window.Text(EditBox::Source) + QStringLiteral(" "));
   stall.Reset();
@@ -282,6 +313,7 @@ void OpenAndWork(const QString& path, StallMeter& stall, bool cancel) {
   Print(TimeStep(window, stall, "Expand all, painted", "<= 2 s",
                  [&] { window.Button(QStringLiteral("按钮_展开"))->click(); }));
   SelectSpreadItems(window, stall);
+  GoToPaths(window, stall);
   Print(TimeStep(window, stall, "Collapse all, painted", "",
                  [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
   WorkInTheSourceBox(window, stall);

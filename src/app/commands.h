@@ -51,6 +51,8 @@ class Commands {
   void CollapseAll() {
     if (!Refused()) view_.CollapseAll();
   }
+  // Enter in 输出框.
+  void GoToPath();
 
   // 按钮_清空J, 按钮1, 按钮2, 拖放对象1's Got file (and the file the tool
   // starts with), Ctrl+O.

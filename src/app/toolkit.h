@@ -31,6 +31,15 @@ class Toolkit {
   virtual void SetText(EditBox box, const QString& text) = 0;
 
   virtual TreeBox& Tree() = 0;
+  // Makes the item the tree box's current one as a user's click does: its
+  // ancestors expand, it comes into view, and the selection event follows
+  // when it was not the current item already.
+  virtual void SelectTreeItem(TreeItem item) = 0;
+  // Marks the path box as holding a path that names no item: note tells the
+  // user why, and [begin, end) is the stretch of its text that failed. The
+  // mark stays until the box's text changes or ClearPathMark.
+  virtual void MarkPath(qsizetype begin, qsizetype end, const QString& note) = 0;
+  virtual void ClearPathMark() = 0;
 
   // Points at a place in the source box's text (a UTF-16 offset): the caret
   // goes there and its line stands out until the text changes.

@@ -9,8 +9,40 @@ void SetEveryItem(TreeBox& tree, void (TreeBox::*change)(TreeItem)) {
   tree.EndExpansionBatch();
 }
 
+// A tooltip stays a line: a long stretch (a pasted text that is no path) is
+// cut, never inside a surrogate pair.
+QString Shortened(QStringView stretch) {
+  constexpr qsizetype kLongest = 60;
+  if (stretch.size() <= kLongest) return stretch.toString();
+  qsizetype kept = kLongest;
+  if (stretch[kept - 1].isHighSurrogate()) --kept;
+  return stretch.left(kept).toString() + QStringLiteral("…");
+}
+
 }  // namespace
 
 void ExpandAllItems(TreeBox& tree) { SetEveryItem(tree, &TreeBox::Expand); }
 
 void CollapseAllItems(TreeBox& tree) { SetEveryItem(tree, &TreeBox::Collapse); }
+
+QString PathMissNote(QStringView path, const PathItemLookup& lookup) {
+  const QString stretch = Shortened(path.sliced(lookup.begin, lookup.end - lookup.begin));
+  if (lookup.miss == PathMiss::NotAPath) {
+    return QStringLiteral("不是有效的路径，从“%1”起无法读取").arg(stretch);
+  }
+  return QStringLiteral("找不到“%1”").arg(stretch);
+}
+
+ViewCommands::GoTo ViewCommands::GoToPath() {
+  const QString path = toolkit_.Text(EditBox::Path);
+  TreeBox& tree = toolkit_.Tree();
+  const PathItemLookup lookup = FindPathItem(tree, path);
+  if (lookup.item < 0) {
+    toolkit_.MarkPath(lookup.begin, lookup.end, PathMissNote(path, lookup));
+    return GoTo::Missed;
+  }
+  toolkit_.ClearPathMark();
+  if (lookup.item == tree.CurrentSelection()) return GoTo::AlreadySelected;
+  toolkit_.SelectTreeItem(lookup.item);
+  return GoTo::Selected;
+}

@@ -1,6 +1,10 @@
 #pragma once
-// 按钮_展开 and 按钮_收缩: every item of the tree box expanded or collapsed.
+// 按钮_展开 and 按钮_收缩: every item of the tree box expanded or collapsed;
+// Enter in 输出框: the item of the path typed there selected.
+#include <QString>
+
 #include "app/toolkit.h"
+#include "tree/path_items.h"
 #include "tree/tree_box.h"
 
 // The item count is read once, then items 0 .. n-1 are expanded (collapsed) in
@@ -15,6 +19,17 @@ class ViewCommands {
   void ExpandAll() { ExpandAllItems(toolkit_.Tree()); }
   void CollapseAll() { CollapseAllItems(toolkit_.Tree()); }
 
+  enum class GoTo {
+    Selected,         // another item became current; its selection event follows
+    AlreadySelected,  // the path names the current item: no event follows
+    Missed,           // no item: the path box is marked, nothing else changes
+  };
+  // Selects the item that the path in 输出框 names.
+  GoTo GoToPath();
+
  private:
   Toolkit& toolkit_;
 };
+
+// What the path box's mark tells the user about the stretch of path that failed.
+QString PathMissNote(QStringView path, const PathItemLookup& lookup);

@@ -217,6 +217,7 @@ void MainWindow::BindEvents() {
   }
   // Event 0 of the tree box: the current item changed, by mouse or keyboard.
   connect(tree_view_, &TreeBoxView::CurrentItemChanged, this, [this] { OnCurrentItemChanged(); });
+  connect(path_box_, &QLineEdit::returnPressed, this, [this] { commands_->GoToPath(); });
   connect(drop_target_, &FileDropTarget::GotFile, this,
           [this](const QString& file_name) { commands_->LoadFile(file_name); });
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
@@ -299,6 +300,14 @@ void MainWindow::MarkSourcePlace(qsizetype offset) {
   source_box_->MarkPlace(offset);
   source_box_->setFocus();
 }
+
+void MainWindow::SelectTreeItem(TreeItem item) { tree_view_->SelectItem(item); }
+
+void MainWindow::MarkPath(qsizetype begin, qsizetype end, const QString& note) {
+  path_box_->Mark(begin, end, note);
+}
+
+void MainWindow::ClearPathMark() { path_box_->ClearMark(); }
 
 void MainWindow::MessageBox(const QString& text, int flags, const QString& title) {
   dialogs_.ShowMessage(text, flags, title);

@@ -50,6 +50,9 @@ class MainWindow : public QWidget, public Toolkit {
   void SetText(EditBox box, const QString& text) override;
   TreeBox& Tree() override;
   void MarkSourcePlace(qsizetype offset) override;
+  void SelectTreeItem(TreeItem item) override;
+  void MarkPath(qsizetype begin, qsizetype end, const QString& note) override;
+  void ClearPathMark() override;
   void MessageBox(const QString& text, int flags, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
   QString OpenFileName(const QString& title) override;

@@ -1,6 +1,5 @@
 #include "tree/selection_path.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <vector>
 
@@ -40,23 +39,33 @@ QString RawItemPath(const TreeBox& box, TreeItem item) {
   return raw;
 }
 
-QString PathFromRawPath(const QString& raw) {
+// Every dot of the joined text is one that split it, and no piece written
+// holds a dot, so each ".[" the fold removes is the dot before a piece that
+// starts with "[": leaving that dot out piece by piece gives the same text.
+QString PathOfPieces(QStringView raw, bool opens_path) {
   QString path;
   path.reserve(raw.size() + 8);
-  for (const QString& piece : raw.split(u'.')) {
-    if (IsAllDigits(piece)) {
+  bool first = opens_path;
+  qsizetype begin = 0;
+  while (true) {
+    const qsizetype dot = raw.indexOf(u'.', begin);
+    const QStringView piece = raw.sliced(begin, (dot < 0 ? raw.size() : dot) - begin);
+    const bool digits = IsAllDigits(piece);
+    if (!first && !digits && !piece.startsWith(u'[')) path += u'.';
+    first = false;
+    if (digits) {
       path += u'[';
       path += piece;
       path += u']';
     } else {
       path += piece;
     }
-    path += u'.';
+    if (dot < 0) return path;
+    begin = dot + 1;
   }
-  path.chop(1);
-  path.replace(QStringLiteral(".["), QStringLiteral("["));
-  return path;
 }
+
+QString PathFromRawPath(const QString& raw) { return PathOfPieces(raw, true); }
 
 QString SelectedItemPath(const TreeBox& box) {
   return PathFromRawPath(RawItemPath(box, box.CurrentSelection()));

@@ -23,5 +23,11 @@ QString RawItemPath(const TreeBox& box, TreeItem item);
 // + "]" for an all-digit piece, joined by "." with every ".[" then turned into "[".
 QString PathFromRawPath(const QString& raw);
 
+// The same rule for a stretch of the raw path that need not open it, such as
+// one item's text: every piece so written, each with a "." before it unless it
+// starts with "[" or is the first piece of a stretch that opens the path. The
+// path of a raw path is thus the parts of its items, one after another.
+QString PathOfPieces(QStringView raw, bool opens_path);
+
 // The path of the tree box's current selection.
 QString SelectedItemPath(const TreeBox& box);

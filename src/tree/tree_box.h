@@ -34,6 +34,15 @@ class TreeBox {
   // -1 when nothing is selected.
   virtual TreeItem CurrentSelection() const = 0;
 
+  // The children of parent (-1: the top level), one after another: the first
+  // child, then the child after item among its parent's; -1 when there is
+  // none. Here by a pass over the items; a box that knows where subtrees end
+  // answers at once.
+  virtual TreeItem FirstChild(TreeItem parent) const;
+  virtual TreeItem NextSibling(TreeItem item) const;
+  // The picture of the item; a box that keeps none answers 0, the "?".
+  virtual NodeImage Image(TreeItem /*item*/) const { return 0; }
+
   // A builder that adds many items brackets them with these, so a view can
   // refresh once instead of once per item.
   virtual void BeginUpdate() {}

@@ -153,6 +153,43 @@ int TreeStore::Row(TreeItem item) const {
   return static_cast<int>(std::lower_bound(first, last, item) - first);
 }
 
+TreeItem TreeStore::FirstChild(TreeItem parent) const {
+  if (parent != -1 && !IsItem(parent)) return -1;
+  if (!in_preorder_) return Child(parent, 0);
+  const TreeItem first = parent + 1;
+  const TreeItem end = parent < 0 ? ItemCount() : SubtreeEnd(parent);
+  return first < end ? first : -1;
+}
+
+TreeItem TreeStore::NextSibling(TreeItem item) const {
+  if (!IsItem(item)) return -1;
+  const TreeItem parent = items_[item].parent;
+  if (!in_preorder_) return Child(parent, Row(item) + 1);
+  const TreeItem next = SubtreeEnd(item);
+  const TreeItem end = parent < 0 ? ItemCount() : SubtreeEnd(parent);
+  return next < end ? next : -1;
+}
+
+// Children come after their parent, and a parent's children in the order of
+// adding, so one pass forward from the parent (from the item) finds them.
+TreeItem TreeBox::FirstChild(TreeItem parent) const {
+  const int count = ItemCount();
+  for (TreeItem item = parent + 1; item < count; ++item) {
+    if (Parent(item) == parent) return item;
+  }
+  return -1;
+}
+
+TreeItem TreeBox::NextSibling(TreeItem item) const {
+  if (item < 0) return -1;
+  const TreeItem parent = Parent(item);
+  const int count = ItemCount();
+  for (TreeItem next = item + 1; next < count; ++next) {
+    if (Parent(next) == parent) return next;
+  }
+  return -1;
+}
+
 void TreeBox::TakeItems(TreeStore& built) {
   BeginUpdate();
   Clear();

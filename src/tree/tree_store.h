@@ -37,7 +37,10 @@ class TreeStore : public TreeBox {
   // Sets every item's flag at once: the end state of expanding (collapsing)
   // items 0 .. n-1 one by one.
   void SetAllExpanded(bool expanded);
-  NodeImage Image(TreeItem item) const;
+  NodeImage Image(TreeItem item) const override;
+  // In preorder by the subtree ends, else by the child index.
+  TreeItem FirstChild(TreeItem parent) const override;
+  TreeItem NextSibling(TreeItem item) const override;
   // Children of parent (-1: the top level), in the order of adding.
   int ChildCount(TreeItem parent) const;
   TreeItem Child(TreeItem parent, int row) const;

@@ -34,6 +34,8 @@ struct Window {
     EXPECT_FALSE(toolkit_.tree.IsExpanded(0));
     EXPECT_TRUE(toolkit_.clipboard_offers.empty());
     EXPECT_TRUE(toolkit_.open_dialog_titles.empty());
+    EXPECT_TRUE(toolkit_.selected_items.empty());
+    EXPECT_FALSE(toolkit_.path_mark);
   }
   // Starts a part that stays running until released.
   void HoldAPart(const QString& title) {
@@ -64,6 +66,7 @@ TEST_F(CommandsTest, EveryCommandIsRefusedWhileALongPartRuns) {
       {"sample 2", [](Commands& c) { c.LoadSample2(); }},
       {"a dropped file", [](Commands& c) { c.LoadFile(QStringLiteral("/no/such/file.json")); }},
       {"Ctrl+O", [](Commands& c) { c.OpenFile(); }},
+      {"Enter in the path box", [](Commands& c) { c.GoToPath(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

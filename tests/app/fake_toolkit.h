@@ -3,6 +3,7 @@
 // counts its update brackets and clears, and a record of every message box,
 // clipboard write and file dialog.
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -87,6 +88,12 @@ struct ShownMessage {
   int items_when_shown;  // tree items at the moment the box came up
 };
 
+struct PathMark {
+  qsizetype begin;
+  qsizetype end;
+  QString note;
+};
+
 class FakeToolkit : public Toolkit {
  public:
   QString Text(EditBox box) const override {
@@ -99,6 +106,17 @@ class FakeToolkit : public Toolkit {
   void MarkSourcePlace(qsizetype offset) override {
     marked_source_places.push_back({offset, static_cast<int>(messages.size())});
   }
+  // As the tree box does: a selection event only for another item.
+  void SelectTreeItem(TreeItem item) override {
+    selected_items.push_back(item);
+    if (item == tree.CurrentSelection()) return;
+    tree.SetCurrentSelection(item);
+    if (on_selection) on_selection();
+  }
+  void MarkPath(qsizetype begin, qsizetype end, const QString& note) override {
+    path_mark = PathMark{begin, end, note};
+  }
+  void ClearPathMark() override { path_mark.reset(); }
   void MessageBox(const QString& text, int flags, const QString& title) override {
     messages.push_back({text, flags, title, tree.ItemCount()});
   }
@@ -140,4 +158,9 @@ class FakeToolkit : public Toolkit {
   QString file_to_open;
   std::vector<QString> open_dialog_titles;
   ImmediateWorkRunner work;
+  // Every item SelectTreeItem was given, and what a selection event runs
+  // (the window's handler: Commands::ShowSelectedNode).
+  std::vector<TreeItem> selected_items;
+  std::function<void()> on_selection;
+  std::optional<PathMark> path_mark;
 };

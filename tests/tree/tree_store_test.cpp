@@ -193,6 +193,39 @@ TEST(TreeStore, KeepsSubtreeEndsWhileItemsComeInPreorder) {
   EXPECT_TRUE(taken.InPreorder());
 }
 
+// The children of parent by FirstChild and NextSibling, of the store and of
+// the pass any box makes.
+std::vector<TreeItem> WalkedChildren(const TreeStore& store, TreeItem parent, bool any_box) {
+  std::vector<TreeItem> children;
+  TreeItem child = any_box ? store.TreeBox::FirstChild(parent) : store.FirstChild(parent);
+  while (child >= 0) {
+    children.push_back(child);
+    child = any_box ? store.TreeBox::NextSibling(child) : store.NextSibling(child);
+  }
+  return children;
+}
+
+TEST(TreeStore, WalksChildrenOneAfterAnotherInAndOutOfPreorder) {
+  // 0{1{2} 3} 4{5}, then 6 below 1 breaks the preorder.
+  TreeStore store;
+  const std::vector<TreeItem> parents = {-1, 0, 1, 0, -1, 4};
+  for (const TreeItem parent : parents) store.AddItem(parent, QStringLiteral("x"), 0);
+  for (const bool preorder : {true, false}) {
+    if (!preorder) store.AddItem(1, QStringLiteral("late"), 0);
+    ASSERT_EQ(store.InPreorder(), preorder);
+    for (TreeItem parent = -1; parent < store.ItemCount(); ++parent) {
+      std::vector<TreeItem> expected;
+      for (int row = 0; row < store.ChildCount(parent); ++row) {
+        expected.push_back(store.Child(parent, row));
+      }
+      EXPECT_EQ(WalkedChildren(store, parent, false), expected) << parent;
+      EXPECT_EQ(WalkedChildren(store, parent, true), expected) << parent;
+    }
+  }
+  EXPECT_EQ(store.FirstChild(99), -1);
+  EXPECT_EQ(store.NextSibling(-1), -1);
+}
+
 TEST(TreeStore, UnknownItemsAreHarmless) {
   TreeStore store;
   store.AddItem(-1, "a", 1);
