@@ -12,6 +12,7 @@ packages=(
   libsimdjson-dev
   fonts-wqy-microhei
   xvfb xauth
+  desktop-file-utils
   clang libclang-rt-14-dev
 )
 

@@ -4,6 +4,7 @@
 #include "app/huge_pages.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
+#include "shell/node_images.h"
 
 int main(int argc, char** argv) {
   RestartWithHugePages(argv);
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   if (!arguments.isEmpty() && !opens_file) return RunCommandLineProcess(argc, argv);
 
   QApplication app(argc, argv);
+  app.setWindowIcon(DrawAppIcon());
   QtDialogs dialogs;
   MainWindow window(dialogs);
   ShowStartWindow(window, arguments);

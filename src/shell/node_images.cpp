@@ -3,6 +3,16 @@
 #include <QFont>
 #include <QPainter>
 
+#include "tree/json_kind.h"
+
+namespace {
+
+// The character's pixel size in a picture of kNodeImageHeight; larger pictures
+// scale it with their height.
+constexpr int kCharacterPixels = 13;
+
+}  // namespace
+
 const std::vector<NodePicture>& NodePictures() {
   static const std::vector<NodePicture> pictures = {
       {QStringLiteral("?"), QColor(255, 0, 0)},      // other
@@ -16,22 +26,35 @@ const std::vector<NodePicture>& NodePictures() {
   return pictures;
 }
 
+QPixmap DrawNodePicture(const NodePicture& look, QSize size) {
+  QFont font;
+  font.setPixelSize(size.height() * kCharacterPixels / kNodeImageHeight);
+  font.setBold(true);
+  QPixmap picture(size);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font);
+  painter.setPen(look.colour);
+  painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, look.character);
+  painter.end();
+  return picture;
+}
+
 std::vector<QPixmap> DrawNodeImages() {
   std::vector<QPixmap> images;
-  QFont font;
-  font.setPixelSize(13);
-  font.setBold(true);
   for (const NodePicture& look : NodePictures()) {
-    QPixmap picture(kNodeImageWidth, kNodeImageHeight);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.setPen(look.colour);
-    painter.drawText(QRect(0, 0, kNodeImageWidth, kNodeImageHeight), Qt::AlignCenter,
-                     look.character);
-    painter.end();
-    images.push_back(picture);
+    images.push_back(DrawNodePicture(look, QSize(kNodeImageWidth, kNodeImageHeight)));
   }
   return images;
+}
+
+QPixmap DrawAppIconPicture(int size) {
+  return DrawNodePicture(NodePictures()[kImageObject], QSize(size, size));
+}
+
+QIcon DrawAppIcon() {
+  QIcon icon;
+  for (const int size : kAppIconSizes) icon.addPixmap(DrawAppIconPicture(size));
+  return icon;
 }
