@@ -1,10 +1,11 @@
 // The window with a large document, step by step as a person uses it: open
 // the file (jelvaro FILE) to its first screen of text, Parse to the first tree
 // rows painted, Expand all, select items, go to a path typed into the path
-// box, find a common text in the tree, Collapse all, then scroll the source box to its end, type there and
-// read the text back; and the whole process's peak resident size over all
-// that. For each step it prints the time, and the longest the window's event
-// loop went without running (measured by a 2 ms timer), beside floors
+// box, find a common text in the tree, Collapse all, then scroll the source
+// box to its end, type there and read the text back; and the whole process's
+// peak resident size over all that. For each step it prints the time, and the
+// longest the window's event loop went without running (measured by a 2 ms
+// timer), beside floors
 // measured in the same run: a memcpy of the text and simdjson's parse and walk
 // of it. Then, in a new window, the same text pasted and parsed from nothing:
 // the resident size it adds is what the index and the tree take.

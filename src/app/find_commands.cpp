@@ -11,8 +11,7 @@ bool FindCommands::NeedsSearch(const QString& text, bool case_sensitive) const {
          matches_->search.case_sensitive != case_sensitive;
 }
 
-void FindCommands::Find(const QString& text, bool forward, bool case_sensitive,
-                        bool value_unread) {
+void FindCommands::Find(const QString& text, bool forward, bool case_sensitive, bool value_unread) {
   if (text.isEmpty()) {
     matches_.reset();
     toolkit_.ShowFindCount(0, 0);
@@ -22,33 +21,26 @@ void FindCommands::Find(const QString& text, bool forward, bool case_sensitive,
     Step(forward, value_unread);
     return;
   }
-  struct Outcome {
-    bool through_index = false;
-    std::vector<TreeItem> items;
-  };
-  auto outcome = std::make_shared<Outcome>();
+  // Empty when the index does not name the shown tree's items, or when cancelled.
+  auto found = std::make_shared<std::optional<std::vector<TreeItem>>>();
   const TreeSearchText search{text, case_sensitive};
   const int tree = tree_.ShownTree();
-  toolkit_.Work().Start(LongWork{
-      kFindTitle,
-      [outcome, search, tree](ViewedDocument& document, WorkProgress& progress) {
-        if (!document.IndexNamesItemsOf(tree)) return;
-        std::optional<std::vector<TreeItem>> items =
-            SearchIndexTree(document.Index(), search, [&progress](int permille) {
-              progress.Report(permille);
-              return !progress.Cancelled();
-            });
-        if (!items) return;  // cancelled: the result is dropped anyway
-        outcome->items = *std::move(items);
-        outcome->through_index = true;
-      },
-      [this, outcome, search, tree, forward, value_unread] {
-        // A tree the engine built, or one whose text the document no longer
-        // holds, has only its item texts at hand: names are found, values not.
-        if (!outcome->through_index) outcome->items = SearchItemNames(toolkit_.Tree(), search);
-        matches_ = Matches{search, tree, std::move(outcome->items)};
-        Step(forward, value_unread);
-      }});
+  toolkit_.Work().Start(
+      LongWork{kFindTitle,
+               [found, search, tree](ViewedDocument& document, WorkProgress& progress) {
+                 if (!document.IndexNamesItemsOf(tree)) return;
+                 *found = SearchIndexTree(document.Index(), search, [&progress](int permille) {
+                   progress.Report(permille);
+                   return !progress.Cancelled();
+                 });
+               },
+               [this, found, search, tree, forward, value_unread] {
+                 // A tree the engine built, or one whose text the document no longer
+                 // holds, has only its item texts at hand: names are found, values not.
+                 if (!*found) *found = SearchItemNames(toolkit_.Tree(), search);
+                 matches_ = Matches{search, tree, std::move(**found)};
+                 Step(forward, value_unread);
+               }});
 }
 
 void FindCommands::Step(bool forward, bool value_unread) {

@@ -50,8 +50,7 @@ void TreeCommands::Parse() {
                  }
                },
                [this, outcome] {
-                 ShowParsed(outcome->error, outcome->error_offset, outcome->items,
-                            outcome->tree);
+                 ShowParsed(outcome->error, outcome->error_offset, outcome->items, outcome->tree);
                }});
 }
 

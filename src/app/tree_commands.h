@@ -32,8 +32,7 @@ class TreeCommands {
   int ShownTree() const { return shown_tree_; }
 
  private:
-  void ShowParsed(const ScriptErrorInfo& error, qsizetype error_offset, TreeStore& items,
-                  int tree);
+  void ShowParsed(const ScriptErrorInfo& error, qsizetype error_offset, TreeStore& items, int tree);
 
   Toolkit& toolkit_;
   int shown_tree_ = 0;

@@ -46,7 +46,8 @@ class IndexSearch {
   }
   TreeItem Member(TreeItem, IndexNodeId member, NodeImage) {
     const bool escaped = index_.Node(member).flags & IndexNode::kEscapedName;
-    const bool match = matcher_.MatchesBody(index_.NameBody(member), escaped) || ValueMatches(member);
+    const bool match =
+        matcher_.MatchesBody(index_.NameBody(member), escaped) || ValueMatches(member);
     return Add(match);
   }
   TreeItem Element(TreeItem, std::uint32_t, IndexNodeId element, NodeImage) {
@@ -76,7 +77,8 @@ class IndexSearch {
     if (match) found.push_back(item);
     if (next_ % kItemsBetweenChecks == 0 && going_on_) {
       const auto total = std::max<std::size_t>(index_.NodeCount(), 1);
-      stopped_ = !going_on_(static_cast<int>(std::size_t{1000} * static_cast<std::size_t>(next_) / total));
+      stopped_ =
+          !going_on_(static_cast<int>(std::size_t{1000} * static_cast<std::size_t>(next_) / total));
     }
     return item;
   }
@@ -91,7 +93,8 @@ class IndexSearch {
 
 bool IsElementText(const QString& text) {
   if (text.size() < 3 || text.front() != u'[' || text.back() != u']') return false;
-  return std::all_of(text.begin() + 1, text.end() - 1, [](QChar c) { return c >= u'0' && c <= u'9'; });
+  return std::all_of(text.begin() + 1, text.end() - 1,
+                     [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace
@@ -116,7 +119,8 @@ bool TextMatcher::MatchesUtf8(std::string_view text) const {
 bool TextMatcher::MatchesBody(std::string_view body, bool escaped) const {
   if (needle_.empty()) return false;
   if (mode_ == Mode::UnicodeFold) {
-    return Matches(escaped ? DecodeJsonString(body) : QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())));
+    return Matches(escaped ? DecodeJsonString(body)
+                           : QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())));
   }
   if (escaped) return Matches(DecodeJsonString(body));
   return MatchesUtf8(body);

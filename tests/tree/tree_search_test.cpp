@@ -40,28 +40,18 @@ TEST(TreeSearch, FindsNamesAndScalarValues) {
     bool case_sensitive;
     std::vector<TreeItem> items;
   } cases[] = {
-      {"name", false, {0, 13}},
-      {"name", true, {13}},
-      {"LIST", false, {6}},
-      {"taga", false, {1}},       // an escaped name, decoded
-      {"u0041", false, {}},       // ... and never as written
-      {"\"hi\"", false, {1}},     // an escaped value, decoded
-      {"ÉTÉ", false, {1}},        // folding beyond ASCII
-      {"ÉTÉ", true, {}},
-      {"école", false, {14}},
-      {"CAFÉ", false, {14}},
-      {"12.50", false, {2}},      // a number as written
-      {"true", false, {3}},
-      {"FALSE", false, {4}},
-      {"nul", false, {5}},
-      {"alpha", false, {7, 10}},
-      {"ALPHA", true, {10}},      // not the array or the object holding it
-      {"3", false, {8}},
-      {"[0]", false, {}},         // elements never by their text
-      {"{", false, {}},           // containers never by their value
-      {"inner", false, {10}},
-      {"zzz", false, {}},
-      {"", false, {}},
+      {"name", false, {0, 13}},  {"name", true, {13}},   {"LIST", false, {6}},
+      {"taga", false, {1}},    // an escaped name, decoded
+      {"u0041", false, {}},    // ... and never as written
+      {"\"hi\"", false, {1}},  // an escaped value, decoded
+      {"ÉTÉ", false, {1}},     // folding beyond ASCII
+      {"ÉTÉ", true, {}},         {"école", false, {14}}, {"CAFÉ", false, {14}},
+      {"12.50", false, {2}},  // a number as written
+      {"true", false, {3}},      {"FALSE", false, {4}},  {"nul", false, {5}},
+      {"alpha", false, {7, 10}}, {"ALPHA", true, {10}},  // not the array or the object holding it
+      {"3", false, {8}},         {"[0]", false, {}},     // elements never by their text
+      {"{", false, {}},                                  // containers never by their value
+      {"inner", false, {10}},    {"zzz", false, {}},     {"", false, {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Search(*index, QString::fromUtf8(c.needle), c.case_sensitive), c.items)
@@ -76,11 +66,11 @@ TEST(TreeSearch, StopsWhenAskedAndReportsProgress) {
   const auto index = IndexOf(QStringLiteral("{\"big\":") + source + u'}');
   ASSERT_TRUE(index);
   std::vector<int> reports;
-  const auto stopped = SearchIndexTree(*index, TreeSearchText{QStringLiteral("a"), false},
-                                       [&](int permille) {
-                                         reports.push_back(permille);
-                                         return reports.size() < 3;
-                                       });
+  const auto stopped =
+      SearchIndexTree(*index, TreeSearchText{QStringLiteral("a"), false}, [&](int permille) {
+        reports.push_back(permille);
+        return reports.size() < 3;
+      });
   EXPECT_FALSE(stopped.has_value());
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_LT(reports[0], reports[2]);
@@ -166,12 +156,13 @@ bool ExpectSameAsPlainSearch(const QString& source) {
   if (!index || !IndexBuildsTree(*index)) return false;
   TreeStore tree;
   BuildTreeFromIndex(index, tree);
-  const char* const needles[] = {"a", "A", "1", "e", "da", "[0]", ".", "\\", "\"", "名",
-                                 "😀", "É", "é", "true", "nul", "x", "0.", "\u2028"};
+  const char* const needles[] = {"a",  "A", "1", "e", "da",   "[0]", ".", "\\", "\"",
+                                 "名", "😀", "É", "é", "true", "nul", "x", "0.", "\u2028"};
   for (const char* needle : needles) {
     for (const bool case_sensitive : {false, true}) {
       const QString text = QString::fromUtf8(needle);
-      EXPECT_EQ(Search(*index, text, case_sensitive), PlainSearch(*index, tree, text, case_sensitive))
+      EXPECT_EQ(Search(*index, text, case_sensitive),
+                PlainSearch(*index, tree, text, case_sensitive))
           << needle << (case_sensitive ? " (case)" : "") << " in " << source.toStdString();
     }
   }
