@@ -57,6 +57,7 @@ void FindBar::Open() {
   raise();
   line_->setFocus(Qt::ShortcutFocusReason);
   line_->selectAll();
+  emit Opened();
 }
 
 void FindBar::Close() {

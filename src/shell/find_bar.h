@@ -34,6 +34,7 @@ class FindBar : public QFrame {
  signals:
   // Enter, Shift+Enter and the buttons: the next (forward) or previous match.
   void FindRequested(bool forward);
+  void Opened();
   void Closed();
 
  protected:

@@ -235,7 +235,13 @@ void MainWindow::BindFind() {
   connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated, this,
           [this] { FindNext(false); });
   connect(find_bar_, &FindBar::FindRequested, this, &MainWindow::FindNext);
-  connect(find_bar_, &FindBar::Closed, tree_view_, [this] { tree_view_->setFocus(); });
+  // The rows move down below the bar while it is open, so a match never hides under it.
+  connect(find_bar_, &FindBar::Opened, tree_view_,
+          [this] { tree_view_->ReserveTop(find_bar_->height()); });
+  connect(find_bar_, &FindBar::Closed, tree_view_, [this] {
+    tree_view_->ReserveTop(0);
+    tree_view_->setFocus();
+  });
 }
 
 void MainWindow::FindNext(bool forward) {

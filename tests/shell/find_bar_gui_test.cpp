@@ -45,6 +45,8 @@ TEST_F(FindBarGui, CtrlFOpensTheBarWithItsTextSelected) {
   EXPECT_EQ(QApplication::focusWidget(), Bar()->Line());
   EXPECT_EQ(Bar()->Line()->selectedText(), QStringLiteral("old"));
   EXPECT_EQ(Bar()->width(), TreeView()->width());
+  EXPECT_GT(TreeView()->viewport()->geometry().top(), Bar()->geometry().bottom())
+      << "no row lies under the bar";
 }
 
 TEST_F(FindBarGui, EnterAndF3StepThroughTheMatchesAsClicksWould) {
@@ -102,6 +104,7 @@ TEST_F(FindBarGui, EscClosesTheBarWithTheFocusBackInTheTree) {
   Key(Bar()->Line(), Qt::Key_Escape);
   EXPECT_FALSE(Bar()->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), TreeView());
+  EXPECT_LT(TreeView()->viewport()->geometry().top(), Bar()->height()) << "the rows move back up";
   // The text stays for F3.
   Key(TreeView(), Qt::Key_F3);
   EXPECT_EQ(TreeView()->CurrentItem(), 4);
