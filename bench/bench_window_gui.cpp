@@ -1,10 +1,11 @@
 // The window with a large document, step by step as a person uses it: open
 // the file (jelvaro FILE) to its first screen of text, Parse to the first tree
 // rows painted, Expand all, select items, go to a path typed into the path
-// box, Collapse all, then scroll the source box to its end, type there and
-// read the text back; and the whole process's peak resident size over all
-// that. For each step it prints the time, and the longest the window's event
-// loop went without running (measured by a 2 ms timer), beside floors
+// box, find a common text in the tree, Collapse all, then scroll the source
+// box to its end, type there and read the text back; and the whole process's
+// peak resident size over all that. For each step it prints the time, and the
+// longest the window's event loop went without running (measured by a 2 ms
+// timer), beside floors
 // measured in the same run: a memcpy of the text and simdjson's parse and walk
 // of it. Then, in a new window, the same text pasted and parsed from nothing:
 // the resident size it adds is what the index and the tree take.
@@ -18,11 +19,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +41,7 @@
 #include "bench/generated_document.h"
 #include "bench/simdjson_floor.h"
 #include "shell/dialogs.h"
+#include "shell/find_bar.h"
 #include "shell/main_window.h"
 #include "shell/text_boxes.h"
 #include "shell/text_box_view.h"
@@ -225,6 +230,29 @@ void GoToPaths(MainWindow& window, StallMeter& stall) {
               qPrintable(deep));
 }
 
+// Ctrl+F, a common text typed and Enter: the first match selected and shown.
+// The whole list is found before the first match shows, so the count of all
+// matches is timed on a search of its own (case on, a list found anew).
+void FindInTree(MainWindow& window, StallMeter& stall) {
+  FindBar* bar = window.Finder();
+  window.TreeView()->SelectItem(0);
+  WaitForIdle(window);
+  bar->Open();
+  bar->Line()->setText(QStringLiteral("user"));
+  auto enter = [bar] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(bar->Line(), &key);
+  };
+  Print(TimeStep(window, stall, "find: first match", "<= 0.5 s", enter));
+  std::printf("  selected %s, count %s\n", qPrintable(window.Text(EditBox::Path)),
+              qPrintable(bar->CountLabel()->text()));
+  bar->CaseButton()->setChecked(true);
+  Print(TimeStep(window, stall, "find: count of all matches", "<= 2 s", enter));
+  std::printf("  count %s\n", qPrintable(bar->CountLabel()->text()));
+  Print(TimeStep(window, stall, "find: next match, list at hand", "<= 50 ms", enter));
+  bar->Close();
+}
+
 void CancelAParse(MainWindow& window, StallMeter& stall) {
   window.SetText(EditBox::Source, window.Text(EditBox::Source) + QStringLiteral(" "));
   stall.Reset();
@@ -314,6 +342,7 @@ void OpenAndWork(const QString& path, StallMeter& stall, bool cancel) {
                  [&] { window.Button(QStringLiteral("按钮_展开"))->click(); }));
   SelectSpreadItems(window, stall);
   GoToPaths(window, stall);
+  FindInTree(window, stall);
   Print(TimeStep(window, stall, "Collapse all, painted", "",
                  [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
   WorkInTheSourceBox(window, stall);

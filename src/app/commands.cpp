@@ -28,3 +28,16 @@ void Commands::GoToPath() {
   // the path box holds its path as a click writes it, not the text typed.
   if (view_.GoToPath() == ViewCommands::GoTo::AlreadySelected) ShowSelectedNode();
 }
+
+void Commands::Find(const QString& text, bool forward, bool case_sensitive) {
+  // Stepping to a match is a selection, as going to a path is: it may replace
+  // a selection whose value is still being read. A new search needs the
+  // document, so that read is dropped first and the value shown again if
+  // the match is the item it was for.
+  LongWorkRunner& work = toolkit_.Work();
+  const bool reading_value = work.Busy() && work.Title() == kShowValueTitle;
+  if (!reading_value && Refused()) return;
+  const bool drop_read = reading_value && find_.NeedsSearch(text, case_sensitive);
+  if (drop_read) work.Cancel();
+  find_.Find(text, forward, case_sensitive, drop_read);
+}

@@ -10,6 +10,7 @@
 // keys never meets the message.
 #include <QString>
 
+#include "app/find_commands.h"
 #include "app/source_commands.h"
 #include "app/text_commands.h"
 #include "app/toolkit.h"
@@ -23,7 +24,12 @@ class Commands {
  public:
   // toolkit must outlive the commands.
   explicit Commands(Toolkit& toolkit)
-      : toolkit_(toolkit), tree_(toolkit), text_(toolkit), view_(toolkit), source_(toolkit) {}
+      : toolkit_(toolkit),
+        tree_(toolkit),
+        text_(toolkit),
+        view_(toolkit),
+        source_(toolkit),
+        find_(toolkit, tree_) {}
   Commands(const Commands&) = delete;
   Commands& operator=(const Commands&) = delete;
 
@@ -53,6 +59,8 @@ class Commands {
   }
   // Enter in 输出框.
   void GoToPath();
+  // The find bar: Enter, Shift+Enter, F3, Shift+F3 and its buttons.
+  void Find(const QString& text, bool forward, bool case_sensitive);
 
   // 按钮_清空J, 按钮1, 按钮2, 拖放对象1's Got file (and the file the tool
   // starts with), Ctrl+O.
@@ -81,4 +89,5 @@ class Commands {
   TextCommands text_;
   ViewCommands view_;
   SourceCommands source_;
+  FindCommands find_;
 };

@@ -41,6 +41,10 @@ class Toolkit {
   virtual void MarkPath(qsizetype begin, qsizetype end, const QString& note) = 0;
   virtual void ClearPathMark() = 0;
 
+  // Tells the find bar which match is current (1-based) of how many; 0 of 0
+  // when the text finds nothing. A toolkit with no find bar ignores it.
+  virtual void ShowFindCount(int /*current*/, int /*total*/) {}
+
   // Points at a place in the source box's text (a UTF-16 offset): the caret
   // goes there and its line stands out until the text changes.
   virtual void MarkSourcePlace(qsizetype offset) = 0;

@@ -20,6 +20,7 @@ void TreeCommands::Parse() {
   const QString source = toolkit_.Text(EditBox::Source);
   if (source.isEmpty()) {
     toolkit_.Tree().Clear();
+    shown_tree_ = 0;
     toolkit_.MessageBox(QStringLiteral("解析失败，没有源文件!!!"), kMessageInformation,
                         kParseFailedTitle);
     return;
@@ -30,6 +31,7 @@ void TreeCommands::Parse() {
     ScriptErrorInfo error;
     qsizetype error_offset = -1;  // where the error's line and column point, when they do
     TreeStore items;
+    int tree = 0;  // the document's number for it
   };
   auto outcome = std::make_shared<Outcome>();
   toolkit_.Work().Start(
@@ -44,16 +46,18 @@ void TreeCommands::Parse() {
                  progress.Report(500);
                  if (outcome->error.Number == 0 && !progress.Cancelled()) {
                    document.BuildTree(outcome->items);
+                   outcome->tree = document.TreesBuilt();
                  }
                },
                [this, outcome] {
-                 ShowParsed(outcome->error, outcome->error_offset, outcome->items);
+                 ShowParsed(outcome->error, outcome->error_offset, outcome->items, outcome->tree);
                }});
 }
 
 void TreeCommands::ShowParsed(const ScriptErrorInfo& error, qsizetype error_offset,
-                              TreeStore& items) {
+                              TreeStore& items, int tree_number) {
   TreeBox& tree = toolkit_.Tree();
+  shown_tree_ = error.Number == 0 ? tree_number : 0;
   // The JSON text null loads as false too, but without a script error: it is
   // JSON that lists nothing, like a number or {}, and gives an empty tree.
   if (error.Number != 0) {

@@ -27,8 +27,13 @@ class TreeCommands {
   // 按钮_生成代码: a code snippet for the path in 输出框 onto the clipboard.
   void GenerateSnippet();
 
+  // The number the document gave the tree the box shows (ViewedDocument::
+  // TreesBuilt); 0 while the box shows no parsed tree.
+  int ShownTree() const { return shown_tree_; }
+
  private:
-  void ShowParsed(const ScriptErrorInfo& error, qsizetype error_offset, TreeStore& items);
+  void ShowParsed(const ScriptErrorInfo& error, qsizetype error_offset, TreeStore& items, int tree);
 
   Toolkit& toolkit_;
+  int shown_tree_ = 0;
 };

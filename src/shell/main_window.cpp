@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/work_runner.h"
 #include "shell/dialogs.h"
+#include "shell/find_bar.h"
 #include "shell/node_images.h"
 #include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
@@ -158,6 +159,7 @@ void MainWindow::CreateControls() {
   tree_view_->setAccessibleName(tree_view_->objectName());
   Place(tree_view_, QRect(8, 8, 198, 479), kGrowsDown);
   tree_box_ = std::make_unique<ShellTreeBox>(*tree_view_, DrawNodeImages());
+  find_bar_ = new FindBar(tree_view_);
 
   source_box_ = new TextBoxView(this);
   source_box_->setObjectName(QStringLiteral("编辑框_源码框"));
@@ -222,6 +224,33 @@ void MainWindow::BindEvents() {
           [this](const QString& file_name) { commands_->LoadFile(file_name); });
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
           [this] { commands_->OpenFile(); });
+  BindFind();
+}
+
+void MainWindow::BindFind() {
+  connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, find_bar_,
+          &FindBar::Open);
+  connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
+          [this] { FindNext(true); });
+  connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated, this,
+          [this] { FindNext(false); });
+  connect(find_bar_, &FindBar::FindRequested, this, &MainWindow::FindNext);
+  // The rows move down below the bar while it is open, so a match never hides under it.
+  connect(find_bar_, &FindBar::Opened, tree_view_,
+          [this] { tree_view_->ReserveTop(find_bar_->height()); });
+  connect(find_bar_, &FindBar::Closed, tree_view_, [this] {
+    tree_view_->ReserveTop(0);
+    tree_view_->setFocus();
+  });
+}
+
+void MainWindow::FindNext(bool forward) {
+  // F3 with nothing to find yet opens the bar to type it.
+  if (find_bar_->Text().isEmpty() && !find_bar_->isVisible()) {
+    find_bar_->Open();
+    return;
+  }
+  commands_->Find(find_bar_->Text(), forward, find_bar_->CaseSensitive());
 }
 
 void MainWindow::OnCurrentItemChanged() {
@@ -308,6 +337,8 @@ void MainWindow::MarkPath(qsizetype begin, qsizetype end, const QString& note) {
 }
 
 void MainWindow::ClearPathMark() { path_box_->ClearMark(); }
+
+void MainWindow::ShowFindCount(int current, int total) { find_bar_->ShowCount(current, total); }
 
 void MainWindow::MessageBox(const QString& text, int flags, const QString& title) {
   dialogs_.ShowMessage(text, flags, title);

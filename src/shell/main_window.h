@@ -15,6 +15,7 @@ class Commands;
 class Dialogs;
 class FileDropRefuser;
 class FileDropTarget;
+class FindBar;
 class TextBoxView;
 class OneLineBox;
 class QPushButton;
@@ -53,6 +54,7 @@ class MainWindow : public QWidget, public Toolkit {
   void SelectTreeItem(TreeItem item) override;
   void MarkPath(qsizetype begin, qsizetype end, const QString& note) override;
   void ClearPathMark() override;
+  void ShowFindCount(int current, int total) override;
   void MessageBox(const QString& text, int flags, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
   QString OpenFileName(const QString& title) override;
@@ -63,6 +65,7 @@ class MainWindow : public QWidget, public Toolkit {
   OneLineBox* PathBox() const { return path_box_; }
   TextBoxView* DisplayBox() const { return display_box_; }
   TreeBoxView* TreeView() const { return tree_view_; }
+  FindBar* Finder() const { return find_bar_; }
   ShellTreeBox& TreeItems() const { return *tree_box_; }
   // A button by its control name (按钮1, 按钮_解析按钮, ...); null for an unknown name.
   QPushButton* Button(const QString& name) const;
@@ -97,12 +100,16 @@ class MainWindow : public QWidget, public Toolkit {
   // under some window managers only a little later. Done once.
   void PlaceFrame();
   void OnCurrentItemChanged();
+  // Ctrl+F, F3 and the find bar.
+  void BindFind();
+  void FindNext(bool forward);
 
   Dialogs& dialogs_;
   BalloonTip* balloon_tip_ = nullptr;
   FileDropTarget* drop_target_ = nullptr;
   FileDropRefuser* drop_refuser_ = nullptr;
   TreeBoxView* tree_view_ = nullptr;
+  FindBar* find_bar_ = nullptr;  // a child of the tree view, over its top
   TextBoxView* source_box_ = nullptr;
   OneLineBox* path_box_ = nullptr;
   TextBoxView* display_box_ = nullptr;

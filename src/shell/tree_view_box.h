@@ -33,6 +33,10 @@ class TreeBoxView : public QAbstractScrollArea {
   // -1: any number of flags.
   void ExpansionChanged(TreeItem item);
 
+  // Keeps a strip of this height over the rows for a bar that lies there,
+  // so that no row, the current one included, hides under it; 0 for none.
+  void ReserveTop(int height) { setViewportMargins(0, height, 0, 0); }
+
   // The current item is the store's selection; -1 when there is none.
   TreeItem CurrentItem() const;
   // Makes the item current as a user's click does, and makes it visible as a

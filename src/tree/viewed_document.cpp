@@ -22,6 +22,7 @@ void ViewedDocument::Reset() {
   error_ = ScriptErrorInfo();
   prepared_tree_.Clear();
   has_prepared_tree_ = false;
+  tree_from_index_ = false;
   ++index_builds_;
   TakeUnsharedIndex();
 }
@@ -133,12 +134,14 @@ const QString& ViewedDocument::SourceText() {
 }
 
 void ViewedDocument::BuildTree(TreeBox& box) {
+  ++trees_built_;
+  tree_from_index_ = has_prepared_tree_ || IndexBuildsTree(*index_);
   if (has_prepared_tree_) {
     has_prepared_tree_ = false;
     box.TakeItems(prepared_tree_);
     return;
   }
-  if (IndexBuildsTree(*index_)) {
+  if (tree_from_index_) {
     BuildTreeFromIndex(index_, box);
   } else {
     ::BuildTree(Engine(), box);

@@ -42,6 +42,14 @@ class ViewedDocument {
 
   // The items of Parse, below parent -1. A tree built ahead is handed over.
   void BuildTree(TreeBox& box);
+  // Each BuildTree numbers its tree (1, 2, ...; 0 before the first). The
+  // tree of that number came from the index, and the index still holds its
+  // text: the index's walk then names that tree's items (index_tree_walk.h).
+  int TreesBuilt() const { return trees_built_; }
+  bool IndexNamesItemsOf(int tree) const {
+    return tree != 0 && tree == trees_built_ && tree_from_index_;
+  }
+  const JsonIndex& Index() const { return *index_; }
   // What selecting an item of this path shows: 取通用属性(path, true).
   QString ValueJson(const QString& path);
 
@@ -73,5 +81,7 @@ class ViewedDocument {
   bool has_prepared_tree_ = false;
   std::unique_ptr<类_json> engine_;  // loaded from source_ when made
   int engine_loads_ = 0;
+  int trees_built_ = 0;
+  bool tree_from_index_ = false;  // the last tree, while its text stays loaded
   int index_builds_ = 0;
 };

@@ -117,6 +117,7 @@ class FakeToolkit : public Toolkit {
     path_mark = PathMark{begin, end, note};
   }
   void ClearPathMark() override { path_mark.reset(); }
+  void ShowFindCount(int current, int total) override { find_counts.push_back({current, total}); }
   void MessageBox(const QString& text, int flags, const QString& title) override {
     messages.push_back({text, flags, title, tree.ItemCount()});
   }
@@ -141,6 +142,7 @@ class FakeToolkit : public Toolkit {
   // What the path box held when the source box was last read.
   mutable QString path_when_source_read;
   CountingTreeStore tree;
+  std::vector<std::pair<int, int>> find_counts;  // every count told, current of total
   std::vector<ShownMessage> messages;
   // Every place marked in the source text, with the message boxes shown before it.
   struct MarkedPlace {

@@ -1,0 +1,163 @@
+#include "tree/tree_search.h"
+
+#include <algorithm>
+
+#include "document/engine_json_text.h"
+#include "tree/index_tree_walk.h"
+
+namespace {
+
+template <typename Unit>
+Unit LowerAscii(Unit c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<Unit>(c + ('a' - 'A')) : c;
+}
+
+// Whether text holds needle, whose ASCII letters are lowered already.
+template <typename Unit, typename NeedleUnit>
+bool ContainsAsciiFolded(const Unit* text, std::size_t size, const NeedleUnit* needle,
+                         std::size_t needle_size) {
+  if (needle_size > size) return false;
+  const Unit first = static_cast<Unit>(needle[0]);
+  for (std::size_t at = 0; at + needle_size <= size; ++at) {
+    if (LowerAscii(text[at]) != first) continue;
+    std::size_t k = 1;
+    while (k < needle_size && LowerAscii(text[at + k]) == static_cast<Unit>(needle[k])) ++k;
+    if (k == needle_size) return true;
+  }
+  return false;
+}
+
+bool IsAscii(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+constexpr int kItemsBetweenChecks = 1 << 14;
+
+// The walk's visitor: counts items as the builder adds them and keeps those
+// that match.
+class IndexSearch {
+ public:
+  IndexSearch(const JsonIndex& index, const TextMatcher& matcher, const SearchGoingOn& going_on)
+      : index_(index), matcher_(matcher), going_on_(going_on) {}
+
+  const QString& TopLevelName(IndexNodeId member) {
+    top_name_ = index_.NameText(member);
+    return top_name_;
+  }
+  TreeItem Member(TreeItem, IndexNodeId member, NodeImage) {
+    const bool escaped = index_.Node(member).flags & IndexNode::kEscapedName;
+    const bool match =
+        matcher_.MatchesBody(index_.NameBody(member), escaped) || ValueMatches(member);
+    return Add(match);
+  }
+  TreeItem Element(TreeItem, std::uint32_t, IndexNodeId element, NodeImage) {
+    return Add(ValueMatches(element));
+  }
+  bool Stopped() { return stopped_; }
+
+  std::vector<TreeItem> found;
+
+ private:
+  bool ValueMatches(IndexNodeId value) const {
+    switch (index_.Kind(value)) {
+      case kKindString:
+        return matcher_.MatchesBody(index_.ValueBody(value),
+                                    index_.Node(value).flags & IndexNode::kEscapedValue);
+      case kKindNumber:
+      case kKindBoolean:
+      case kKindNull:
+        return matcher_.MatchesBody(index_.ValueBody(value), false);
+      default:
+        return false;
+    }
+  }
+
+  TreeItem Add(bool match) {
+    const TreeItem item = next_++;
+    if (match) found.push_back(item);
+    if (next_ % kItemsBetweenChecks == 0 && going_on_) {
+      const auto total = std::max<std::size_t>(index_.NodeCount(), 1);
+      stopped_ =
+          !going_on_(static_cast<int>(std::size_t{1000} * static_cast<std::size_t>(next_) / total));
+    }
+    return item;
+  }
+
+  const JsonIndex& index_;
+  const TextMatcher& matcher_;
+  const SearchGoingOn& going_on_;
+  QString top_name_;
+  TreeItem next_ = 0;
+  bool stopped_ = false;
+};
+
+bool IsElementText(const QString& text) {
+  if (text.size() < 3 || text.front() != u'[' || text.back() != u']') return false;
+  return std::all_of(text.begin() + 1, text.end() - 1,
+                     [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
+TextMatcher::TextMatcher(const TreeSearchText& search) : needle_text_(search.text) {
+  if (search.case_sensitive) {
+    mode_ = Mode::Exact;
+  } else {
+    mode_ = IsAscii(search.text) ? Mode::AsciiFold : Mode::UnicodeFold;
+  }
+  needle_ = search.text.toStdString();
+  if (mode_ == Mode::AsciiFold) {
+    for (char& c : needle_) c = LowerAscii(c);
+  }
+}
+
+bool TextMatcher::MatchesUtf8(std::string_view text) const {
+  if (mode_ == Mode::Exact) return text.find(needle_) != std::string_view::npos;
+  return ContainsAsciiFolded(text.data(), text.size(), needle_.data(), needle_.size());
+}
+
+bool TextMatcher::MatchesBody(std::string_view body, bool escaped) const {
+  if (needle_.empty()) return false;
+  if (mode_ == Mode::UnicodeFold) {
+    return Matches(escaped ? DecodeJsonString(body)
+                           : QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())));
+  }
+  if (escaped) return Matches(DecodeJsonString(body));
+  return MatchesUtf8(body);
+}
+
+bool TextMatcher::Matches(const QString& text) const {
+  if (needle_.empty()) return false;
+  switch (mode_) {
+    case Mode::Exact:
+      return text.contains(needle_text_, Qt::CaseSensitive);
+    case Mode::AsciiFold:
+      return ContainsAsciiFolded(text.utf16(), static_cast<std::size_t>(text.size()),
+                                 needle_.data(), needle_.size());
+    case Mode::UnicodeFold:
+      break;
+  }
+  return text.contains(needle_text_, Qt::CaseInsensitive);
+}
+
+std::optional<std::vector<TreeItem>> SearchIndexTree(const JsonIndex& index,
+                                                     const TreeSearchText& search,
+                                                     const SearchGoingOn& going_on) {
+  const TextMatcher matcher(search);
+  if (matcher.Empty()) return std::vector<TreeItem>();
+  IndexSearch visitor(index, matcher, going_on);
+  IndexTreeWalk<IndexSearch>(index, visitor).Run();
+  if (visitor.Stopped()) return std::nullopt;
+  return std::move(visitor.found);
+}
+
+std::vector<TreeItem> SearchItemNames(const TreeBox& box, const TreeSearchText& search) {
+  const TextMatcher matcher(search);
+  std::vector<TreeItem> found;
+  const int count = box.ItemCount();
+  for (TreeItem item = 0; item < count; ++item) {
+    const QString text = box.ItemText(item);
+    if (!IsElementText(text) && matcher.Matches(text)) found.push_back(item);
+  }
+  return found;
+}

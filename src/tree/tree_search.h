@@ -1,0 +1,55 @@
+#pragma once
+// Find over the tree: the items whose member name, or whose scalar value,
+// holds a text. Member names are compared decoded; an element ("[j]") only by
+// its value. A value is a leaf's: a string's decoded content, a number, true,
+// false or null as written. A container never matches by its value.
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/json_index.h"
+#include "tree/tree_box.h"
+
+struct TreeSearchText {
+  QString text;
+  bool case_sensitive = false;
+};
+
+// Whether a text holds the needle. Without case, a needle of ASCII only folds
+// ASCII letters, so bodies are compared as their UTF-8 bytes; a needle beyond
+// ASCII folds as QString does, on decoded texts.
+class TextMatcher {
+ public:
+  explicit TextMatcher(const TreeSearchText& search);
+
+  bool Empty() const { return needle_.empty(); }
+  // A string body as written between its quotes (escaped: holds a backslash),
+  // or a number or literal as written.
+  bool MatchesBody(std::string_view body, bool escaped) const;
+  bool Matches(const QString& text) const;
+
+ private:
+  enum class Mode { Exact, AsciiFold, UnicodeFold };
+  bool MatchesUtf8(std::string_view text) const;
+
+  Mode mode_;
+  QString needle_text_;
+  std::string needle_;  // UTF-8; ASCII letters lowered when folding
+};
+
+// Called every so many items with how far the search has come, in
+// thousandths; false stops the search.
+using SearchGoingOn = std::function<bool(int permille)>;
+
+// The matching items, ascending, of the tree that BuildTreeFromIndex builds
+// from this index (only where IndexBuildsTree is true). nullopt when stopped.
+std::optional<std::vector<TreeItem>> SearchIndexTree(const JsonIndex& index,
+                                                     const TreeSearchText& search,
+                                                     const SearchGoingOn& going_on);
+
+// Where the tree came from the engine, only the item texts are at hand: the
+// items whose text holds the needle, leaving out element texts "[j]".
+std::vector<TreeItem> SearchItemNames(const TreeBox& box, const TreeSearchText& search);

@@ -1,0 +1,184 @@
+// Find over the tree: which items a text finds through the index, against the
+// items a plain check over the built tree finds, and the fallback over the
+// item texts of a tree the engine built.
+#include "tree/tree_search.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/sample_documents.h"
+#include "document/engine_json_text.h"
+#include "quirky_documents.h"
+#include "tree/index_tree_builder.h"
+#include "tree/tree_store.h"
+
+namespace {
+
+std::shared_ptr<JsonIndex> IndexOf(const QString& source) {
+  auto index = std::make_shared<JsonIndex>();
+  if (index->BuildFromUtf16(source) != JsonIndex::Outcome::Loaded) return nullptr;
+  return index;
+}
+
+std::vector<TreeItem> Search(const JsonIndex& index, const QString& needle, bool case_sensitive) {
+  return SearchIndexTree(index, TreeSearchText{needle, case_sensitive}, nullptr).value();
+}
+
+TEST(TreeSearch, FindsNamesAndScalarValues) {
+  // Items: Name 0, tagA 1, n 2, ok 3, no 4, nil 5, list 6 ([0] 7, [1] 8, [2] 9
+  // with inner 10), obj 11 (deep 12 with x 13), ÉCOLE 14.
+  const QString source = QString::fromUtf8(
+      R"({"Name": "Alice", "tag\u0041": "say \"hi\" \u00e9t\u00e9", "n": 12.50, "ok": true,)"
+      R"( "no": false, "nil": null, "list": ["alpha", 3, {"inner": "ALPHA"}],)"
+      R"( "obj": {"deep": {"x": "name"}}, "ÉCOLE": "café"})");
+  const auto index = IndexOf(source);
+  ASSERT_TRUE(index);
+  const struct {
+    const char* needle;
+    bool case_sensitive;
+    std::vector<TreeItem> items;
+  } cases[] = {
+      {"name", false, {0, 13}},  {"name", true, {13}},   {"LIST", false, {6}},
+      {"taga", false, {1}},    // an escaped name, decoded
+      {"u0041", false, {}},    // ... and never as written
+      {"\"hi\"", false, {1}},  // an escaped value, decoded
+      {"ÉTÉ", false, {1}},     // folding beyond ASCII
+      {"ÉTÉ", true, {}},         {"école", false, {14}}, {"CAFÉ", false, {14}},
+      {"12.50", false, {2}},  // a number as written
+      {"true", false, {3}},      {"FALSE", false, {4}},  {"nul", false, {5}},
+      {"alpha", false, {7, 10}}, {"ALPHA", true, {10}},  // not the array or the object holding it
+      {"3", false, {8}},         {"[0]", false, {}},     // elements never by their text
+      {"{", false, {}},                                  // containers never by their value
+      {"inner", false, {10}},    {"zzz", false, {}},     {"", false, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Search(*index, QString::fromUtf8(c.needle), c.case_sensitive), c.items)
+        << c.needle << (c.case_sensitive ? " (case)" : "");
+  }
+}
+
+TEST(TreeSearch, StopsWhenAskedAndReportsProgress) {
+  QString source = QStringLiteral("[");
+  for (int i = 0; i < 100000; ++i) source += QStringLiteral("{\"a\":1},");
+  source += QStringLiteral("2]");
+  const auto index = IndexOf(QStringLiteral("{\"big\":") + source + u'}');
+  ASSERT_TRUE(index);
+  std::vector<int> reports;
+  const auto stopped =
+      SearchIndexTree(*index, TreeSearchText{QStringLiteral("a"), false}, [&](int permille) {
+        reports.push_back(permille);
+        return reports.size() < 3;
+      });
+  EXPECT_FALSE(stopped.has_value());
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_LT(reports[0], reports[2]);
+  EXPECT_LE(reports[2], 1000);
+}
+
+TEST(TreeSearch, FallbackFindsItemTextsButNotElementTexts) {
+  TreeStore store;
+  const TreeItem list = store.AddItem(-1, QStringLiteral("List"), 5);
+  store.AddItem(list, QStringLiteral("[0]"), 1);
+  store.AddItem(list, QStringLiteral("[10]"), 1);
+  store.AddItem(-1, QStringLiteral("[x]"), 1);
+  EXPECT_EQ(SearchItemNames(store, TreeSearchText{QStringLiteral("list"), false}),
+            std::vector<TreeItem>{0});
+  EXPECT_EQ(SearchItemNames(store, TreeSearchText{QStringLiteral("list"), true}),
+            std::vector<TreeItem>{});
+  EXPECT_EQ(SearchItemNames(store, TreeSearchText{QStringLiteral("["), false}),
+            std::vector<TreeItem>{3});
+}
+
+// The plain check: each item's value found by looking up its name or
+// position in its parent's value, and compared as whole texts.
+bool IsAscii(const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) return false;
+  }
+  return true;
+}
+
+QString LowerAsciiLetters(QString text) {
+  for (QChar& c : text) {
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+  }
+  return text;
+}
+
+bool Holds(const QString& text, const QString& needle, bool case_sensitive) {
+  if (needle.isEmpty()) return false;
+  if (case_sensitive) return text.contains(needle);
+  if (!IsAscii(needle)) return text.contains(needle, Qt::CaseInsensitive);
+  return LowerAsciiLetters(text).contains(LowerAsciiLetters(needle));
+}
+
+QString ScalarText(const JsonIndex& index, IndexNodeId node) {
+  const std::string_view body = index.ValueBody(node);
+  switch (index.Kind(node)) {
+    case kKindString:
+      return DecodeJsonString(body);
+    case kKindNumber:
+    case kKindBoolean:
+    case kKindNull:
+      return QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+    default:
+      return QString();
+  }
+}
+
+std::vector<TreeItem> PlainSearch(const JsonIndex& index, const TreeStore& tree,
+                                  const QString& needle, bool case_sensitive) {
+  std::vector<TreeItem> found;
+  std::vector<IndexNodeId> node_of(static_cast<std::size_t>(tree.ItemCount()));
+  for (TreeItem item = 0; item < tree.ItemCount(); ++item) {
+    const TreeItem parent = tree.Parent(item);
+    const IndexNodeId parent_node = parent < 0 ? JsonIndex::kRoot : node_of[parent];
+    const QString text = tree.ItemText(item);
+    const bool element = index.Kind(parent_node) == kKindArray;
+    const auto node = element ? index.Element(parent_node, text.mid(1, text.size() - 2).toUInt())
+                              : index.Member(parent_node, text);
+    EXPECT_TRUE(node.has_value()) << text.toStdString();
+    if (!node) return found;
+    node_of[item] = *node;
+    if ((!element && Holds(text, needle, case_sensitive)) ||
+        Holds(ScalarText(index, *node), needle, case_sensitive)) {
+      found.push_back(item);
+    }
+  }
+  return found;
+}
+
+// True when the index built the tree, and so was searched.
+bool ExpectSameAsPlainSearch(const QString& source) {
+  const auto index = IndexOf(source);
+  if (!index || !IndexBuildsTree(*index)) return false;
+  TreeStore tree;
+  BuildTreeFromIndex(index, tree);
+  const char* const needles[] = {"a",  "A", "1", "e", "da",   "[0]", ".", "\\", "\"",
+                                 "名", "😀", "É", "é", "true", "nul", "x", "0.", "\u2028"};
+  for (const char* needle : needles) {
+    for (const bool case_sensitive : {false, true}) {
+      const QString text = QString::fromUtf8(needle);
+      EXPECT_EQ(Search(*index, text, case_sensitive),
+                PlainSearch(*index, tree, text, case_sensitive))
+          << needle << (case_sensitive ? " (case)" : "") << " in " << source.toStdString();
+    }
+  }
+  return true;
+}
+
+TEST(TreeSearch, GivesThePlainCheckItemsOnSampleAndQuirkyDocuments) {
+  EXPECT_TRUE(ExpectSameAsPlainSearch(SampleDocument1()));
+  EXPECT_TRUE(ExpectSameAsPlainSearch(SampleDocument2()));
+  QuirkyDocuments documents(20261216);
+  int searched = 0;
+  constexpr int kDocuments = 300;
+  for (int i = 0; i < kDocuments && !HasFailure(); ++i) {
+    if (ExpectSameAsPlainSearch(documents.Next(1 + i % 60))) ++searched;
+  }
+  EXPECT_GT(searched, kDocuments / 3);
+}
+
+}  // namespace
