@@ -12,18 +12,20 @@ bool Commands::Refused() {
   return true;
 }
 
-void Commands::ShowSelectedNode() {
+bool Commands::ReadingValue() {
   LongWorkRunner& work = toolkit_.Work();
-  if (work.Busy() && work.Title() == kShowValueTitle) work.Cancel();
+  return work.Busy() && work.Title() == kShowValueTitle;
+}
+
+void Commands::ShowSelectedNode() {
+  if (ReadingValue()) toolkit_.Work().Cancel();
   if (!Refused()) tree_.ShowSelectedNode();
 }
 
 void Commands::GoToPath() {
   // Going to a path is a selection: like the next click, it may replace a
   // selection whose value is still being read, but waits for any other part.
-  LongWorkRunner& work = toolkit_.Work();
-  const bool reading_value = work.Busy() && work.Title() == kShowValueTitle;
-  if (!reading_value && Refused()) return;
+  if (!ReadingValue() && Refused()) return;
   // The current item hears no selection event again; it is shown anew so that
   // the path box holds its path as a click writes it, not the text typed.
   if (view_.GoToPath() == ViewCommands::GoTo::AlreadySelected) ShowSelectedNode();
@@ -34,10 +36,9 @@ void Commands::Find(const QString& text, bool forward, bool case_sensitive) {
   // a selection whose value is still being read. A new search needs the
   // document, so that read is dropped first and the value shown again if
   // the match is the item it was for.
-  LongWorkRunner& work = toolkit_.Work();
-  const bool reading_value = work.Busy() && work.Title() == kShowValueTitle;
+  const bool reading_value = ReadingValue();
   if (!reading_value && Refused()) return;
   const bool drop_read = reading_value && find_.NeedsSearch(text, case_sensitive);
-  if (drop_read) work.Cancel();
+  if (drop_read) toolkit_.Work().Cancel();
   find_.Find(text, forward, case_sensitive, drop_read);
 }

@@ -83,6 +83,9 @@ class Commands {
  private:
   // True, after telling the user, while a long part runs.
   bool Refused();
+  // Whether the part running is a selection's value read, which a newer
+  // selection replaces.
+  bool ReadingValue();
 
   Toolkit& toolkit_;
   TreeCommands tree_;

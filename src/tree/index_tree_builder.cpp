@@ -19,16 +19,12 @@ const QString kRootName = QStringLiteral("da");
 // member's is its index node.
 constexpr std::uint32_t kElementReference = 0x80000000u;
 
-QString ElementTextAt(std::uint32_t position) {
-  return u'[' + QString::number(position) + u']';
-}
-
 // The texts of the items of one index, told when an item is read.
 class IndexItemTexts : public ItemTexts {
  public:
   explicit IndexItemTexts(std::shared_ptr<const JsonIndex> index) : index_(std::move(index)) {}
   QString Text(std::uint32_t reference) const override {
-    if (reference & kElementReference) return ElementTextAt(reference & ~kElementReference);
+    if (reference & kElementReference) return ElementItemText(reference & ~kElementReference);
     return index_->NameText(reference);
   }
 
@@ -84,7 +80,7 @@ class IndexTreeBuilder {
 
   const QString& ElementText(std::uint32_t position) {
     while (element_texts_.size() <= position) {
-      element_texts_.push_back(ElementTextAt(static_cast<std::uint32_t>(element_texts_.size())));
+      element_texts_.push_back(ElementItemText(static_cast<std::uint32_t>(element_texts_.size())));
     }
     return element_texts_[position];
   }

@@ -92,7 +92,7 @@ class PathSearch {
     const std::optional<quint32> row = IndexSelectorValue(step->text);
     if (!row) return {};
     const TreeItem child = ChildAtRow(box_, array, *row);
-    if (child < 0 || box_.ItemText(child) != QStringLiteral("[%1]").arg(step->text)) return {};
+    if (child < 0 || box_.ItemText(child) != ElementItemText(*row)) return {};
     return {{child, step->end}};
   }
 

@@ -2,6 +2,7 @@
 // The tree operations of the window toolkit. The tree builder and the selection
 // display work only through this interface, so they run without widgets too.
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +13,20 @@
 using TreeItem = int;
 // Index into the tree box's image list of seven pictures.
 using NodeImage = int;
+
+// An array element's item shows its position: "[0]", "[1]", ...; a member's
+// item shows the member's name unchanged.
+inline QString ElementItemText(quint32 position) {
+  return u'[' + QString::number(position) + u']';
+}
+// Whether a text has the form of an element's ("[" digits "]").
+inline bool IsElementItemText(QStringView text) {
+  if (text.size() < 3 || text.front() != u'[' || text.back() != u']') return false;
+  for (const QChar c : text.sliced(1, text.size() - 2)) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
 
 class TreeStore;
 

@@ -288,7 +288,7 @@ class Builder {
 
   const QString& ElementText(int index) {
     while (element_texts_.size() <= size_t(index)) {
-      element_texts_.push_back(u'[' + QString::number(element_texts_.size()) + u']');
+      element_texts_.push_back(ElementItemText(quint32(element_texts_.size())));
     }
     return element_texts_[index];
   }

@@ -91,12 +91,6 @@ class IndexSearch {
   bool stopped_ = false;
 };
 
-bool IsElementText(const QString& text) {
-  if (text.size() < 3 || text.front() != u'[' || text.back() != u']') return false;
-  return std::all_of(text.begin() + 1, text.end() - 1,
-                     [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 }  // namespace
 
 TextMatcher::TextMatcher(const TreeSearchText& search) : needle_text_(search.text) {
@@ -157,7 +151,7 @@ std::vector<TreeItem> SearchItemNames(const TreeBox& box, const TreeSearchText& 
   const int count = box.ItemCount();
   for (TreeItem item = 0; item < count; ++item) {
     const QString text = box.ItemText(item);
-    if (!IsElementText(text) && matcher.Matches(text)) found.push_back(item);
+    if (!IsElementItemText(text) && matcher.Matches(text)) found.push_back(item);
   }
   return found;
 }
