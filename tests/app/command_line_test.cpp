@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "../shared_corpus.h"
-#include "../text/read_file.h"
 #include "app/tree_lines.h"
-#include "temp_file.h"
+#include "support/read_file.h"
+#include "support/shared_corpus.h"
+#include "support/temp_file.h"
 #include "text/json_text.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "../qstring_printer.h"
 #include "app/commands.h"
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
 #include "tree/selection_path.h"
 
 namespace {

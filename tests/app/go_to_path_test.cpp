@@ -3,10 +3,10 @@
 // nothing else changed.
 #include <gtest/gtest.h>
 
-#include "../qstring_printer.h"
 #include "app/commands.h"
 #include "app/sample_documents.h"
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
 #include "tree/selection_path.h"
 
 namespace {

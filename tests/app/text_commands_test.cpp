@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "../qstring_printer.h"
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
 #include "text/json_text.h"
 
 namespace {

@@ -6,11 +6,12 @@
 
 #include <QStringList>
 
-#include "../qstring_printer.h"
-#include "../tree/tree_dump.h"
 #include "app/sample_documents.h"
 #include "document/json_document.h"
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
+#include "support/sample_one.h"
+#include "support/tree_dump.h"
 #include "tree/code_snippet.h"
 #include "tree/json_kind.h"
 #include "tree/tree_builder.h"
@@ -68,7 +69,7 @@ TEST(ParseCommand, SampleOneListsItsFourMembersWithTheirPictures) {
   const CountingTreeStore& tree = toolkit.tree;
   QStringList top;
   for (int row = 0; row < tree.ChildCount(-1); ++row) top << tree.ItemText(tree.Child(-1, row));
-  EXPECT_EQ(top, (QStringList{"data", "status", "message", "result"}));
+  EXPECT_EQ(top, kSampleOneTopNames);
   EXPECT_EQ(tree.Image(tree.Child(-1, 0)), kImageObject);
   EXPECT_EQ(tree.Image(tree.Child(-1, 1)), kImageNumber);
   EXPECT_EQ(tree.Image(tree.Child(-1, 2)), kImageString);

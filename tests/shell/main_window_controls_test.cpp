@@ -19,7 +19,9 @@
 #include "file_drops.h"
 #include "main_window_fixture.h"
 #include "shell/window_components.h"
-#include "temp_file.h"
+#include "support/sample_one.h"
+#include "support/small_tree.h"
+#include "support/temp_file.h"
 #include "text/json_text.h"
 #include "tree/code_snippet.h"
 
@@ -27,15 +29,6 @@ namespace {
 
 QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Tree of two objects with children: 0{1{2}} 3{4}.
-void AddSmallTree(TreeBox& tree) {
-  const TreeItem a = tree.AddItem(-1, QStringLiteral("a"), 4);
-  const TreeItem b = tree.AddItem(a, QStringLiteral("b"), 4);
-  tree.AddItem(b, QStringLiteral("c"), 1);
-  const TreeItem d = tree.AddItem(-1, QStringLiteral("d"), 5);
-  tree.AddItem(d, QStringLiteral("[0]"), 2);
 }
 
 class ControlsTest : public MainWindowFixture {
@@ -95,7 +88,7 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
          ASSERT_EQ(TreeView()->RowCount(), 4);
          QStringList top;
          for (int row = 0; row < 4; ++row) top << TreeItems().ItemText(TreeView()->ItemAtRow(row));
-         EXPECT_EQ(top, (QStringList{"data", "status", "message", "result"}));
+         EXPECT_EQ(top, kSampleOneTopNames);
          EXPECT_GT(TreeItems().ItemCount(), 100);
          EXPECT_FALSE(TreeView()->Rows().IsShown(TreeItems().Child(0, 0)));
        }},

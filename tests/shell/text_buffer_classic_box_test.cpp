@@ -10,8 +10,8 @@
 #include <random>
 #include <string_view>
 
-#include "qstring_printer.h"
 #include "classic_edit_box.h"
+#include "support/qstring_printer.h"
 #include "text/text_buffer.h"
 
 namespace {

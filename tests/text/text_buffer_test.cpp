@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "document/json_document.h"
 #include "reference_tree_builder.h"
+#include "support/tree_dump.h"
 #include "tree/json_kind.h"
-#include "tree_dump.h"
 
 namespace {
 
