@@ -12,14 +12,13 @@
 #include "support/qstring_printer.h"
 #include "support/sample_one.h"
 #include "support/tree_dump.h"
+#include "support/value_at.h"
+#include "support/worked_documents.h"
 #include "tree/code_snippet.h"
 #include "tree/json_kind.h"
 #include "tree/tree_builder.h"
 
 namespace {
-
-const QString kWorkedDocument =
-    QStringLiteral(R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})");
 
 // What the builder lists for a text on a plain store.
 std::vector<DumpedItem> BuilderItems(const QString& source) {
@@ -28,13 +27,6 @@ std::vector<DumpedItem> BuilderItems(const QString& source) {
   TreeStore store;
   BuildTree(document, store);
   return Dump(store);
-}
-
-// The value a fresh document of the source text gives for a path.
-QString ValueAt(const QString& source, const QString& path) {
-  类_json document;
-  EXPECT_TRUE(document.解析(source));
-  return document.取通用属性(path, true);
 }
 
 // --- The Parse command --------------------------------------------------------

@@ -22,14 +22,12 @@
 #include "support/sample_one.h"
 #include "support/small_tree.h"
 #include "support/temp_file.h"
+#include "support/texts.h"
+#include "support/value_at.h"
 #include "text/json_text.h"
 #include "tree/code_snippet.h"
 
 namespace {
-
-QByteArray Bytes(const std::string& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 class ControlsTest : public MainWindowFixture {
  protected:
@@ -52,13 +50,6 @@ class ControlsTest : public MainWindowFixture {
     WaitForWork();
   }
   TreeItem Current() { return TreeView()->CurrentItem(); }
-
-  // The value a fresh document of the source text gives for a path.
-  static QString ValueAt(const QString& source, const QString& path) {
-    类_json document;
-    EXPECT_TRUE(document.解析(source));
-    return document.取通用属性(path, true);
-  }
 };
 
 // One row per button: the state that lets its command show, the effect that

@@ -8,12 +8,10 @@
 #include "document/json_document.h"
 #include "reference_tree_builder.h"
 #include "support/tree_dump.h"
+#include "support/worked_documents.h"
 #include "tree/json_kind.h"
 
 namespace {
-
-const QString kWorkedDocument =
-    QStringLiteral(R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})");
 
 // Every item of the worked document, in the order of adding.
 const std::vector<DumpedItem> kWorkedItems = {
