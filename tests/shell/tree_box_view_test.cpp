@@ -333,7 +333,12 @@ TEST_F(TreeBoxViewTest, SelectItemOpensItsAncestorsScrollsToItAndAnnouncesIt) {
 // SelectItem (a path, find) or by a key, shows its whole row above the
 // horizontal scroll bar and the start of its text, however deep it lies.
 TEST_F(TreeBoxViewTest, CurrentItemScrollsFullyIntoViewWithTheStartOfItsText) {
+  // Room for ten rows and two pixels: a horizontal scroll bar that comes
+  // later covers most of the last row.
   view_->resize(120, 200);
+  QApplication::processEvents();
+  const int frame = view_->height() - view_->viewport()->height();
+  view_->resize(120, frame + 10 * view_->RowHeight() + 2);
   AddWideTree(100);
   TreeItem deep = -1;
   for (int level = 0; level < 25; ++level) {
@@ -343,6 +348,7 @@ TEST_F(TreeBoxViewTest, CurrentItemScrollsFullyIntoViewWithTheStartOfItsText) {
   QApplication::processEvents();
   view_->verticalScrollBar()->setValue(0);
   Painted();
+  ASSERT_FALSE(view_->horizontalScrollBar()->isVisible()) << "the top rows fit";
   struct Step {
     const char* label;
     std::function<void()> select;
@@ -358,6 +364,7 @@ TEST_F(TreeBoxViewTest, CurrentItemScrollsFullyIntoViewWithTheStartOfItsText) {
     SCOPED_TRACE(step.label);
     step.select();
     Painted();
+    QApplication::processEvents();  // the scroll bars follow the rows painted
     ASSERT_EQ(view_->CurrentItem(), step.current);
     const QRect viewport = view_->viewport()->rect();
     const QRect row = view_->RowRect(step.current);
