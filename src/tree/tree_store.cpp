@@ -143,13 +143,15 @@ void TreeStore::SetItemText(TreeItem item, const QString& text) {
 void TreeStore::Expand(TreeItem item) {
   if (!IsItem(item)) return;
   items_[item].expanded = 1;
-  TellExpansionChanged(item);
+  // Expand all comes here for every item, inside a batch.
+  if (batch_depth_ == 0) TellExpansionChanged(item);
 }
 
 void TreeStore::Collapse(TreeItem item) {
   if (!IsItem(item)) return;
   items_[item].expanded = 0;
-  TellExpansionChanged(item);
+  // Expand all comes here for every item, inside a batch.
+  if (batch_depth_ == 0) TellExpansionChanged(item);
 }
 
 void TreeStore::SetAllExpanded(bool expanded) {

@@ -52,7 +52,9 @@ class TreeStore : public TreeSink, public TreeReader {
   // The ends are kept as items are added, so a view needs no pass of its own.
   bool InPreorder() const final { return in_preorder_; }
   TreeItem SubtreeEnd(TreeItem item) const final;
-  bool IsItem(TreeItem item) const { return item >= 0 && item < ItemCount(); }
+  bool IsItem(TreeItem item) const {
+    return item >= 0 && static_cast<std::size_t>(item) < items_.size();
+  }
 
   // Expansion.
   virtual void Expand(TreeItem item);
