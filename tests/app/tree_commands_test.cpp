@@ -15,7 +15,7 @@
 #include "support/value_at.h"
 #include "support/worked_documents.h"
 #include "tree/code_snippet.h"
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 #include "tree/tree_builder.h"
 
 namespace {

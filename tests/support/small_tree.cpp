@@ -2,7 +2,7 @@
 
 #include <QString>
 
-void AddSmallTree(TreeBox& tree) {
+void AddSmallTree(TreeSink& tree) {
   const TreeItem a = tree.AddItem(-1, QStringLiteral("a"), 4);
   const TreeItem b = tree.AddItem(a, QStringLiteral("b"), 4);
   tree.AddItem(b, QStringLiteral("c"), 1);
