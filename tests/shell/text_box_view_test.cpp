@@ -10,12 +10,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
-#include <QUrl>
 #include <QScrollBar>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
 
 namespace {
 
