@@ -138,6 +138,7 @@ void TextBoxView::paintEvent(QPaintEvent* /*event*/) {
   look.selection_start = SelectionStart();
   look.selection_end = SelectionEnd();
   look.caret_on = caret_on_;
+  look.drop_at = drop_at_;
   look.marked_line = marked_line_;
   look.marked_line_colour = kMarkedLineColour;
   look.palette = &colours;

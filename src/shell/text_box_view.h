@@ -108,6 +108,7 @@ class TextBoxView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
@@ -136,6 +137,7 @@ class TextBoxView : public QAbstractScrollArea {
   void RestartCaretBlink();
 
   void StartDrag();
+  void ShowDropPlace(QPoint at);
   void DropOwnText(TextStretch dragged, qsizetype at, bool copy);
   void MoveText(TextStretch moved, qsizetype to);
 
@@ -153,4 +155,6 @@ class TextBoxView : public QAbstractScrollArea {
   std::optional<QPoint> drag_press_;
   // The left button selects; the selection goes out when it is let go.
   bool mouse_selecting_ = false;
+  // Where a text dragged over the box would drop; -1 for none.
+  qsizetype drop_at_ = -1;
 };

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "shell/text_box_view.h"
 
@@ -138,10 +139,32 @@ void TextBoxView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TextBoxView::dragMoveEvent(QDragMoveEvent* event) {
-  if (IsTextDrop(event->mimeData())) event->acceptProposedAction();
+  if (!IsTextDrop(event->mimeData())) return;
+  ShowDropPlace(event->position().toPoint());
+  event->acceptProposedAction();
+}
+
+void TextBoxView::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
+  drop_at_ = -1;
+  viewport()->update();
+}
+
+// A caret where the text would drop; near the top or bottom edge the box
+// scrolls a row, so that a drop can go beyond what is on screen.
+void TextBoxView::ShowDropPlace(QPoint at) {
+  const int edge = fontMetrics().lineSpacing();
+  QScrollBar* bar = verticalScrollBar();
+  if (at.y() < edge)
+    bar->setValue(bar->value() - 1);
+  else if (at.y() > viewport()->height() - edge)
+    bar->setValue(bar->value() + 1);
+  drop_at_ = PositionAt(at);
+  viewport()->update();
 }
 
 void TextBoxView::dropEvent(QDropEvent* event) {
+  drop_at_ = -1;
+  viewport()->update();
   if (!IsTextDrop(event->mimeData())) return;
   const qsizetype at = PositionAt(event->position().toPoint());
   if (const std::optional<TextStretch> own = transfers_.OwnStretch(event->mimeData())) {

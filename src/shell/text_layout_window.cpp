@@ -167,11 +167,15 @@ qsizetype TextLayoutWindow::PositionOf(const Placed& placed, int offset) const {
   return placed.start + offset;
 }
 
+bool TextLayoutWindow::Holds(const Placed& placed, qsizetype position) const {
+  const qsizetype offset = position - placed.start;
+  return offset >= 0 && offset <= placed.layout->text().size() &&
+         buffer_.LineOf(position) == placed.line;
+}
+
 QRect TextLayoutWindow::PositionRect(qsizetype position) const {
   for (const Placed& placed : Visible()) {
-    const qsizetype offset = position - placed.start;
-    if (offset < 0 || offset > placed.layout->text().size()) continue;
-    if (buffer_.LineOf(position) != placed.line) continue;
+    if (!Holds(placed, position)) continue;
     const int in_layout = LayoutOffset(placed, position);
     const QTextLine row = placed.layout->lineForTextPosition(in_layout);
     if (!row.isValid()) continue;
@@ -263,9 +267,11 @@ std::pair<qsizetype, qsizetype> TextLayoutWindow::Paint(QPainter* painter,
       painter->fillRect(line_rect, look.marked_line_colour);
     }
     placed.layout->draw(painter, origin, selections);
-    if (look.caret_on && caret_ >= placed.start && caret_ <= end &&
-        buffer_.LineOf(caret_) == placed.line) {
+    if (look.caret_on && Holds(placed, caret_)) {
       placed.layout->drawCursor(painter, origin, LayoutOffset(placed, caret_), 1);
+    }
+    if (look.drop_at >= 0 && Holds(placed, look.drop_at)) {
+      placed.layout->drawCursor(painter, origin, LayoutOffset(placed, look.drop_at), 1);
     }
   }
   return {shown.front().line, shown.back().line};

@@ -39,6 +39,7 @@ class TextLayoutWindow {
     qsizetype selection_start = 0;
     qsizetype selection_end = 0;
     bool caret_on = false;
+    qsizetype drop_at = -1;  // where a drag over the box would drop, shown as a caret
     qsizetype marked_line = -1;
     QColor marked_line_colour;
     const QPalette* palette = nullptr;
@@ -85,6 +86,8 @@ class TextLayoutWindow {
   void BreakIntoRows(QTextLayout* layout) const;
   const std::vector<Placed>& Visible() const;
   Placed FirstOnScreen() const;
+  // Whether `position` shows in `placed`.
+  bool Holds(const Placed& placed, qsizetype position) const;
   // A layout counts the composing text among its offsets.
   int LayoutOffset(const Placed& placed, qsizetype position) const;
   qsizetype PositionOf(const Placed& placed, int offset) const;
