@@ -127,7 +127,7 @@ void TextBoxView::StartDrag() {
   drag->setMimeData(CreateDragData());
   const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
   const bool dropped_here = drag->target() == viewport();
-  if (done == Qt::MoveAction && !dropped_here && transfers_.DragStillLazy()) {
+  if (done == Qt::MoveAction && !dropped_here && transfers_.DragTextUnchanged()) {
     Replace(dragged.from, dragged.length, {});
   }
 }

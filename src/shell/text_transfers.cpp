@@ -48,20 +48,20 @@ void TextTransfers::PublishPrimary(TextStretch stretch) {
 QMimeData* TextTransfers::DragData(TextStretch stretch) {
   LazyTextMimeData* data = Lazy(stretch);
   drag_ = data;
+  drag_text_changed_ = false;
   return data;
 }
 
 std::optional<TextStretch> TextTransfers::OwnStretch(const QMimeData* data) const {
-  const auto* lazy = dynamic_cast<const LazyTextMimeData*>(data);
-  if (lazy == nullptr || !lazy->IsLazyOf(&buffer_)) return std::nullopt;
-  return TextStretch{lazy->From(), lazy->Length()};
+  if (data == nullptr || data != drag_.data() || drag_text_changed_) return std::nullopt;
+  return TextStretch{drag_->From(), drag_->Length()};
 }
 
 void TextTransfers::BeforeChange() {
   if (clipboard_) clipboard_->MakeReal();
   clipboard_.clear();
   if (drag_) drag_->MakeReal();
-  drag_.clear();
+  drag_text_changed_ = true;
   if (primary_data_) {
     if (primary_data_->Length() <= kKeptPrimary)
       primary_data_->MakeReal();

@@ -44,11 +44,11 @@ class TextTransfers {
   void SetPrimarySelection(PrimarySelection primary) { primary_ = std::move(primary); }
   // Data for a drag of the stretch; the caller owns it.
   QMimeData* DragData(TextStretch stretch);
-  // The stretch that `data` stands for when it is a drag of this text, the
-  // text unchanged since.
+  // The stretch that `data` stands for when it is the last drag of this
+  // text, the text unchanged since (read or not by other programs).
   std::optional<TextStretch> OwnStretch(const QMimeData* data) const;
-  // Whether the last drag's data still stands for the text as it is.
-  bool DragStillLazy() const { return drag_ && drag_->IsLazyOf(&buffer_); }
+  // Whether the text is as it was when the last drag started.
+  bool DragTextUnchanged() const { return drag_ && !drag_text_changed_; }
   // The drag landed on this box, which takes the text itself: the data need
   // not be made real before the change.
   void DragLandedHere() {
@@ -68,4 +68,5 @@ class TextTransfers {
   QPointer<LazyTextMimeData> clipboard_;
   QPointer<LazyTextMimeData> primary_data_;
   QPointer<LazyTextMimeData> drag_;
+  bool drag_text_changed_ = false;
 };

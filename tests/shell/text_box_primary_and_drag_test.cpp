@@ -45,9 +45,14 @@ class TextBoxPrimaryAndDragTest : public ::testing::Test {
                       Qt::NoModifier);
     QApplication::sendEvent(box_->viewport(), &event);
   }
-  // Drops the box's own selection, as its drag carries it, at `position`.
-  bool DropSelection(qsizetype position, Qt::KeyboardModifiers modifiers) {
+  // Drops the box's own selection, as its drag carries it, at `position`;
+  // with `read_on_the_way`, another program read the drag's text first.
+  bool DropSelection(qsizetype position, Qt::KeyboardModifiers modifiers,
+                     bool read_on_the_way = false) {
     std::unique_ptr<QMimeData> data(box_->CreateDragData());
+    if (read_on_the_way) {
+      EXPECT_EQ(data->text(), box_->SelectedText());
+    }
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
     // Qt hands a drop only to the widget that took the drag's entering.
     QDragEnterEvent enter(At(position), actions, data.get(), Qt::LeftButton, modifiers);
@@ -138,16 +143,18 @@ TEST_F(TextBoxPrimaryAndDragTest, DraggingTheSelectionMovesOrCopiesItAsOneUndoSt
     const char* label;
     qsizetype drop_at;
     Qt::KeyboardModifiers modifiers;
+    bool read_on_the_way;
     QString expected;
     qsizetype caret;
   };
   // "beta " is selected in "alpha beta gamma\ndelta".
   const Case cases[] = {
-      {"move back", 0, Qt::NoModifier, QStringLiteral("beta alpha gamma\r\ndelta"), 5},
-      {"move on, to another line", 17, Qt::NoModifier,
+      {"move back", 0, Qt::NoModifier, false, QStringLiteral("beta alpha gamma\r\ndelta"), 5},
+      {"move on, to another line", 17, Qt::NoModifier, false,
        QStringLiteral("alpha gamma\r\nbeta delta"), 17},
-      {"move to the end", 22, Qt::NoModifier, QStringLiteral("alpha gamma\r\ndeltabeta "), 22},
-      {"copy with Ctrl", 16, Qt::ControlModifier,
+      {"move to the end, read on the way", 22, Qt::NoModifier, true,
+       QStringLiteral("alpha gamma\r\ndeltabeta "), 22},
+      {"copy with Ctrl", 16, Qt::ControlModifier, false,
        QStringLiteral("alpha beta gammabeta \r\ndelta"), 21},
   };
   const QString text = QStringLiteral("alpha beta gamma\ndelta");
@@ -155,7 +162,7 @@ TEST_F(TextBoxPrimaryAndDragTest, DraggingTheSelectionMovesOrCopiesItAsOneUndoSt
     SCOPED_TRACE(c.label);
     SetText(text);
     box_->Select(6, 11);
-    EXPECT_TRUE(DropSelection(c.drop_at, c.modifiers));
+    EXPECT_TRUE(DropSelection(c.drop_at, c.modifiers, c.read_on_the_way));
     EXPECT_EQ(box_->WholeText(), c.expected);
     EXPECT_EQ(box_->CaretPosition(), c.caret);
     box_->Undo();
