@@ -37,7 +37,7 @@ void TextTransfers::Copy(TextStretch stretch) {
 }
 
 // Only a stretch goes out, never its text: this runs on every change of a
-// selection, mouse moves included.
+// selection by the keys, each Shift+arrow included.
 void TextTransfers::PublishPrimary(TextStretch stretch) {
   if (!primary_.publish) return;
   LazyTextMimeData* data = Lazy(stretch);
