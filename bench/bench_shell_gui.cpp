@@ -24,7 +24,7 @@
 #include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_view_box.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 
 namespace {
 

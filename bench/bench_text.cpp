@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "text/json_text.h"
+#include "format/json_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/text/reference_text.h"
-#include "text/json_text.h"
-#include "text/text_kernels.h"
+#include "../tests/format/reference_text.h"
+#include "format/json_text.h"
+#include "format/text_kernels.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void Check(bool ok) {
 // the SSE2 pass is checked directly so that it is fuzzed too.
 std::string Sse2Format(std::string_view text) {
   std::string out;
-  jelvaro_text_scan::FormatSse2(text, out);
+  jelvaro::text_scan::FormatSse2(text, out);
   return out;
 }
 

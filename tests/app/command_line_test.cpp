@@ -13,7 +13,7 @@
 #include "../text/read_file.h"
 #include "app/tree_lines.h"
 #include "temp_file.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"
 

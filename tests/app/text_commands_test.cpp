@@ -8,7 +8,7 @@
 
 #include "../qstring_printer.h"
 #include "fake_toolkit.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 
 namespace {
 

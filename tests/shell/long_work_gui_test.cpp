@@ -28,7 +28,7 @@
 #include "main_window_fixture.h"
 #include "shell/work_progress.h"
 #include "temp_file.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "main_window_fixture.h"
 #include "shell/window_components.h"
 #include "temp_file.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 #include "tree/code_snippet.h"
 
 namespace {

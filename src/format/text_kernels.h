@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace jelvaro_text_scan {
+namespace jelvaro::text_scan {
 
 void CompressSse2(std::string_view source, std::string& result);
 void FormatSse2(std::string_view source, std::string& result);
@@ -13,4 +13,4 @@ void FormatSse2(std::string_view source, std::string& result);
 void CompressAvx2(std::string_view source, std::string& result);
 void FormatAvx2(std::string_view source, std::string& result);
 
-}  // namespace jelvaro_text_scan
+}  // namespace jelvaro::text_scan

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "read_file.h"
+#include "text/read_file.h"
 #include "shared_corpus.h"
-#include "text/json_text.h"
-#include "text/reference_text.h"
+#include "format/json_text.h"
+#include "format/reference_text.h"
 
 namespace {
 

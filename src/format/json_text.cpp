@@ -1,6 +1,6 @@
-#include "text/json_text.h"
+#include "format/json_text.h"
 
-#include "text/text_kernels.h"
+#include "format/text_kernels.h"
 
 namespace {
 
@@ -19,14 +19,12 @@ bool HasAvx2() {
 
 }  // namespace
 
-std::string IndentText(int n) { return n > 0 ? "\r\n" + std::string(n, '\t') : "\r\n"; }
-
 std::string FormatJsonText(std::string_view source) {
   std::string result;
   if (HasAvx2()) {
-    jelvaro_text_scan::FormatAvx2(source, result);
+    jelvaro::text_scan::FormatAvx2(source, result);
   } else {
-    jelvaro_text_scan::FormatSse2(source, result);
+    jelvaro::text_scan::FormatSse2(source, result);
   }
   return result;
 }
@@ -34,9 +32,9 @@ std::string FormatJsonText(std::string_view source) {
 std::string CompressJsonText(std::string_view source) {
   std::string result;
   if (HasAvx2()) {
-    jelvaro_text_scan::CompressAvx2(source, result);
+    jelvaro::text_scan::CompressAvx2(source, result);
   } else {
-    jelvaro_text_scan::CompressSse2(source, result);
+    jelvaro::text_scan::CompressSse2(source, result);
   }
   return result;
 }

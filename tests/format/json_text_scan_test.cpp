@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "text/json_text.h"
-#include "text/reference_text.h"
-#include "text/text_kernels.h"
+#include "format/json_text.h"
+#include "format/reference_text.h"
+#include "format/text_kernels.h"
 
 namespace {
 
@@ -26,11 +26,11 @@ struct Scanner {
 
 std::vector<Scanner> Scanners() {
   std::vector<Scanner> all = {
-      {"sse2", jelvaro_text_scan::FormatSse2, jelvaro_text_scan::CompressSse2}};
+      {"sse2", jelvaro::text_scan::FormatSse2, jelvaro::text_scan::CompressSse2}};
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
       __builtin_cpu_supports("popcnt")) {
-    all.push_back({"avx2", jelvaro_text_scan::FormatAvx2, jelvaro_text_scan::CompressAvx2});
+    all.push_back({"avx2", jelvaro::text_scan::FormatAvx2, jelvaro::text_scan::CompressAvx2});
   }
 #endif
   return all;

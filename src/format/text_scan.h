@@ -1,5 +1,6 @@
 #pragma once
-// The machinery shared by the Format and Compress passes.
+// The machinery shared by the Format and Compress passes, and Format's byte
+// rules, which also count Format's length without building the text.
 //
 // Both passes walk the text in blocks of 64 bytes. A classifier (SSE2 or AVX2,
 // chosen at run time) turns a block into bit masks, one bit per byte, for the
@@ -18,14 +19,15 @@
 // start. Real JSON has none of the three, so the scalar path is rare.
 //
 // Everything here has internal linkage: this header is compiled once per
-// instruction set, and the copies must never be merged by the linker.
+// instruction set (and once more for the count), and the copies must never be
+// merged by the linker.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-namespace jelvaro_text_scan {
+namespace jelvaro::text_scan {
 namespace {
 
 // The state of a pass; all of it starts at zero on every call.
@@ -137,6 +139,32 @@ class OutputBuffer {
     if (limit_ - pos_ < bytes) MakeRoom(bytes);
   }
 
+  // Each needs the room it writes (PutLineBreak: n + 2 bytes) asked for beforehand.
+  void Put(unsigned char b) { data_[pos_++] = static_cast<char>(b); }
+  // "\r\n" and n TABs (none for n <= 0), written in 16-byte pieces.
+  __attribute__((always_inline)) void PutLineBreak(int64_t n) {
+    static constexpr char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+    char* d = data_;
+    size_t o = pos_;
+    d[o] = '\r';
+    d[o + 1] = '\n';
+    o += 2;
+    if (n > 0) {
+      const size_t count = static_cast<size_t>(n);
+      for (size_t k = 0; k < count; k += 16) std::memcpy(d + o + k, kTabs, 16);
+      o += count;
+    }
+    pos_ = o;
+  }
+  // The output is at a line start when nothing is written yet, or when its
+  // last byte is TAB or LF and the byte before that is not a colon.
+  bool AtLineStart() const {
+    const char last = data_[pos_ - 1];
+    if (last == '\t' || last == '\n') return data_[pos_ - 2] != ':';
+    return Empty();
+  }
+
   void Finish() { Flush(); }
 
  private:
@@ -181,30 +209,42 @@ inline void CopyShort(char* dst, const unsigned char* src, size_t len) {
 
 // ---------------------------------------------------------------------------
 // The byte-by-byte rules, used for the blocks the masks cannot do and for the
-// end of the text. The string rules are the same for both passes.
+// end of the text, and by the count of Format's length. They write to an
+// output that has Put(byte), PutLineBreak(n) ("\r\n" and n TABs), AtLineStart()
+// and Room(bytes): the OutputBuffer above, the LengthCounter below, or
+// ByteWriter. The string rules are the same for both passes.
+
+// Writes at a position held in a register, for a stretch that has asked its
+// room of the OutputBuffer beforehand.
+struct ByteWriter {
+  char* data;
+  size_t pos;
+  void Put(unsigned char b) { data[pos++] = static_cast<char>(b); }
+};
 
 // Applies the string rules to b; returns false when b is outside a string and
 // is not a quotation mark, leaving it to the pass's own rules.
-inline bool StringByte(unsigned char b, PassState& st, char* out, size_t& o) {
+template <class Output>
+inline bool StringByte(unsigned char b, PassState& st, Output& out) {
   if (b == '"' && !st.escape) {
     st.in_string = !st.in_string;
-    out[o++] = '"';
+    out.Put('"');
     return true;
   }
   if (!st.in_string) return false;
   if (b == '\\') {
     st.escape = !st.escape;
-    out[o++] = '\\';
+    out.Put('\\');
   } else if (st.escape) {
     st.escape = false;
-    out[o++] = static_cast<char>(b);
+    out.Put(b);
   } else if (b == '\t') {
-    out[o++] = '\\';
-    out[o++] = 't';
+    out.Put('\\');
+    out.Put('t');
   } else if (b == '\r' || b == '\n') {
     st.in_string = false;
   } else {
-    out[o++] = static_cast<char>(b);
+    out.Put(b);
   }
   return true;
 }
@@ -213,15 +253,14 @@ inline bool StringByte(unsigned char b, PassState& st, char* out, size_t& o) {
 inline void CompressBytes(const unsigned char* in, size_t begin, size_t end, PassState& st,
                           OutputBuffer& out) {
   out.Room(2 * (end - begin));
-  char* d = out.data();
-  size_t o = out.pos();
+  ByteWriter w{out.data(), out.pos()};
   for (size_t i = begin; i < end; ++i) {
     unsigned char b = in[i];
-    if (StringByte(b, st, d, o)) continue;
+    if (StringByte(b, st, w)) continue;
     if (b == '\r' || b == '\n' || b == '\t' || b == ' ' || b == '\f') continue;
-    d[o++] = static_cast<char>(b);
+    w.Put(b);
   }
-  out.pos() = o;
+  out.pos() = w.pos;
 }
 
 // Format's output for one structural byte can be long (two line breaks and
@@ -231,69 +270,44 @@ inline size_t StructuralRoom(int64_t depth) {
   return 2 * d + 8;
 }
 
-// "\r\n" and n TABs (none for n <= 0). Writes in 16-byte pieces.
-__attribute__((always_inline)) inline void WriteIndent(char* d, size_t& o, int64_t n) {
-  static constexpr char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
-                                     '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
-  d[o] = '\r';
-  d[o + 1] = '\n';
-  o += 2;
-  if (n <= 0) return;
-  size_t count = static_cast<size_t>(n);
-  for (size_t k = 0; k < count; k += 16) std::memcpy(d + o + k, kTabs, 16);
-  o += count;
-}
-
-// The output is at a line start when nothing is written yet, or when its last
-// byte is TAB or LF and the byte before that is not a colon.
-inline bool AtLineStart(OutputBuffer& out) {
-  const char* d = out.data();
-  const size_t o = out.pos();
-  const char last = d[o - 1];
-  if (last == '\t' || last == '\n') return d[o - 2] != ':';
-  return out.Empty();
-}
-
 // Format's rules for a structural byte outside strings. Needs
 // StructuralRoom(depth) bytes of room.
+template <class Output>
 __attribute__((always_inline)) inline void StructuralByte(unsigned char b, int64_t& depth,
-                                                          OutputBuffer& out) {
-  char* d = out.data();
-  size_t& o = out.pos();
+                                                          Output& out) {
   switch (b) {
     case '{':
     case '[':
-      if (!AtLineStart(out)) WriteIndent(d, o, depth);
-      d[o++] = static_cast<char>(b);
-      WriteIndent(d, o, depth + 1);
+      if (!out.AtLineStart()) out.PutLineBreak(depth);
+      out.Put(b);
+      out.PutLineBreak(depth + 1);
       ++depth;
       break;
     case '}':
     case ']':
       --depth;
-      WriteIndent(d, o, depth);
-      d[o++] = static_cast<char>(b);
+      out.PutLineBreak(depth);
+      out.Put(b);
       break;
     case ':':
-      d[o] = ':';
-      d[o + 1] = '\t';
-      o += 2;
+      out.Put(':');
+      out.Put('\t');
       break;
     default:  // ','
-      d[o++] = ',';
-      WriteIndent(d, o, depth);
+      out.Put(',');
+      out.PutLineBreak(depth);
       break;
   }
 }
 
+// Format over bytes [begin, end).
+template <class Output>
 inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassState& st,
-                        OutputBuffer& out) {
+                        Output& out) {
   for (size_t i = begin; i < end; ++i) {
     out.Room(StructuralRoom(st.depth));
-    char* d = out.data();
-    size_t& o = out.pos();
     unsigned char b = in[i];
-    if (StringByte(b, st, d, o)) continue;
+    if (StringByte(b, st, out)) continue;
     switch (b) {
       case '\r':
       case '\n':
@@ -309,10 +323,41 @@ inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassS
         StructuralByte(b, st.depth, out);
         break;
       default:
-        d[o++] = static_cast<char>(b);
+        out.Put(b);
     }
   }
 }
+
+// Format's output when only its length is wanted. Format's output grows with
+// the square of the nesting depth, so the count keeps only the length and the
+// last two bytes, which the line-start test reads.
+class LengthCounter {
+ public:
+  void Room(size_t) {}
+  void Put(unsigned char b) {
+    before_ = last_;
+    last_ = b;
+    ++length_;
+  }
+  void PutLineBreak(int64_t n) {
+    Put('\r');
+    Put('\n');
+    if (n > 0) {
+      length_ += static_cast<uint64_t>(n);
+      before_ = n >= 2 ? '\t' : '\n';
+      last_ = '\t';
+    }
+  }
+  bool AtLineStart() const {
+    return length_ == 0 || ((last_ == '\t' || last_ == '\n') && before_ != ':');
+  }
+  uint64_t Length() const { return length_; }
+
+ private:
+  uint64_t length_ = 0;
+  unsigned char last_ = 0;
+  unsigned char before_ = 0;
+};
 
 // Copies the bytes of the 64-byte block at src whose bit is set in keep, in
 // order, run by run; returns how many. May read and write up to 32 bytes
@@ -418,4 +463,4 @@ inline void FormatPass(std::string_view source, std::string& result) {
 }
 
 }  // namespace
-}  // namespace jelvaro_text_scan
+}  // namespace jelvaro::text_scan
