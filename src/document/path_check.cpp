@@ -37,18 +37,24 @@ QString ScriptStringLiteral(QStringView text) {
   return out;
 }
 
-QString RootedPath(const QString& path, const QString& rootName) {
-  if (path.isEmpty()) return rootName;
-  if (path.startsWith(u'[')) return rootName + path;
-  return rootName + u'.' + path;
+QString RootedPath(const QString& path, QStringView rootName) {
+  QString rooted;
+  rooted.reserve(rootName.size() + 1 + path.size());
+  rooted.append(rootName);
+  if (path.isEmpty()) return rooted;
+  if (!path.startsWith(u'[')) rooted.append(u'.');
+  return rooted.append(path);
 }
 
-bool IsPlainMemberPath(const QString& name, const QString& rootName) {
+bool IsPlainMemberPath(const QString& name, QStringView rootName) {
   if (name.isEmpty() || name == rootName) return false;
   for (const QChar c : name) {
     if (c == u'.' || c == u'[' || c.isSurrogate()) return false;
   }
-  return PathPassesCheck(rootName + u'.' + name, rootName);
+  QString path;
+  path.reserve(rootName.size() + 1 + name.size());
+  path.append(rootName).append(u'.').append(name);
+  return PathPassesCheck(path, rootName);
 }
 
 bool PathPassesCheck(QStringView path, QStringView rootName) {

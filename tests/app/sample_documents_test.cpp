@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "document/root_name.h"
 #include "qstring_printer.h"
 
 namespace {
@@ -78,7 +79,7 @@ void Walk(const QJsonValue& value, int level, const QString& path, Counts& count
 
 Counts CountsOf(const QJsonObject& root) {
   Counts counts;
-  Walk(root, 0, QStringLiteral("da"), counts);
+  Walk(root, 0, kRootName.toString(), counts);
   return counts;
 }
 
