@@ -1,13 +1,8 @@
 #include "format/formatted_length.h"
 
-#include "format/text_scan.h"
+#include "format/text_kernels.h"
 
 std::uint64_t FormattedLength(std::string_view source) {
-  using jelvaro::text_scan::FormatBytes;
-  using jelvaro::text_scan::LengthCounter;
-  using jelvaro::text_scan::PassState;
-  LengthCounter out;
-  PassState state;
-  FormatBytes(reinterpret_cast<const unsigned char*>(source.data()), 0, source.size(), state, out);
-  return out.Length();
+  if (jelvaro::text_scan::Avx2Available()) return jelvaro::text_scan::FormattedLengthAvx2(source);
+  return jelvaro::text_scan::FormattedLengthSse2(source);
 }

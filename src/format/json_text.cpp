@@ -2,9 +2,9 @@
 
 #include "format/text_kernels.h"
 
-namespace {
+namespace jelvaro::text_scan {
 
-bool HasAvx2() {
+bool Avx2Available() {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool has = [] {
     __builtin_cpu_init();
@@ -17,11 +17,11 @@ bool HasAvx2() {
 #endif
 }
 
-}  // namespace
+}  // namespace jelvaro::text_scan
 
 std::string FormatJsonText(std::string_view source) {
   std::string result;
-  if (HasAvx2()) {
+  if (jelvaro::text_scan::Avx2Available()) {
     jelvaro::text_scan::FormatAvx2(source, result);
   } else {
     jelvaro::text_scan::FormatSse2(source, result);
@@ -31,7 +31,7 @@ std::string FormatJsonText(std::string_view source) {
 
 std::string CompressJsonText(std::string_view source) {
   std::string result;
-  if (HasAvx2()) {
+  if (jelvaro::text_scan::Avx2Available()) {
     jelvaro::text_scan::CompressAvx2(source, result);
   } else {
     jelvaro::text_scan::CompressSse2(source, result);

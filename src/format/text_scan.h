@@ -101,6 +101,14 @@ inline bool StringMask(const BlockMasks& m, PassState& state, uint64_t& in_strin
   return true;
 }
 
+// Copies `len` bytes (at most 64) as one or two 32-byte pieces, so that the
+// branch depends only on whether the run is longer than 32; may read and
+// write up to 32 bytes beyond.
+inline void CopyShort(char* dst, const unsigned char* src, size_t len) {
+  std::memcpy(dst, src, 32);
+  if (len > 32) std::memcpy(dst + 32, src + 32, 32);
+}
+
 // The output. Pieces are written into a small working buffer that stays in
 // the cache and is appended to the result string whenever it fills; writing
 // straight into the string would first need it resized, and so zero-filled,
@@ -141,6 +149,11 @@ class OutputBuffer {
 
   // Each needs the room it writes (PutLineBreak: n + 2 bytes) asked for beforehand.
   void Put(unsigned char b) { data_[pos_++] = static_cast<char>(b); }
+  // A run of at most 64 bytes, with 32 more readable after it.
+  void PutRun(const unsigned char* run, size_t len) {
+    CopyShort(data_ + pos_, run, len);
+    pos_ += len;
+  }
   // "\r\n" and n TABs (none for n <= 0), written in 16-byte pieces.
   __attribute__((always_inline)) void PutLineBreak(int64_t n) {
     static constexpr char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
@@ -199,20 +212,13 @@ class OutputBuffer {
   size_t limit_ = 0;
 };
 
-// Copies `len` bytes (at most 64) as one or two 32-byte pieces, so that the
-// branch depends only on whether the run is longer than 32; may read and
-// write up to 32 bytes beyond.
-inline void CopyShort(char* dst, const unsigned char* src, size_t len) {
-  std::memcpy(dst, src, 32);
-  if (len > 32) std::memcpy(dst + 32, src + 32, 32);
-}
-
 // ---------------------------------------------------------------------------
 // The byte-by-byte rules, used for the blocks the masks cannot do and for the
-// end of the text, and by the count of Format's length. They write to an
-// output that has Put(byte), PutLineBreak(n) ("\r\n" and n TABs), AtLineStart()
-// and Room(bytes): the OutputBuffer above, the LengthCounter below, or
-// ByteWriter. The string rules are the same for both passes.
+// end of the text. They write to an output that has Put(byte), PutRun(bytes,
+// length), PutLineBreak(n) ("\r\n" and n TABs), AtLineStart() and Room(bytes):
+// the OutputBuffer above, or the LengthCounter below, which counts Format's
+// output without keeping it (Compress's rules write to a ByteWriter). The
+// string rules are the same for both passes.
 
 // Writes at a position held in a register, for a stretch that has asked its
 // room of the OutputBuffer beforehand.
@@ -330,7 +336,7 @@ inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassS
 
 // Format's output when only its length is wanted. Format's output grows with
 // the square of the nesting depth, so the count keeps only the length and the
-// last two bytes, which the line-start test reads.
+// last two bytes, which the line-start test reads; Room is never short.
 class LengthCounter {
  public:
   void Room(size_t) {}
@@ -347,6 +353,12 @@ class LengthCounter {
       before_ = n >= 2 ? '\t' : '\n';
       last_ = '\t';
     }
+  }
+  void PutRun(const unsigned char* run, size_t len) {
+    if (len == 0) return;
+    length_ += len;
+    before_ = len >= 2 ? run[len - 2] : last_;
+    last_ = run[len - 1];
   }
   bool AtLineStart() const {
     return length_ == 0 || ((last_ == '\t' || last_ == '\n') && before_ != ':');
@@ -421,11 +433,11 @@ inline size_t BlankRun(uint64_t blank, size_t pos) {
   return rest == 0 ? kBlock : static_cast<size_t>(LowestBit(rest));
 }
 
-template <class Classifier>
-inline void FormatPass(std::string_view source, std::string& result) {
+// Format over the whole text, into either output.
+template <class Classifier, class Output>
+inline void FormatBlocks(std::string_view source, Output& out) {
   const auto* in = reinterpret_cast<const unsigned char*>(source.data());
   const size_t n = source.size();
-  OutputBuffer out(result, 2 * n);
   PassState st;
   size_t p = 0;
   for (; p + kBlock + kReadAhead <= n; p += kBlock) {
@@ -442,8 +454,7 @@ inline void FormatPass(std::string_view source, std::string& result) {
     size_t pos = 0;  // next byte of the block not yet taken
     while (special != 0) {
       const size_t i = static_cast<size_t>(LowestBit(special));
-      CopyShort(out.data() + out.pos(), in + p + pos, i - pos);
-      out.pos() += i - pos;
+      out.PutRun(in + p + pos, i - pos);
       pos = i;
       if ((structural >> i) & 1) {
         out.Room(StructuralRoom(st.depth) + kBlock);
@@ -455,11 +466,23 @@ inline void FormatPass(std::string_view source, std::string& result) {
       pos += BlankRun(blank, pos);
       special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
     }
-    CopyShort(out.data() + out.pos(), in + p + pos, kBlock - pos);
-    out.pos() += kBlock - pos;
+    out.PutRun(in + p + pos, kBlock - pos);
   }
   FormatBytes(in, p, n, st, out);
+}
+
+template <class Classifier>
+inline void FormatPass(std::string_view source, std::string& result) {
+  OutputBuffer out(result, 2 * source.size());
+  FormatBlocks<Classifier>(source, out);
   out.Finish();
+}
+
+template <class Classifier>
+inline uint64_t FormattedLengthPass(std::string_view source) {
+  LengthCounter out;
+  FormatBlocks<Classifier>(source, out);
+  return out.Length();
 }
 
 }  // namespace

@@ -124,6 +124,10 @@ void FormatAvx2(std::string_view source, std::string& result) {
   FormatPass<Avx2Classifier>(source, result);
 }
 
+std::uint64_t FormattedLengthAvx2(std::string_view source) {
+  return FormattedLengthPass<Avx2Classifier>(source);
+}
+
 }  // namespace jelvaro::text_scan
 
 #if defined(__clang__)
@@ -137,6 +141,7 @@ void FormatAvx2(std::string_view source, std::string& result) {
 namespace jelvaro::text_scan {
 void CompressAvx2(std::string_view source, std::string& result) { CompressSse2(source, result); }
 void FormatAvx2(std::string_view source, std::string& result) { FormatSse2(source, result); }
+std::uint64_t FormattedLengthAvx2(std::string_view source) { return FormattedLengthSse2(source); }
 }  // namespace jelvaro::text_scan
 
 #endif

@@ -112,4 +112,8 @@ void FormatSse2(std::string_view source, std::string& result) {
   FormatPass<Classifier>(source, result);
 }
 
+std::uint64_t FormattedLengthSse2(std::string_view source) {
+  return FormattedLengthPass<Classifier>(source);
+}
+
 }  // namespace jelvaro::text_scan

@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
-#include "text/read_file.h"
-#include "shared_corpus.h"
 #include "format/json_text.h"
 #include "format/reference_text.h"
+#include "shared_corpus.h"
+#include "text/read_file.h"
 
 namespace {
 

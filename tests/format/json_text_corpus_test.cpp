@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "text/read_file.h"
-#include "shared_corpus.h"
 #include "format/json_text.h"
 #include "format/reference_text.h"
+#include "shared_corpus.h"
+#include "text/read_file.h"
 
 namespace {
 
