@@ -1,7 +1,8 @@
-// Format on any bytes: no crash, the same bytes as the plain reference, and
-// the properties that tie it to Compress. Texts whose strings hold a raw line
-// break are read differently by a second pass, so the round-trip properties
-// are checked on them after the breaks are turned into spaces.
+// Format on any bytes: no crash, the same bytes as the plain reference, its
+// length counted alike, and the properties that tie it to Compress. Texts
+// whose strings hold a raw line break are read differently by a second pass,
+// so the round-trip properties are checked on them after the breaks are
+// turned into spaces.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "../tests/format/reference_text.h"
+#include "format/formatted_length.h"
 #include "format/json_text.h"
 #include "format/text_kernels.h"
 
@@ -30,6 +32,9 @@ void CheckFormat(std::string_view text) {
   const std::string formatted = FormatJsonText(text);
   Check(formatted == reference_text::Format(text));
   Check(Sse2Format(text) == formatted);
+  // The count walks the same rules without keeping the bytes.
+  Check(FormattedLength(text) == formatted.size());
+  Check(jelvaro::text_scan::FormattedLengthSse2(text) == formatted.size());
   const auto breaks = reference_text::FindStringLineBreaks(text);
   if (!breaks.escaped) Check(reference_text::LineBreaksArePairs(formatted));
   if (!breaks.unescaped) {
