@@ -1,8 +1,9 @@
-// The block scanners against the plain byte-at-a-time reference, on texts
-// built to hit the places where blocks join and the fallback to the scalar
-// rules: state carried over a block boundary, backslashes outside strings, raw
-// line breaks and TABs inside strings, deep and negative nesting. Both
-// instruction sets are checked where the processor has them.
+// The block scanners and the length count against the plain byte-at-a-time
+// reference, on texts built to hit the places where blocks join and the
+// fallback to the scalar rules: state carried over a block boundary,
+// backslashes outside strings, raw line breaks and TABs inside strings, deep
+// and negative nesting. Both instruction sets are checked where the processor
+// has them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
