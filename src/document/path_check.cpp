@@ -2,41 +2,6 @@
 
 #include "document/path_tokens.h"
 
-QString ScriptStringLiteral(QStringView text) {
-  QString out;
-  out.reserve(text.size() + 2 + text.size() / 8);
-  out += u'\'';
-  for (const QChar ch : text) {
-    switch (ch.unicode()) {
-      case u'\\':
-        out += u"\\\\";
-        break;
-      case u'\'':
-        out += u"\\'";
-        break;
-      case u'"':
-        out += u"\\\"";
-        break;
-      case u'\r':
-        out += u"\\r";
-        break;
-      case u'\n':
-        out += u"\\n";
-        break;
-      case 0x2028:
-        out += u"\\u2028";
-        break;
-      case 0x2029:
-        out += u"\\u2029";
-        break;
-      default:
-        out += ch;
-    }
-  }
-  out += u'\'';
-  return out;
-}
-
 QString RootedPath(const QString& path, QStringView rootName) {
   QString rooted;
   rooted.reserve(rootName.size() + 1 + path.size());

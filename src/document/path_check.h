@@ -1,15 +1,10 @@
 #pragma once
-// The path grammar and the script string literal: every text a caller gives
-// reaches a script only through one of these two.
+// The path grammar: a path a caller gives reaches a script only once it
+// passes the check.
 #include <QString>
 #include <QStringView>
 
 #include "document/root_name.h"
-
-// The text between single quotes with backslash, single quote, double quote, CR
-// and LF escaped (in that order), plus U+2028 and U+2029, which the engine
-// rejects raw inside a literal.
-QString ScriptStringLiteral(QStringView text);
 
 // True when path is an absolute path: `da` (the root name), then member
 // selectors (.identifier), index selectors ([digits]) and name selectors

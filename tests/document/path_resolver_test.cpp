@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "document/path_check.h"
+#include "document/script_string_literal.h"
 #include "document/root_name.h"
 
 // The resolver is only right if it gives what the engine gives for the same path
