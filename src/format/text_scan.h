@@ -1,6 +1,7 @@
 #pragma once
-// The machinery shared by the Format and Compress passes, and Format's byte
-// rules, which also count Format's length without building the text.
+// The machinery shared by the Format and Compress passes. Format's rules are
+// written once, over an output that either keeps the bytes or only counts
+// them (Format's length, without building the text).
 //
 // Both passes walk the text in blocks of 64 bytes. A classifier (SSE2 or AVX2,
 // chosen at run time) turns a block into bit masks, one bit per byte, for the
@@ -19,8 +20,7 @@
 // start. Real JSON has none of the three, so the scalar path is rare.
 //
 // Everything here has internal linkage: this header is compiled once per
-// instruction set (and once more for the count), and the copies must never be
-// merged by the linker.
+// instruction set, and the copies must never be merged by the linker.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
