@@ -10,7 +10,7 @@
 
 #include "app/tree_lines.h"
 #include "text/file_text.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 #include "tree/viewed_document.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <filesystem>
 
 #include "app/tree_lines.h"
+#include "format/json_text.h"
 #include "support/read_file.h"
 #include "support/shared_corpus.h"
 #include "support/temp_file.h"
 #include "support/worked_documents.h"
-#include "text/json_text.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"
 
