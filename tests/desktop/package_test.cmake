@@ -107,6 +107,21 @@ foreach(type IN LISTS declared ITEMS "<mime-type type=\"application/json\"")
   endif()
 endforeach()
 
+# The type file is one the desktop's MIME database takes, where its tool is
+# installed (shared-mime-info): built alone into a scratch database.
+find_program(update_mime_database_program update-mime-database)
+if(update_mime_database_program)
+  file(COPY "${share}/mime/packages/jelvaro.xml" DESTINATION "${WORK}/mime/packages")
+  execute_process(COMMAND "${update_mime_database_program}" "${WORK}/mime"
+                  RESULT_VARIABLE code ERROR_VARIABLE err)
+  file(READ "${WORK}/mime/globs" globs)
+  if(NOT code EQUAL 0 OR NOT globs MATCHES "\napplication/jsonl:\\*\\.ndjson\n")
+    fail("update-mime-database (${code}) ${err}globs:\n${globs}")
+  endif()
+else()
+  message("update-mime-database is not installed: the type file was not loaded")
+endif()
+
 include("${CMAKE_CURRENT_LIST_DIR}/package_manual_page.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/package_completion.cmake")
 
