@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
 
@@ -221,6 +222,19 @@ TEST_F(CommandLineTest, HelpPrintsUsageOnStandardOutput) {
       EXPECT_TRUE(outcome.out.contains(shown)) << shown;
     }
   }
+}
+
+TEST_F(CommandLineTest, VersionPrintsTheNameAndVersionOnOneLine) {
+  const QRegularExpression name_and_version(QStringLiteral("^jelvaro [0-9]+(\\.[0-9]+)+\n$"));
+  for (const QStringList& arguments :
+       std::vector<QStringList>{{"--version"}, {"tree", "--version"}}) {
+    const Outcome outcome = RunJelvaro(arguments);
+    EXPECT_EQ(outcome.code, kExitDone);
+    EXPECT_TRUE(outcome.err.isEmpty());
+    EXPECT_TRUE(name_and_version.match(QString::fromUtf8(outcome.out)).hasMatch())
+        << outcome.out.toStdString();
+  }
+  EXPECT_TRUE(RunJelvaro({"--help"}).out.contains("--version"));
 }
 
 TEST_F(CommandLineTest, WrongCommandsAndArgumentsPointToHelp) {
