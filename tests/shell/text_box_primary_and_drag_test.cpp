@@ -11,9 +11,9 @@
 #include <QPixmap>
 #include <memory>
 
+#include "support/qstring_printer.h"
 #include "shell/lazy_text_mime_data.h"
 #include "shell/text_box_view.h"
-#include "support/qstring_printer.h"
 
 namespace {
 
