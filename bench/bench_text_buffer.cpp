@@ -67,13 +67,17 @@ double PeakMegabytes() {
   return usage.ru_maxrss / 1024.0;
 }
 
-// The generated document formatted, of about the given number of bytes.
-std::string FormattedDocument(size_t bytes) {
+// The generated document whose formatted text has about the given number of
+// bytes.
+std::string CompactFormattingTo(size_t bytes) {
   const size_t sample = 1 << 20;
   const double growth =
       static_cast<double>(FormatJsonText(GeneratedDocument(sample)).size()) / sample;
-  return FormatJsonText(GeneratedDocument(static_cast<size_t>(bytes / growth)));
+  return GeneratedDocument(static_cast<size_t>(bytes / growth));
 }
+
+// The generated document formatted, of about the given number of bytes.
+std::string FormattedDocument(size_t bytes) { return FormatJsonText(CompactFormattingTo(bytes)); }
 
 void TimeEdits(TextBuffer& buffer, const QString& text) {
   const qsizetype middle = text.size() / 2;
@@ -196,7 +200,7 @@ void RunWholeReplacement(const QString& compact, const QString& formatted) {
         buffer.ReplaceWhole(formatted);
       },
       [&] { (void)buffer.Undo(); });
-  Line("Text() after the undo (the compact text itself)",
+  Line("Text() after the undo (the compact text)",
        Median(
            3, [](int) {}, [&](int) { (void)buffer.Text().size(); }));
   TimeWithFaults(
@@ -236,7 +240,7 @@ int main(int argc, char** argv) {
     Run("formatted", QString::fromUtf8(formatted.data(), static_cast<qsizetype>(formatted.size())));
   }
   {
-    const std::string compact = GeneratedDocument(bytes);
+    const std::string compact = CompactFormattingTo(bytes);
     const std::string formatted = FormatJsonText(compact);
     RunWholeReplacement(
         QString::fromUtf8(compact.data(), static_cast<qsizetype>(compact.size())),
