@@ -31,11 +31,11 @@ QString UnreadableFileMessage(const QString& file_name) {
   return QStringLiteral("无法读取文件，源码框未改动：\r\n") + QDir::toNativeSeparators(file_name);
 }
 
-void SourceCommands::Clear() { toolkit_.SetText(EditBox::Source, QString()); }
+void SourceCommands::Clear() { toolkit_.ReplaceSourceText(QString()); }
 
-void SourceCommands::LoadSample1() { toolkit_.SetText(EditBox::Source, SampleDocument1()); }
+void SourceCommands::LoadSample1() { toolkit_.ReplaceSourceText(SampleDocument1()); }
 
-void SourceCommands::LoadSample2() { toolkit_.SetText(EditBox::Source, SampleDocument2()); }
+void SourceCommands::LoadSample2() { toolkit_.ReplaceSourceText(SampleDocument2()); }
 
 void SourceCommands::LoadFile(const QString& file_name) {
   // Files dropped together arrive one after another while the first is

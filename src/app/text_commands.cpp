@@ -63,7 +63,7 @@ void TextCommands::Format() {
                                        kMessageExclamation, QStringLiteral("格式化失败："));
                    return;
                  }
-                 toolkit_.SetText(EditBox::Source, result->text);
+                 toolkit_.ReplaceSourceText(result->text);
                }});
 }
 
@@ -73,5 +73,5 @@ void TextCommands::Compress() {
   toolkit_.Work().Start(
       LongWork{kCompressTitle,
                [source, result](ViewedDocument&, WorkProgress&) { *result = CompressText(source); },
-               [this, result] { toolkit_.SetText(EditBox::Source, *result); }});
+               [this, result] { toolkit_.ReplaceSourceText(*result); }});
 }
