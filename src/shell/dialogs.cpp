@@ -25,9 +25,40 @@ void QtDialogs::ShowMessage(const QString& text, int flags, const QString& title
   box.exec();
 }
 
+namespace {
+
+QString JsonFileFilter() { return QStringLiteral("JSON (*.json);;所有文件 (*)"); }
+
+}  // namespace
+
 QString QtDialogs::OpenFileName(const QString& title) {
-  return QFileDialog::getOpenFileName(nullptr, title, QString(),
-                                      QStringLiteral("JSON (*.json);;所有文件 (*)"));
+  return QFileDialog::getOpenFileName(nullptr, title, QString(), JsonFileFilter());
+}
+
+QString QtDialogs::SaveFileName(const QString& title, const QString& suggested) {
+  return QFileDialog::getSaveFileName(nullptr, title, suggested, JsonFileFilter());
+}
+
+SaveChangesAnswer QtDialogs::AskSaveChanges(const QString& question) {
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kMainWindowCaption), question,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return SaveChangesAnswer::Save;
+    case QMessageBox::Discard:
+      return SaveChangesAnswer::Discard;
+    default:
+      return SaveChangesAnswer::Cancel;
+  }
+}
+
+bool QtDialogs::AskQuestion(const QString& text, const QString& title) {
+  // No is the default: every question here is about replacing something.
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 bool QtDialogs::SetClipboardText(const QString& text) {
