@@ -95,6 +95,22 @@ TEST_F(SaveGui, ClosingWithEditsAndCancelKeepsTheWindowAndText) {
   EXPECT_TRUE(SourceBox()->IsModified());
 }
 
+// Save chosen on close: the close waits for the save running in the
+// background, in no nested loop, and the window closes once it is written.
+TEST_F(SaveGui, ClosingWithSaveClosesOnceTheFileIsWritten) {
+  const QString path = Open(QStringLiteral("data.json"), "[1]");
+  TypeAtEnd(QStringLiteral("2"));
+  Recorder().save_changes_answer = SaveChangesAnswer::Save;
+  EXPECT_FALSE(Window().close());
+  EXPECT_TRUE(Window().isVisible());
+  WaitForWork();
+  QDeadlineTimer deadline(10000);
+  while (Window().isVisible() && !deadline.hasExpired()) QApplication::processEvents();
+  EXPECT_FALSE(Window().isVisible());
+  EXPECT_EQ(FileBytes(path), QByteArray("[1]2"));
+  EXPECT_EQ(Recorder().save_questions.size(), 1u);
+}
+
 // A text pasted into the empty box came from no file and holds nothing to
 // lose; typed on, it does.
 TEST_F(SaveGui, APasteIntoTheEmptyBoxIsNoEdit) {
