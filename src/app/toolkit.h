@@ -1,9 +1,8 @@
 #pragma once
 // The window toolkit as the commands see it: the three edit boxes, the tree box,
 // message boxes and questions, the clipboard, the file dialogs and the window's
-// title. The shell implements it over
-// Qt widgets; tests implement it in memory and observe every message box,
-// clipboard write and file dialog.
+// title. The shell implements it over Qt widgets; tests implement it in memory
+// and observe every message box, question, clipboard write and file dialog.
 #include <QString>
 
 #include "app/long_work.h"
