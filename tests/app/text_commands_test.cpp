@@ -52,7 +52,7 @@ TEST(TextCommands, FormatRefusesAResultTooLargeToHoldAndKeepsTheSource) {
   commands.Format();
   EXPECT_EQ(toolkit.Source(), deep);
   ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(toolkit.messages[0].flags, kMessageExclamation);
+  EXPECT_EQ(toolkit.messages[0].kind, MessageKind::Warning);
   EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("格式化失败："));
   EXPECT_TRUE(toolkit.messages[0].text.contains(QStringLiteral("源码框未改动")))
       << toolkit.messages[0].text.toStdString();
