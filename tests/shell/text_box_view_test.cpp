@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "interface_language_scope.h"
 #include "qstring_printer.h"
 
 namespace {
@@ -200,6 +201,8 @@ TEST_F(TextBoxViewTest, InputMethodComposesAtTheCaretAndCommitsText) {
 
 // The right-click menu offers what applies, and its entries edit the box.
 TEST_F(TextBoxViewTest, EditMenuOffersWhatAppliesAndEdits) {
+  // The entries are named by their English texts.
+  const InterfaceLanguageScope english(InterfaceLanguage::English);
   const auto entries = [this] {
     std::unique_ptr<QMenu> menu(box_->CreateEditMenu());
     QStringList enabled;
