@@ -24,8 +24,7 @@ QString FindTitle() { return QCoreApplication::translate("UserTexts", "Finding")
 
 QString BusyMessage(const QString& running_title) {
   return QCoreApplication::translate(
-                        "UserTexts",
-                        "%1 is in progress. Try again once it has finished or been cancelled.")
+             "UserTexts", "%1 is in progress. Try again once it has finished or been cancelled.")
       .arg(running_title);
 }
 
@@ -37,8 +36,8 @@ QString NoSourceMessage() {
 
 QString InvalidJsonMessage(int line, int column) {
   return QCoreApplication::translate("UserTexts",
-                                      "Parse failed: the source text is not valid JSON. The error "
-                                      "is at line %1, column %2.")
+                                     "Parse failed: the source text is not valid JSON. The error "
+                                     "is at line %1, column %2.")
       .arg(line)
       .arg(column);
 }
@@ -57,15 +56,15 @@ QString FormatFailedTitle() { return QCoreApplication::translate("UserTexts", "F
 
 QString FormatTooLargeMessage(std::uint64_t formatted_length) {
   return QCoreApplication::translate("UserTexts",
-                                      "The formatted text would be too large (about %1 MB, the "
-                                      "limit is %2 MB). The source box is unchanged.")
+                                     "The formatted text would be too large (about %1 MB, the "
+                                     "limit is %2 MB). The source box is unchanged.")
       .arg(formatted_length >> 20)
       .arg(kLargestFormattedText >> 20);
 }
 
 QString UnreadableFileMessage(const QString& file_name) {
   return QCoreApplication::translate("UserTexts",
-                                      "Cannot read the file. The source box is unchanged:\r\n%1")
+                                     "Cannot read the file. The source box is unchanged:\r\n%1")
       .arg(QDir::toNativeSeparators(file_name));
 }
 

@@ -133,11 +133,11 @@ const CommandText kCommandTexts[] = {
 };
 
 TEST_F(TranslationTest, CommandTextsInBothLanguages) {
-  for (const InterfaceLanguage language : {InterfaceLanguage::English, InterfaceLanguage::Chinese}) {
+  for (const InterfaceLanguage language :
+       {InterfaceLanguage::English, InterfaceLanguage::Chinese}) {
     ASSERT_TRUE(InstallInterfaceLanguage(language));
     for (const CommandText& text : kCommandTexts) {
-      const char* expected =
-          language == InterfaceLanguage::Chinese ? text.chinese : text.english;
+      const char* expected = language == InterfaceLanguage::Chinese ? text.chinese : text.english;
       EXPECT_EQ(text.text(), QString::fromUtf8(expected)) << text.name;
     }
   }

@@ -1,13 +1,12 @@
 // The window in each interface language: English, the source texts, and
 // Chinese, today's texts. The window is made after the language is installed,
 // as the tool makes it at start-up.
+#include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
-#include <cstdlib>
-#include <memory>
 
+#include "app/commands.h"
 #include "interface_language_scope.h"
 #include "main_window_fixture.h"
 #include "shell/find_bar.h"
@@ -78,9 +77,8 @@ class LanguageWindow : public MainWindowFixture {
 
     Click("按钮_解析按钮");
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].text,
-              english ? QStringLiteral("Parse failed: there is no source text.")
-                      : QStringLiteral("解析失败，没有源文件!!!"));
+    EXPECT_EQ(Messages()[0].text, english ? QStringLiteral("Parse failed: there is no source text.")
+                                          : QStringLiteral("解析失败，没有源文件!!!"));
     EXPECT_EQ(Messages()[0].title,
               english ? QStringLiteral("Parse failed") : QStringLiteral("解析失败："));
     PathBox()->setText(QStringLiteral("a"));
