@@ -59,7 +59,7 @@
         <translation>源文本格式化展开</translation>
     </message>
     <message>
-        <source>Compress</source>
+        <source>Minify</source>
         <translation>压缩</translation>
     </message>
     <message>
@@ -67,19 +67,19 @@
         <translation>源文本格式化收缩</translation>
     </message>
     <message>
-        <source>Expand</source>
+        <source>Unfold</source>
         <translation>展开</translation>
     </message>
     <message>
-        <source>Expand the tree</source>
+        <source>Unfold the whole tree</source>
         <translation>视图展开</translation>
     </message>
     <message>
-        <source>Collapse</source>
+        <source>Fold</source>
         <translation>收缩</translation>
     </message>
     <message>
-        <source>Collapse the tree</source>
+        <source>Fold the whole tree</source>
         <translation>视图收缩</translation>
     </message>
     <message>

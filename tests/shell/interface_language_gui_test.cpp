@@ -27,10 +27,10 @@ const ButtonTexts kButtons[] = {
     {"按钮_解析按钮", "Parse", "解析", "Parse the JSON text", "JSON解析"},
     {"按钮_格式化文本", "Format", "格式", "Format the source text: a value a line",
      "源文本格式化展开"},
-    {"按钮_压缩", "Compress", "压缩", "Compress the source text: no spaces between values",
+    {"按钮_压缩", "Minify", "压缩", "Compress the source text: no spaces between values",
      "源文本格式化收缩"},
-    {"按钮_展开", "Expand", "展开", "Expand the tree", "视图展开"},
-    {"按钮_收缩", "Collapse", "收缩", "Collapse the tree", "视图收缩"},
+    {"按钮_展开", "Unfold", "展开", "Unfold the whole tree", "视图展开"},
+    {"按钮_收缩", "Fold", "收缩", "Fold the whole tree", "视图收缩"},
     {"按钮_清空J", "Clear", "清空", "Clear the source text", "清空源代码文件"},
     {"按钮_生成代码", "E code", "生成E源", "Generate E code for the path", "生成E格式代码"},
 };
