@@ -23,7 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
-#include "shell/tree_view_box.h"
+#include "shell/tree_box_view.h"
 #include "text/json_text.h"
 
 namespace {
@@ -140,7 +140,7 @@ void TimeBarePlainTextEdit(const char* label, const QString& text) {
 }
 
 void TimeTree(int items, MainWindow& window) {
-  ShellTreeBox& tree = window.TreeItems();
+  TreeStore& tree = window.TreeItems();
   Clock::time_point start = Clock::now();
   tree.BeginUpdate();
   tree.Clear();

@@ -31,7 +31,7 @@
 #include "document/json_document.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
-#include "shell/tree_view_box.h"
+#include "shell/tree_box_view.h"
 #include "tree/index_tree_builder.h"
 #include "tree/selection_path.h"
 #include "tree/tree_builder.h"
@@ -46,19 +46,12 @@ double PeakMegabytes() {
   return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
-// A tree box that keeps nothing: the walk alone, without storing items.
-class DiscardingTreeBox : public TreeBox {
+// A sink that keeps nothing: the walk alone, without storing items.
+class DiscardingTreeSink : public TreeSink {
  public:
   void Clear() override { count_ = 0; }
   TreeItem AddItem(TreeItem, const QString&, NodeImage) override { return count_++; }
   void SetItemText(TreeItem, const QString&) override {}
-  int ItemCount() const override { return count_; }
-  void Expand(TreeItem) override {}
-  void Collapse(TreeItem) override {}
-  int IndentLevel(TreeItem) const override { return 0; }
-  QString ItemText(TreeItem) const override { return {}; }
-  TreeItem Parent(TreeItem) const override { return -1; }
-  TreeItem CurrentSelection() const override { return -1; }
 
  private:
   int count_ = 0;
@@ -112,7 +105,7 @@ void Run(double megabytes) {
   window.TreeView()->viewport()->repaint();
   f.parse = parse_time.Elapsed();
   f.peak_after_parse = PeakMegabytes();
-  ShellTreeBox& tree = window.TreeItems();
+  TreeStore& tree = window.TreeItems();
   f.items = tree.ItemCount();
 
   // The selection command itself, on the window's boxes, the view aside: the
@@ -217,7 +210,7 @@ void Run(double megabytes) {
     Stopwatch walk;
     BuildTree(document, store);
     f.walk = walk.Elapsed();
-    DiscardingTreeBox discard;
+    DiscardingTreeSink discard;
     Stopwatch walk_only;
     BuildTree(document, discard);
     f.walk_only = walk_only.Elapsed();

@@ -1,6 +1,6 @@
 // Times the tree box on a tree of millions of items (the generated document's
 // tree, about 8.8 million items for 100 MB): the first paint after the build,
-// Expand all and Collapse all as the window runs them (the TreeBox loop of
+// Expand all and Collapse all as the window runs them (the TreeStore loop of
 // Expand over every item, then the first paint), one expand and one collapse
 // on the fully expanded tree, a jump to the middle, and the bytes per item the
 // view keeps. Printed beside a memcpy of the per-item array's bytes measured in
@@ -25,7 +25,7 @@
 #include "bench/generated_document.h"
 #include "bench/stopwatch.h"
 #include "shell/node_images.h"
-#include "shell/tree_view_box.h"
+#include "shell/tree_box_view.h"
 #include "tree/viewed_document.h"
 
 namespace {
@@ -89,9 +89,11 @@ TreeItem MiddleParent(const TreeStore& tree) {
 }
 
 void Run(double megabytes) {
+  TreeStore tree;  // outlives the view that observes it
   TreeBoxView view;
   view.resize(198, 479);
-  ShellTreeBox tree(view, DrawNodeImages());
+  view.SetImages(DrawNodeImages());
+  view.SetStore(&tree);
   view.show();
   QApplication::processEvents();
   auto paint = [&view] { view.viewport()->repaint(); };

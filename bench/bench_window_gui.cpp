@@ -45,7 +45,7 @@
 #include "shell/main_window.h"
 #include "shell/text_boxes.h"
 #include "shell/text_box_view.h"
-#include "shell/tree_view_box.h"
+#include "shell/tree_box_view.h"
 #include "shell/work_progress.h"
 #include "text/json_text.h"
 #include "tree/path_items.h"
@@ -186,7 +186,7 @@ Step TimeStep(MainWindow& window, StallMeter& stall, const char* name, const cha
 }
 
 void SelectSpreadItems(MainWindow& window, StallMeter& stall) {
-  ShellTreeBox& tree = window.TreeItems();
+  TreeStore& tree = window.TreeItems();
   std::vector<double> times;
   stall.Reset();
   for (int k = 0; k < 10; ++k) {

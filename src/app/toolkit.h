@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "app/long_work.h"
-#include "tree/tree_box.h"
+#include "tree/tree_store.h"
 
 enum class EditBox {
   Source,   // 编辑框_源码框
@@ -28,7 +28,9 @@ class Toolkit {
   virtual QString Text(EditBox box) const = 0;
   virtual void SetText(EditBox box, const QString& text) = 0;
 
-  virtual TreeBox& Tree() = 0;
+  // The tree box's items, with their expanded flags and the current item; the
+  // box shows them as they change.
+  virtual TreeStore& Tree() = 0;
   // Makes the item the tree box's current one as a user's click does: its
   // ancestors expand, it comes into view, and the selection event follows
   // when it was not the current item already.

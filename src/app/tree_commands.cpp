@@ -49,7 +49,7 @@ void TreeCommands::Parse() {
 
 void TreeCommands::ShowParsed(const ScriptErrorInfo& error, qsizetype error_offset,
                               TreeStore& items, int tree_number) {
-  TreeBox& tree = toolkit_.Tree();
+  TreeStore& tree = toolkit_.Tree();
   shown_tree_ = error.Number == 0 ? tree_number : 0;
   // The JSON text null loads as false too, but without a script error: it is
   // JSON that lists nothing, like a number or {}, and gives an empty tree.

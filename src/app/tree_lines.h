@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tree/tree_box.h"
+#include "tree/tree_sink.h"
 
-class TreeLines : public TreeBox {
+class TreeLines : public TreeSink {
  public:
   TreeLines();
 
@@ -25,16 +25,15 @@ class TreeLines : public TreeBox {
   // Renaming is rare (only a value with a toJSON member), so the line is
   // rewritten once, when the text is asked for.
   void SetItemText(TreeItem item, const QString& text) override;
-  int ItemCount() const override { return static_cast<int>(levels_.size()); }
-  void Expand(TreeItem) override {}
-  void Collapse(TreeItem) override {}
-  int IndentLevel(TreeItem item) const override;
+
+  // What was written, read back.
+  int ItemCount() const { return static_cast<int>(levels_.size()); }
+  int IndentLevel(TreeItem item) const;
   // Read back from the lines: slow, for the occasional caller.
-  QString ItemText(TreeItem item) const override;
+  QString ItemText(TreeItem item) const;
   // The nearest earlier item one level up, which is the parent wherever items
   // are added depth-first, as every tree builder adds them.
-  TreeItem Parent(TreeItem item) const override;
-  TreeItem CurrentSelection() const override { return -1; }
+  TreeItem Parent(TreeItem item) const;
 
  private:
   bool IsItem(TreeItem item) const { return item >= 0 && item < ItemCount(); }

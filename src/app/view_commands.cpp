@@ -4,7 +4,7 @@
 
 namespace {
 
-void SetEveryItem(TreeBox& tree, void (TreeBox::*change)(TreeItem)) {
+void SetEveryItem(TreeStore& tree, void (TreeStore::*change)(TreeItem)) {
   tree.BeginExpansionBatch();
   const int count = tree.ItemCount();
   for (TreeItem item = 0; item < count; ++item) (tree.*change)(item);
@@ -23,9 +23,9 @@ QString Shortened(QStringView stretch) {
 
 }  // namespace
 
-void ExpandAllItems(TreeBox& tree) { SetEveryItem(tree, &TreeBox::Expand); }
+void ExpandAllItems(TreeStore& tree) { SetEveryItem(tree, &TreeStore::Expand); }
 
-void CollapseAllItems(TreeBox& tree) { SetEveryItem(tree, &TreeBox::Collapse); }
+void CollapseAllItems(TreeStore& tree) { SetEveryItem(tree, &TreeStore::Collapse); }
 
 QString PathMissNote(QStringView path, const PathItemLookup& lookup) {
   const QString stretch = Shortened(path.sliced(lookup.begin, lookup.end - lookup.begin));
@@ -37,7 +37,7 @@ QString PathMissNote(QStringView path, const PathItemLookup& lookup) {
 
 ViewCommands::GoTo ViewCommands::GoToPath() {
   const QString path = toolkit_.Text(EditBox::Path);
-  TreeBox& tree = toolkit_.Tree();
+  TreeStore& tree = toolkit_.Tree();
   const PathItemLookup lookup = FindPathItem(tree, path);
   if (lookup.item < 0) {
     toolkit_.MarkPath(lookup.begin, lookup.end, PathMissNote(path, lookup));

@@ -5,12 +5,12 @@
 
 #include "app/toolkit.h"
 #include "tree/path_items.h"
-#include "tree/tree_box.h"
+#include "tree/tree_store.h"
 
 // The item count is read once, then items 0 .. n-1 are expanded (collapsed) in
 // index order, the whole pass inside one expansion batch.
-void ExpandAllItems(TreeBox& tree);
-void CollapseAllItems(TreeBox& tree);
+void ExpandAllItems(TreeStore& tree);
+void CollapseAllItems(TreeStore& tree);
 
 class ViewCommands {
  public:

@@ -18,7 +18,7 @@
 #include "shell/node_images.h"
 #include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
-#include "shell/tree_view_box.h"
+#include "shell/tree_box_view.h"
 #include "shell/window_components.h"
 #include "shell/window_layout.h"
 #include "shell/work_progress.h"
@@ -115,7 +115,8 @@ MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dia
   BindEvents();
 }
 
-MainWindow::~MainWindow() = default;
+// The view, a child widget, outlives the store it observes unless told.
+MainWindow::~MainWindow() { tree_view_->SetStore(nullptr); }
 
 void MainWindow::AddButton(const ButtonEntry& entry) {
   auto* button = new QPushButton(tr(entry.caption), this);
@@ -143,7 +144,9 @@ void MainWindow::CreateControls() {
   tree_view_->setObjectName(QStringLiteral("树型框"));
   tree_view_->setAccessibleName(tree_view_->objectName());
   layout_->AddControl(tree_view_, QRect(8, 8, 198, 479), Follow::GrowsDown);
-  tree_box_ = std::make_unique<ShellTreeBox>(*tree_view_, DrawNodeImages());
+  tree_box_ = std::make_unique<TreeStore>();
+  tree_view_->SetImages(DrawNodeImages());
+  tree_view_->SetStore(tree_box_.get());
   find_bar_ = new FindBar(tree_view_);
 
   source_box_ = new TextBoxView(this);
@@ -309,7 +312,7 @@ void MainWindow::SetText(EditBox box, const QString& text) {
   }
 }
 
-TreeBox& MainWindow::Tree() { return *tree_box_; }
+TreeStore& MainWindow::Tree() { return *tree_box_; }
 
 void MainWindow::MarkSourcePlace(qsizetype offset) {
   source_box_->MarkPlace(offset);

@@ -19,7 +19,6 @@ class FindBar;
 class TextBoxView;
 class OneLineBox;
 class QPushButton;
-class ShellTreeBox;
 class TreeBoxView;
 class WindowLayout;
 class WorkProgressDialog;
@@ -50,7 +49,7 @@ class MainWindow : public QWidget, public Toolkit {
   // Toolkit
   QString Text(EditBox box) const override;
   void SetText(EditBox box, const QString& text) override;
-  TreeBox& Tree() override;
+  TreeStore& Tree() override;
   void MarkSourcePlace(qsizetype offset) override;
   void SelectTreeItem(TreeItem item) override;
   void MarkPath(qsizetype begin, qsizetype end, const QString& note) override;
@@ -67,7 +66,7 @@ class MainWindow : public QWidget, public Toolkit {
   TextBoxView* DisplayBox() const { return display_box_; }
   TreeBoxView* TreeView() const { return tree_view_; }
   FindBar* Finder() const { return find_bar_; }
-  ShellTreeBox& TreeItems() const { return *tree_box_; }
+  TreeStore& TreeItems() const { return *tree_box_; }
   // A button by its control name (按钮1, 按钮_解析按钮, ...); null for an unknown name.
   QPushButton* Button(const QString& name) const;
   BalloonTip* Tips() const { return balloon_tip_; }
@@ -110,7 +109,7 @@ class MainWindow : public QWidget, public Toolkit {
   OneLineBox* path_box_ = nullptr;
   TextBoxView* display_box_ = nullptr;
   std::vector<QPushButton*> buttons_;
-  std::unique_ptr<ShellTreeBox> tree_box_;
+  std::unique_ptr<TreeStore> tree_box_;  // shown by tree_view_
   std::unique_ptr<Commands> commands_;
   // Declared after the commands, so it is gone, with its thread, before them:
   // no part or finish of a command outlives it.

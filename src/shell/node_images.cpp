@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QPainter>
 
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 
 namespace {
 

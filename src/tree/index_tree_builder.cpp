@@ -9,7 +9,7 @@
 #include "document/array_index.h"
 #include "document/path_check.h"
 #include "tree/index_tree_walk.h"
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class IndexItemTexts : public ItemTexts {
 
 class IndexTreeBuilder {
  public:
-  IndexTreeBuilder(const std::shared_ptr<const JsonIndex>& index, TreeBox& box)
+  IndexTreeBuilder(const std::shared_ptr<const JsonIndex>& index, TreeSink& box)
       : index_(*index), box_(box) {
     if (box.KeepsTextReferences()) texts_ = std::make_shared<IndexItemTexts>(index);
   }
@@ -86,7 +86,7 @@ class IndexTreeBuilder {
   }
 
   const JsonIndex& index_;
-  TreeBox& box_;
+  TreeSink& box_;
   std::shared_ptr<const ItemTexts> texts_;  // when the box keeps references
   std::unordered_map<std::string_view, QString> names_;
   QString escaped_name_;
@@ -114,6 +114,6 @@ bool IndexBuildsTree(const JsonIndex& index) {
   return sure;
 }
 
-void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeBox& box) {
+void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box) {
   IndexTreeBuilder(index, box).Run();
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "document/json_index.h"
-#include "tree/tree_box.h"
+#include "tree/tree_sink.h"
 
 // True when the index alone can tell every item. Top-level names are read by
 // the document as paths, so a name that reads as anything but the root's own
@@ -15,4 +15,4 @@ bool IndexBuildsTree(const JsonIndex& index);
 
 // Builds below parent -1. Only where IndexBuildsTree is true. A box that keeps
 // texts by reference shares the index, which then lives as long as its items.
-void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeBox& box);
+void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box);

@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "document/json_index.h"
-#include "tree/json_kind.h"
-#include "tree/tree_box.h"
+#include "tree/node_image.h"
+#include "tree/tree_item.h"
 
 // How the document reads a top-level name as a path.
 enum class TopName {

@@ -8,7 +8,7 @@
 
 #include "document/path_check.h"
 #include "document/path_tokens.h"
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 #include "tree/selection_path.h"
 
 namespace {
@@ -32,7 +32,7 @@ std::optional<PathStep> SelectorAt(QStringView path, qsizetype pos) {
   return step;
 }
 
-TreeItem ChildAtRow(const TreeBox& box, TreeItem parent, quint32 row) {
+TreeItem ChildAtRow(const TreeReader& box, TreeItem parent, quint32 row) {
   TreeItem child = box.FirstChild(parent);
   for (quint32 passed = 0; passed < row && child >= 0; ++passed) child = box.NextSibling(child);
   return child;
@@ -41,7 +41,7 @@ TreeItem ChildAtRow(const TreeBox& box, TreeItem parent, quint32 row) {
 class PathSearch {
  public:
   // read_names: whether a quoted name selector may take a step as well.
-  PathSearch(const TreeBox& box, QStringView path, bool read_names)
+  PathSearch(const TreeReader& box, QStringView path, bool read_names)
       : box_(box), path_(path), read_names_(read_names) {}
 
   // Depth first, children in tree order, so the first item in tree order
@@ -96,7 +96,7 @@ class PathSearch {
     return {{child, step->end}};
   }
 
-  const TreeBox& box_;
+  const TreeReader& box_;
   QStringView path_;
   bool read_names_;
   qsizetype farthest_ = 0;
@@ -147,7 +147,7 @@ PathItemLookup PieceAt(QStringView path, const GrammarReading& reading, qsizetyp
 
 }  // namespace
 
-PathItemLookup FindPathItem(const TreeBox& box, QStringView path) {
+PathItemLookup FindPathItem(const TreeReader& box, QStringView path) {
   // The path box's own way of writing goes first: ['a'] is also how it writes
   // a member named "['a']", and a path it shows must lead back to an item of
   // that path. Quoted names are read only when no item's path is the text.

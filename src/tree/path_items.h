@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
-#include "tree/tree_box.h"
+#include "tree/tree_reader.h"
 
 // Why a path names no item.
 enum class PathMiss {
@@ -35,4 +35,4 @@ struct PathItemLookup {
 // fit (repeated names, names with dots), the first in tree order wins; an
 // item whose path, as the path box writes it, is the text itself wins over
 // one reached by reading quoted names.
-PathItemLookup FindPathItem(const TreeBox& box, QStringView path);
+PathItemLookup FindPathItem(const TreeReader& box, QStringView path);

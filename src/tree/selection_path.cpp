@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tree/tree_store.h"
+
 bool IsAllDigits(QByteArrayView bytes) {
   if (bytes.isEmpty()) return false;
   return std::all_of(bytes.begin(), bytes.end(), [](char c) {
@@ -19,7 +21,7 @@ bool IsAllDigits(QStringView text) {
                      [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; });
 }
 
-QString RawItemPath(const TreeBox& box, TreeItem item) {
+QString RawItemPath(const TreeReader& box, TreeItem item) {
   const int level = box.IndentLevel(item);
   if (level < 2) return box.ItemText(item);
   // One ancestor per level above the item, nearest first.
@@ -67,6 +69,10 @@ QString PathOfPieces(QStringView raw, bool opens_path) {
 
 QString PathFromRawPath(const QString& raw) { return PathOfPieces(raw, true); }
 
-QString SelectedItemPath(const TreeBox& box) {
-  return PathFromRawPath(RawItemPath(box, box.CurrentSelection()));
+QString ItemPath(const TreeReader& box, TreeItem item) {
+  return PathFromRawPath(RawItemPath(box, item));
+}
+
+QString SelectedItemPath(const TreeStore& store) {
+  return ItemPath(store, store.CurrentSelection());
 }

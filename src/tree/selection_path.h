@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "tree/tree_box.h"
+#include "tree/tree_reader.h"
 
 // True when the text has at least one byte and every byte is an ASCII digit.
 // Bytes are judged one by one; a byte above 127 is never a digit.
@@ -17,7 +17,7 @@ bool IsAllDigits(QStringView text);
 
 // The texts of the top-level ancestor, each ancestor below it and the item,
 // joined by ".". For an item whose indent level is below 2, its own text.
-QString RawItemPath(const TreeBox& box, TreeItem item);
+QString RawItemPath(const TreeReader& box, TreeItem item);
 
 // The relative path of a raw item path: each piece between dots, or "[" + piece
 // + "]" for an all-digit piece, joined by "." with every ".[" then turned into "[".
@@ -29,5 +29,9 @@ QString PathFromRawPath(const QString& raw);
 // path of a raw path is thus the parts of its items, one after another.
 QString PathOfPieces(QStringView raw, bool opens_path);
 
-// The path of the tree box's current selection.
-QString SelectedItemPath(const TreeBox& box);
+// The path the path box shows for the item: PathFromRawPath of its raw path.
+QString ItemPath(const TreeReader& box, TreeItem item);
+
+class TreeStore;
+// The path of the store's current item.
+QString SelectedItemPath(const TreeStore& store);

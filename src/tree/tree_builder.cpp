@@ -10,7 +10,7 @@
 #include "document/path_check.h"
 #include "document/path_resolver.h"
 #include "document/script_results.h"
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 #include "tree/tree_walker_script.h"
 
 // How a listing reads values. Every query of a listing names a value by a path:
@@ -65,7 +65,7 @@ bool IsIndexName(const QString& name) { return ArrayIndexOf(name).has_value(); }
 
 class Builder {
  public:
-  Builder(const 类_json& document, QJSEngine& engine, TreeBox& box)
+  Builder(const 类_json& document, QJSEngine& engine, TreeSink& box)
       : document_(document), engine_(engine), box_(box), root_name_(document.RootName()) {}
 
   bool Start() {
@@ -378,7 +378,7 @@ class Builder {
 
   const 类_json& document_;
   QJSEngine& engine_;
-  TreeBox& box_;
+  TreeSink& box_;
   const QString root_name_;
   QJSValue step_, class_text_, names_, json_;
   QJSValue object_prototype_, array_prototype_;
@@ -389,7 +389,7 @@ class Builder {
 
 }  // namespace
 
-void BuildTree(const 类_json& document, TreeBox& box) {
+void BuildTree(const 类_json& document, TreeSink& box) {
   const ScriptHostRef host = document.GetScriptObject();
   if (!host) return;
   Builder builder(document, host->Engine(), box);

@@ -3,7 +3,7 @@
 // per member of an object and per element of an array, with the picture of its
 // kind, depth-first in the order of adding.
 #include "document/json_document.h"
-#include "tree/tree_box.h"
+#include "tree/tree_sink.h"
 
 // Builds below parent -1 from the document as it was loaded; the document is
 // read, never changed. Whatever the load gave (a failed load, a root that is not
@@ -16,4 +16,4 @@
 // listed member. The document is loaded once; its values are read from its
 // engine directly, with no script compiled per value, and the walk keeps its own
 // stack, so no depth limit applies.
-void BuildTree(const 类_json& document, TreeBox& box);
+void BuildTree(const 类_json& document, TreeSink& box);

@@ -145,7 +145,7 @@ std::optional<std::vector<TreeItem>> SearchIndexTree(const JsonIndex& index,
   return std::move(visitor.found);
 }
 
-std::vector<TreeItem> SearchItemNames(const TreeBox& box, const TreeSearchText& search) {
+std::vector<TreeItem> SearchItemNames(const TreeReader& box, const TreeSearchText& search) {
   const TextMatcher matcher(search);
   std::vector<TreeItem> found;
   const int count = box.ItemCount();

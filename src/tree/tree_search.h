@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/json_index.h"
-#include "tree/tree_box.h"
+#include "tree/tree_reader.h"
 
 struct TreeSearchText {
   QString text;
@@ -52,4 +52,4 @@ std::optional<std::vector<TreeItem>> SearchIndexTree(const JsonIndex& index,
 
 // Where the tree came from the engine, only the item texts are at hand: the
 // items whose text holds the needle, leaving out element texts "[j]".
-std::vector<TreeItem> SearchItemNames(const TreeBox& box, const TreeSearchText& search);
+std::vector<TreeItem> SearchItemNames(const TreeReader& box, const TreeSearchText& search);

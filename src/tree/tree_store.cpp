@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void TreeStore::Clear() {
+void TreeStore::ForgetItems() {
   items_.clear();
   texts_.clear();
   reference_texts_.reset();
@@ -14,6 +14,55 @@ void TreeStore::Clear() {
   open_chain_.clear();
   in_preorder_ = true;
   selection_ = -1;
+}
+
+void TreeStore::Clear() {
+  ForgetItems();
+  if (update_depth_ > 0) {
+    cleared_in_update_ = true;
+    return;
+  }
+  for (TreeObserver* observer : observers_) observer->ItemsReset();
+}
+
+void TreeStore::BeginUpdate() { ++update_depth_; }
+
+void TreeStore::EndUpdate() {
+  if (update_depth_ == 0 || --update_depth_ > 0) return;
+  const bool reset = cleared_in_update_;
+  cleared_in_update_ = false;
+  for (TreeObserver* observer : observers_) {
+    if (reset) {
+      observer->ItemsReset();
+    } else {
+      observer->ItemsChanged();
+    }
+  }
+}
+
+void TreeStore::TellItemsChanged() {
+  if (update_depth_ > 0) return;
+  for (TreeObserver* observer : observers_) observer->ItemsChanged();
+}
+
+void TreeStore::TellExpansionChanged(std::optional<TreeItem> item) {
+  if (batch_depth_ > 0) return;
+  for (TreeObserver* observer : observers_) observer->ExpansionChanged(item);
+}
+
+void TreeStore::EndExpansionBatch() {
+  if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+  TellExpansionChanged(std::nullopt);
+}
+
+void TreeStore::AddObserver(TreeObserver* observer) {
+  if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
+    observers_.push_back(observer);
+  }
+}
+
+void TreeStore::RemoveObserver(TreeObserver* observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
 void TreeStore::ReserveItems(int count) {
@@ -62,7 +111,9 @@ TreeItem TreeStore::SubtreeEnd(TreeItem item) const {
 
 TreeItem TreeStore::AddItem(TreeItem parent, const QString& text, NodeImage image) {
   texts_.push_back(text);
-  return Append(parent, static_cast<std::uint32_t>(texts_.size() - 1), false, image);
+  const TreeItem item = Append(parent, static_cast<std::uint32_t>(texts_.size() - 1), false, image);
+  TellItemsChanged();
+  return item;
 }
 
 TreeItem TreeStore::AddItemByReference(TreeItem parent,
@@ -71,7 +122,9 @@ TreeItem TreeStore::AddItemByReference(TreeItem parent,
   // One source per store; items from any other take their text at once.
   if (!reference_texts_) reference_texts_ = texts;
   if (reference_texts_ != texts) return AddItem(parent, texts->Text(reference), image);
-  return Append(parent, reference, true, image);
+  const TreeItem item = Append(parent, reference, true, image);
+  TellItemsChanged();
+  return item;
 }
 
 void TreeStore::SetItemText(TreeItem item, const QString& text) {
@@ -81,24 +134,30 @@ void TreeStore::SetItemText(TreeItem item, const QString& text) {
     texts_.push_back(text);
     record.text = static_cast<std::uint32_t>(texts_.size() - 1);
     record.by_reference = 0;
-    return;
+  } else {
+    texts_[record.text] = text;
   }
-  texts_[record.text] = text;
+  TellItemsChanged();
 }
 
 void TreeStore::Expand(TreeItem item) {
-  if (IsItem(item)) items_[item].expanded = 1;
+  if (!IsItem(item)) return;
+  items_[item].expanded = 1;
+  // Expand all comes here for every item, inside a batch.
+  if (batch_depth_ == 0) TellExpansionChanged(item);
 }
 
 void TreeStore::Collapse(TreeItem item) {
-  if (IsItem(item)) items_[item].expanded = 0;
+  if (!IsItem(item)) return;
+  items_[item].expanded = 0;
+  // Expand all comes here for every item, inside a batch.
+  if (batch_depth_ == 0) TellExpansionChanged(item);
 }
 
 void TreeStore::SetAllExpanded(bool expanded) {
   for (Item& record : items_) record.expanded = expanded ? 1 : 0;
+  TellExpansionChanged(std::nullopt);
 }
-
-bool TreeStore::IsExpanded(TreeItem item) const { return IsItem(item) && items_[item].expanded; }
 
 int TreeStore::IndentLevel(TreeItem item) const {
   return IsItem(item) ? static_cast<int>(items_[item].level) : 0;
@@ -115,8 +174,6 @@ TreeItem TreeStore::Parent(TreeItem item) const { return IsItem(item) ? items_[i
 NodeImage TreeStore::Image(TreeItem item) const {
   return IsItem(item) ? static_cast<NodeImage>(items_[item].image) : 0;
 }
-
-int TreeStore::ChildCount(TreeItem parent) const { return child_counts_[SlotOf(parent)]; }
 
 void TreeStore::BuildChildIndex() const {
   child_starts_.resize(child_counts_.size() + 1);
@@ -170,27 +227,7 @@ TreeItem TreeStore::NextSibling(TreeItem item) const {
   return next < end ? next : -1;
 }
 
-// Children come after their parent, and a parent's children in the order of
-// adding, so one pass forward from the parent (from the item) finds them.
-TreeItem TreeBox::FirstChild(TreeItem parent) const {
-  const int count = ItemCount();
-  for (TreeItem item = parent + 1; item < count; ++item) {
-    if (Parent(item) == parent) return item;
-  }
-  return -1;
-}
-
-TreeItem TreeBox::NextSibling(TreeItem item) const {
-  if (item < 0) return -1;
-  const TreeItem parent = Parent(item);
-  const int count = ItemCount();
-  for (TreeItem next = item + 1; next < count; ++next) {
-    if (Parent(next) == parent) return next;
-  }
-  return -1;
-}
-
-void TreeBox::TakeItems(TreeStore& built) {
+void TreeSink::TakeItems(TreeStore& built) {
   BeginUpdate();
   Clear();
   built.CopyItemsTo(*this);
@@ -198,13 +235,13 @@ void TreeBox::TakeItems(TreeStore& built) {
   built.Clear();
 }
 
-void TreeStore::CopyItemsTo(TreeBox& box) const {
-  box.ReserveItems(ItemCount());
+void TreeStore::CopyItemsTo(TreeSink& sink) const {
+  sink.ReserveItems(ItemCount());
   for (const Item& record : items_) {
     if (record.by_reference) {
-      box.AddItemByReference(record.parent, reference_texts_, record.text, record.image);
+      sink.AddItemByReference(record.parent, reference_texts_, record.text, record.image);
     } else {
-      box.AddItem(record.parent, texts_[record.text], record.image);
+      sink.AddItem(record.parent, texts_[record.text], record.image);
     }
   }
 }

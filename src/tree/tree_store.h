@@ -1,59 +1,81 @@
 #pragma once
 // A flat store of tree items: one small record per item, in the order of
-// adding, with its parent, level, picture and text. A text is held either as a
-// string or as a reference that a text source turns into the string when the
-// item is read, so a document of millions of items costs a few bytes per item.
-// It serves as the tree box in tests and is what the shell's tree view reads.
+// adding, with its parent, level, picture, expanded flag and text. A text is
+// held either as a string or as a reference that a text source turns into the
+// string when the item is read, so a document of millions of items costs a few
+// bytes per item. Builders write to it as a sink, the path and find read it,
+// and it tells its observers (the shell's tree view) of every change.
+//
+// The expanded flags live here, a bit of each record, rather than in a view:
+// Expand all then costs one pass over the records and no memory of its own.
+// The current item lives here too, so that the commands read it as they read
+// the items; the view sets it.
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "tree/tree_box.h"
+#include "tree/tree_observer.h"
+#include "tree/tree_reader.h"
+#include "tree/tree_sink.h"
 
-class TreeStore : public TreeBox {
+class TreeStore : public TreeSink, public TreeReader {
  public:
+  // The sink.
   void Clear() override;
   TreeItem AddItem(TreeItem parent, const QString& text, NodeImage image) override;
   void SetItemText(TreeItem item, const QString& text) override;
-  int ItemCount() const override { return static_cast<int>(items_.size()); }
-  void Expand(TreeItem item) override;
-  void Collapse(TreeItem item) override;
-  int IndentLevel(TreeItem item) const override;
-  QString ItemText(TreeItem item) const override;
-  TreeItem Parent(TreeItem item) const override;
-  TreeItem CurrentSelection() const override { return selection_; }
-  void ReserveItems(int count) override;
   bool KeepsTextReferences() const override { return true; }
   TreeItem AddItemByReference(TreeItem parent, const std::shared_ptr<const ItemTexts>& texts,
                               std::uint32_t reference, NodeImage image) override;
+  void ReserveItems(int count) override;
+  // Observers hear of the changes once, when the outermost bracket ends.
+  void BeginUpdate() override;
+  void EndUpdate() override;
   void TakeItems(TreeStore& built) override;
-  // Adds this store's items, in order, to box.
-  void CopyItemsTo(TreeBox& box) const;
+  // Adds this store's items, in order, to sink.
+  void CopyItemsTo(TreeSink& sink) const;
 
-  void SetCurrentSelection(TreeItem item) { selection_ = IsItem(item) ? item : -1; }
-  bool IsItem(TreeItem item) const { return item >= 0 && item < ItemCount(); }
-  bool IsExpanded(TreeItem item) const;
+  // The reader.
+  int ItemCount() const override { return static_cast<int>(items_.size()); }
+  QString ItemText(TreeItem item) const override;
+  TreeItem Parent(TreeItem item) const final;
+  int IndentLevel(TreeItem item) const final;
+  NodeImage Image(TreeItem item) const final;
+  // In preorder by the subtree ends, else by the child index.
+  TreeItem FirstChild(TreeItem parent) const final;
+  TreeItem NextSibling(TreeItem item) const final;
+  int ChildCount(TreeItem parent) const final { return child_counts_[SlotOf(parent)]; }
+  TreeItem Child(TreeItem parent, int row) const final;
+  int Row(TreeItem item) const final;
+  // The ends are kept as items are added, so a view needs no pass of its own.
+  bool InPreorder() const final { return in_preorder_; }
+  TreeItem SubtreeEnd(TreeItem item) const final;
+  bool IsItem(TreeItem item) const {
+    return item >= 0 && static_cast<std::size_t>(item) < items_.size();
+  }
+
+  // Expansion.
+  virtual void Expand(TreeItem item);
+  virtual void Collapse(TreeItem item);
+  bool IsExpanded(TreeItem item) const { return IsItem(item) && items_[item].expanded; }
   // Sets every item's flag at once: the end state of expanding (collapsing)
   // items 0 .. n-1 one by one.
   void SetAllExpanded(bool expanded);
-  NodeImage Image(TreeItem item) const override;
-  // In preorder by the subtree ends, else by the child index.
-  TreeItem FirstChild(TreeItem parent) const override;
-  TreeItem NextSibling(TreeItem item) const override;
-  // Children of parent (-1: the top level), in the order of adding.
-  int ChildCount(TreeItem parent) const;
-  TreeItem Child(TreeItem parent, int row) const;
-  // Position of the item among its parent's children.
-  int Row(TreeItem item) const;
+  // Expand all and Collapse all bracket their pass over every item with these:
+  // observers hear of the whole batch once, instead of once per item.
+  virtual void BeginExpansionBatch() { ++batch_depth_; }
+  virtual void EndExpansionBatch();
 
-  // True while every item was added below an item on the chain of the one
-  // added just before it, as a walk of a document adds them: each item's
-  // subtree is then the items right after it, up to SubtreeEnd. The ends are
-  // kept as items are added, so a view needs no pass of its own.
-  bool InPreorder() const { return in_preorder_; }
-  // One past the item's last descendant; only while InPreorder.
-  TreeItem SubtreeEnd(TreeItem item) const;
+  // The current item; -1 when there is none. Clearing forgets it.
+  TreeItem CurrentSelection() const { return selection_; }
+  void SetCurrentSelection(TreeItem item) { selection_ = IsItem(item) ? item : -1; }
+
+  // An observer stays until removed; it is removed before it goes, or the
+  // store goes first.
+  void AddObserver(TreeObserver* observer);
+  void RemoveObserver(TreeObserver* observer);
 
  private:
   // 12 bytes: the level and the picture share a word with the flags.
@@ -72,6 +94,9 @@ class TreeStore : public TreeBox {
   TreeItem Append(TreeItem parent, std::uint32_t text, bool by_reference, NodeImage image);
   void TrackPreorder(TreeItem parent, TreeItem item);
   void BuildChildIndex() const;
+  void ForgetItems();
+  void TellItemsChanged();
+  void TellExpansionChanged(std::optional<TreeItem> item);
 
   std::vector<Item> items_;
   std::vector<QString> texts_;  // the texts given as strings
@@ -87,4 +112,9 @@ class TreeStore : public TreeBox {
   std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
   bool in_preorder_ = true;
   TreeItem selection_ = -1;
+
+  std::vector<TreeObserver*> observers_;
+  int update_depth_ = 0;
+  bool cleared_in_update_ = false;
+  int batch_depth_ = 0;
 };

@@ -133,7 +133,7 @@ const QString& ViewedDocument::SourceText() {
   return *engine_;
 }
 
-void ViewedDocument::BuildTree(TreeBox& box) {
+void ViewedDocument::BuildTree(TreeSink& box) {
   ++trees_built_;
   tree_from_index_ = has_prepared_tree_ || IndexBuildsTree(*index_);
   if (has_prepared_tree_) {

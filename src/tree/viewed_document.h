@@ -10,7 +10,7 @@
 #include "document/json_document.h"
 #include "document/json_index.h"
 #include "document/script_error_info.h"
-#include "tree/tree_box.h"
+#include "tree/tree_sink.h"
 #include "tree/tree_store.h"
 
 class ViewedDocument {
@@ -41,7 +41,7 @@ class ViewedDocument {
   const ScriptErrorInfo& Error() const { return error_; }
 
   // The items of Parse, below parent -1. A tree built ahead is handed over.
-  void BuildTree(TreeBox& box);
+  void BuildTree(TreeSink& box);
   // Each BuildTree numbers its tree (1, 2, ...; 0 before the first). The
   // tree of that number came from the index, and the index still holds its
   // text: the index's walk then names that tree's items (index_tree_walk.h).

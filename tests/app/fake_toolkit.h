@@ -17,8 +17,14 @@ class CountingTreeStore : public TreeStore {
     ++clears;
     TreeStore::Clear();
   }
-  void BeginUpdate() override { ++begin_updates; }
-  void EndUpdate() override { ++end_updates; }
+  void BeginUpdate() override {
+    ++begin_updates;
+    TreeStore::BeginUpdate();
+  }
+  void EndUpdate() override {
+    ++end_updates;
+    TreeStore::EndUpdate();
+  }
 
   int clears = 0;
   int begin_updates = 0;
@@ -102,7 +108,7 @@ class FakeToolkit : public Toolkit {
     return texts[static_cast<int>(box)];
   }
   void SetText(EditBox box, const QString& text) override { texts[static_cast<int>(box)] = text; }
-  TreeBox& Tree() override { return tree; }
+  TreeStore& Tree() override { return tree; }
   void MarkSourcePlace(qsizetype offset) override {
     marked_source_places.push_back({offset, static_cast<int>(messages.size())});
   }

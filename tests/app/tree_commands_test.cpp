@@ -12,7 +12,7 @@
 #include "document/json_document.h"
 #include "fake_toolkit.h"
 #include "tree/code_snippet.h"
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 #include "tree/tree_builder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 
 namespace {
 

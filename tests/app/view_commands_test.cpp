@@ -11,8 +11,8 @@
 
 namespace {
 
-// A TreeBox that writes down every call, to see what a command asks of it.
-class RecordingTreeBox : public TreeStore {
+// A store that writes down every call, to see what a command asks of it.
+class RecordingTreeStore : public TreeStore {
  public:
   int ItemCount() const override {
     calls.push_back("count");
@@ -28,7 +28,7 @@ class RecordingTreeBox : public TreeStore {
 TEST(ExpandAllItemsTest, ReadsTheCountOnceThenVisitsItemsInIndexOrderInOneBatch) {
   for (const int n : {0, 1, 4}) {
     SCOPED_TRACE(n);
-    RecordingTreeBox tree;
+    RecordingTreeStore tree;
     for (int i = 0; i < n; ++i) tree.AddItem(i == 0 ? -1 : 0, QStringLiteral("x"), 0);
     for (const bool expand : {true, false}) {
       tree.calls.clear();
@@ -48,7 +48,7 @@ TEST(ExpandAllItemsTest, ReadsTheCountOnceThenVisitsItemsInIndexOrderInOneBatch)
 }
 
 // Tree of two objects with children: 0{1{2}} 3{4}.
-void AddSmallTree(TreeBox& tree) {
+void AddSmallTree(TreeSink& tree) {
   const TreeItem a = tree.AddItem(-1, QStringLiteral("a"), 4);
   const TreeItem b = tree.AddItem(a, QStringLiteral("b"), 4);
   tree.AddItem(b, QStringLiteral("c"), 1);

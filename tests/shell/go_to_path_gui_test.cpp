@@ -40,6 +40,36 @@ TEST_F(GoToPathGui, EnterSelectsTheItemOfTheTypedPath) {
   EXPECT_FALSE(PathBox()->Marked());
 }
 
+// A deep item below many others, reached by its path: the tree scrolls down
+// and across until its whole row and the start of its text show.
+TEST_F(GoToPathGui, EnterScrollsADeepItemFullyIntoView) {
+  QString document = QStringLiteral("{");
+  for (int i = 0; i < 60; ++i) document += QStringLiteral("\"m%1\": %1, ").arg(i);
+  QString path = QStringLiteral("deep");
+  QString closing;
+  document += QStringLiteral("\"deep\": ");
+  for (int level = 1; level <= 20; ++level) {
+    document += QStringLiteral("{\"level_%1_of_the_chain\": ").arg(level);
+    path += QStringLiteral(".level_%1_of_the_chain").arg(level);
+    closing += u'}';
+  }
+  document += QStringLiteral("true") + closing + u'}';
+  SetSourceText(document);
+  Click("按钮_解析按钮");
+  TypeAndEnter(path);
+  QApplication::processEvents();
+  const TreeItem current = TreeView()->CurrentItem();
+  ASSERT_EQ(SelectedItemPath(TreeItems()), path);
+  const QRect viewport = TreeView()->viewport()->rect();
+  const QRect row = TreeView()->RowRect(current);
+  ASSERT_FALSE(row.isEmpty());
+  EXPECT_GE(row.top(), 0);
+  EXPECT_LE(row.bottom(), viewport.bottom());
+  const QRect text = TreeView()->TextRect(current);
+  EXPECT_GE(text.left(), 0);
+  EXPECT_LE(text.left() + 20, viewport.right());
+}
+
 TEST_F(GoToPathGui, APathOfNoItemTintsTheBoxUntilItsTextChanges) {
   ParseDocument();
   SelectItem(0);

@@ -30,7 +30,7 @@ QByteArray Bytes(const std::string& text) {
 }
 
 // Tree of two objects with children: 0{1{2}} 3{4}.
-void AddSmallTree(TreeBox& tree) {
+void AddSmallTree(TreeSink& tree) {
   const TreeItem a = tree.AddItem(-1, QStringLiteral("a"), 4);
   const TreeItem b = tree.AddItem(a, QStringLiteral("b"), 4);
   tree.AddItem(b, QStringLiteral("c"), 1);

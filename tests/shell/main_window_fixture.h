@@ -16,7 +16,7 @@
 #include "app/work_runner.h"
 #include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
-#include "shell/tree_view_box.h"
+#include "shell/tree_box_view.h"
 
 class MainWindowFixture : public ::testing::Test {
  protected:
@@ -32,8 +32,8 @@ class MainWindowFixture : public ::testing::Test {
   OneLineBox* PathBox() { return window_->PathBox(); }
   TextBoxView* DisplayBox() { return window_->DisplayBox(); }
   TreeBoxView* TreeView() { return window_->TreeView(); }
-  // The items behind the tree view (the window's TreeBox).
-  ShellTreeBox& TreeItems() { return window_->TreeItems(); }
+  // The items behind the tree view (the window's TreeStore).
+  TreeStore& TreeItems() { return window_->TreeItems(); }
   QPushButton* Button(const char* name) { return window_->Button(QString::fromUtf8(name)); }
 
   // Texts as the commands read and write them (CR LF line breaks).

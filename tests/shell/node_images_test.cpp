@@ -10,7 +10,7 @@
 #include <QRect>
 #include <cstdlib>
 
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 
 namespace {
 

@@ -23,12 +23,12 @@ void BuildTree(const QString& source, TreeStore& store) {
   document.BuildTree(store);
 }
 
-QString PathOf(const TreeBox& box, TreeItem item) {
+QString PathOf(const TreeReader& box, TreeItem item) {
   return PathFromRawPath(RawItemPath(box, item));
 }
 
 // Texts of the item and its ancestors, which tell items of one path apart.
-QString RawOf(const TreeBox& box, TreeItem item) {
+QString RawOf(const TreeReader& box, TreeItem item) {
   return item < 0 ? QStringLiteral("<none>") : RawItemPath(box, item);
 }
 

@@ -2,28 +2,28 @@
 
 #include "document/json_document.h"
 #include "document/path_check.h"
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 
 namespace {
 
 QString MemberSelector(const QString& name) { return u'[' + ScriptStringLiteral(name) + u']'; }
 
-int KindAt(const 类_json& document, const QString& path, const ReferenceBuild& options) {
+JsonKind KindAt(const 类_json& document, const QString& path, const ReferenceBuild& options) {
   if (options.kind_paths) options.kind_paths->append(path);
-  return document.GetKind(path);
+  return static_cast<JsonKind>(document.GetKind(path));
 }
 
 }  // namespace
 
 void ReferenceBuildTree(const QString& source, const QString& path, TreeItem parent, bool top_level,
-                        TreeBox& box, const ReferenceBuild& options) {
+                        TreeSink& box, const ReferenceBuild& options) {
   类_json document;
   document.解析(source);
   QStringList names;
   if (top_level) {
     document.GetMemberNames(names, QString());
     for (const QString& name : names) {
-      const int kind = KindAt(document, name, options);
+      const JsonKind kind = KindAt(document, name, options);
       const TreeItem item = box.AddItem(-1, name, KindToImage(kind));
       if (kind == 0 || kind == 1 || kind == 2 || kind == 6) continue;
       if (kind == 5) {
@@ -46,7 +46,7 @@ void ReferenceBuildTree(const QString& source, const QString& path, TreeItem par
   document.GetMemberNames(names, path);
   for (const QString& name : names) {
     const QString member = path + MemberSelector(name);
-    const int kind = KindAt(document, member, options);
+    const JsonKind kind = KindAt(document, member, options);
     if (kind == -1) {
       if (name == QStringLiteral("toJSON")) {
         box.SetItemText(parent, document.取通用属性(path, true));

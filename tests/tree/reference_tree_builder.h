@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tree/tree_box.h"
+#include "tree/tree_sink.h"
 
 struct ReferenceBuild {
   // Paths GetKind was asked for, in order, when given.
@@ -14,4 +14,4 @@ struct ReferenceBuild {
 };
 
 void ReferenceBuildTree(const QString& source, const QString& path, TreeItem parent, bool top_level,
-                        TreeBox& box, const ReferenceBuild& options = {});
+                        TreeSink& box, const ReferenceBuild& options = {});

@@ -7,7 +7,7 @@
 
 #include "document/json_document.h"
 #include "reference_tree_builder.h"
-#include "tree/json_kind.h"
+#include "tree/node_image.h"
 #include "tree_dump.h"
 
 namespace {
@@ -46,10 +46,11 @@ std::vector<DumpedItem> BuildByReference(const QString& source, QStringList* kin
 
 TEST(KindToImage, MapsEveryKindAndGivesTheQuestionMarkOutsideTheTable) {
   const struct {
-    int kind;  // any code, in the table or not
+    JsonKind kind;  // any code, in the table or not
     NodeImage image;
-  } cases[] = {{-1, 0}, {0, 6}, {1, 3}, {2, 1},  {4, 4},  {5, 5},
-               {6, 2},  {3, 0}, {7, 0}, {-2, 0}, {100, 0}};
+  } cases[] = {{kKindOther, 0},  {kKindNull, 6},   {kKindBoolean, 3}, {kKindNumber, 1},
+               {kKindObject, 4}, {kKindArray, 5},  {kKindString, 2},  {JsonKind(3), 0},
+               {JsonKind(7), 0}, {JsonKind(-2), 0}, {JsonKind(100), 0}};
   for (const auto& c : cases) EXPECT_EQ(KindToImage(c.kind), c.image) << "kind " << c.kind;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -118,7 +119,7 @@ TreeStore BuiltStore(const std::shared_ptr<const ItemTexts>& texts) {
   return built;
 }
 
-std::vector<std::tuple<TreeItem, QString, int>> Items(const TreeBox& box, const TreeStore& images) {
+std::vector<std::tuple<TreeItem, QString, int>> Items(const TreeReader& box, const TreeStore& images) {
   std::vector<std::tuple<TreeItem, QString, int>> items;
   for (TreeItem item = 0; item < box.ItemCount(); ++item) {
     items.emplace_back(box.Parent(item), box.ItemText(item), images.Image(item));
@@ -156,7 +157,7 @@ TEST(TreeStore, AnyOtherBoxTakesTheItemsOneByOne) {
   TreeStore built = BuiltStore(texts);
   Bracketed box;
   box.AddItem(-1, "old", 1);
-  box.TreeBox::TakeItems(built);
+  box.TreeSink::TakeItems(built);
   EXPECT_EQ(Items(box, box), Items(expected, expected));
   EXPECT_EQ(box.begins, 1);
   EXPECT_EQ(box.ends, 1);
@@ -197,10 +198,10 @@ TEST(TreeStore, KeepsSubtreeEndsWhileItemsComeInPreorder) {
 // the pass any box makes.
 std::vector<TreeItem> WalkedChildren(const TreeStore& store, TreeItem parent, bool any_box) {
   std::vector<TreeItem> children;
-  TreeItem child = any_box ? store.TreeBox::FirstChild(parent) : store.FirstChild(parent);
+  TreeItem child = any_box ? store.TreeReader::FirstChild(parent) : store.FirstChild(parent);
   while (child >= 0) {
     children.push_back(child);
-    child = any_box ? store.TreeBox::NextSibling(child) : store.NextSibling(child);
+    child = any_box ? store.TreeReader::NextSibling(child) : store.NextSibling(child);
   }
   return children;
 }
@@ -224,6 +225,84 @@ TEST(TreeStore, WalksChildrenOneAfterAnotherInAndOutOfPreorder) {
   }
   EXPECT_EQ(store.FirstChild(99), -1);
   EXPECT_EQ(store.NextSibling(-1), -1);
+}
+
+// Writes down what the store tells it, one word a call.
+class RecordingObserver : public TreeObserver {
+ public:
+  void ItemsReset() override { heard.push_back("reset"); }
+  void ItemsChanged() override { heard.push_back("changed"); }
+  void ExpansionChanged(std::optional<TreeItem> item) override {
+    heard.push_back(item ? "expansion " + std::to_string(*item) : std::string("expansion all"));
+  }
+  std::vector<std::string> heard;
+};
+
+// Each change is told once, at the end of the outermost bracket when there is
+// one; a clear in a bracket makes the whole build a reset.
+TEST(TreeStore, TellsItsObserversOfResetsChangesAndExpansion) {
+  struct Case {
+    const char* label;
+    void (*change)(TreeStore&);
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"add", [](TreeStore& s) { s.AddItem(0, "x", 1); }, {"changed"}},
+      {"rename", [](TreeStore& s) { s.SetItemText(0, "x"); }, {"changed"}},
+      {"clear", [](TreeStore& s) { s.Clear(); }, {"reset"}},
+      {"expand", [](TreeStore& s) { s.Expand(1); }, {"expansion 1"}},
+      {"collapse", [](TreeStore& s) { s.Collapse(0); }, {"expansion 0"}},
+      {"no such item", [](TreeStore& s) { s.Expand(9); s.SetItemText(9, "x"); }, {}},
+      {"all flags", [](TreeStore& s) { s.SetAllExpanded(true); }, {"expansion all"}},
+      {"nested build",
+       [](TreeStore& s) {
+         s.BeginUpdate();
+         s.AddItem(-1, "x", 1);
+         s.BeginUpdate();
+         s.SetItemText(0, "y");
+         s.EndUpdate();
+         s.EndUpdate();
+       },
+       {"changed"}},
+      {"rebuild",
+       [](TreeStore& s) {
+         s.BeginUpdate();
+         s.Clear();
+         s.AddItem(-1, "x", 1);
+         s.EndUpdate();
+       },
+       {"reset"}},
+      {"taken over",
+       [](TreeStore& s) {
+         TreeStore built;
+         built.AddItem(-1, "x", 1);
+         s.TakeItems(built);
+       },
+       {"reset"}},
+      {"nested batch",
+       [](TreeStore& s) {
+         s.BeginExpansionBatch();
+         s.Expand(0);
+         s.BeginExpansionBatch();
+         s.SetAllExpanded(false);
+         s.EndExpansionBatch();
+         s.Collapse(1);
+         s.EndExpansionBatch();
+       },
+       {"expansion all"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TreeStore store;
+    store.AddItem(store.AddItem(-1, "a", 4), "b", 4);
+    RecordingObserver observer;
+    store.AddObserver(&observer);
+    c.change(store);
+    EXPECT_EQ(observer.heard, c.heard);
+    store.RemoveObserver(&observer);
+    store.Expand(0);
+    EXPECT_EQ(observer.heard, c.heard) << "removed observers hear nothing";
+  }
 }
 
 TEST(TreeStore, UnknownItemsAreHarmless) {

@@ -1,7 +1,7 @@
-// The tree box: the store's changes reach the view, painting reads only the
+// The tree box: the changes of the store it observes reach the view, painting reads only the
 // rows on screen, the mouse and the keys move and open items as in a native
 // tree, and the current item is announced and survives what it should.
-#include "shell/tree_view_box.h"
+#include "shell/tree_box_view.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,29 +22,30 @@
 
 namespace {
 
-// A window tree box that writes down which items' texts are read.
-class TextReadingTreeBox : public ShellTreeBox {
+// A store that writes down which items' texts are read.
+class TextReadingTreeStore : public TreeStore {
  public:
-  using ShellTreeBox::ShellTreeBox;
   QString ItemText(TreeItem item) const override {
     texts_read.insert(item);
-    return ShellTreeBox::ItemText(item);
+    return TreeStore::ItemText(item);
   }
   mutable std::set<TreeItem> texts_read;
 };
 
-class TreeViewBoxTest : public ::testing::Test {
+class TreeBoxViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    tree_ = std::make_unique<TextReadingTreeStore>();
     view_ = std::make_unique<TreeBoxView>();
     view_->resize(198, 479);
-    tree_ = std::make_unique<TextReadingTreeBox>(*view_, DrawNodeImages());
+    view_->SetImages(DrawNodeImages());
+    view_->SetStore(tree_.get());
     view_->show();
     QApplication::processEvents();
   }
   void TearDown() override {
-    tree_.reset();
     view_.reset();
+    tree_.reset();
   }
   // Items 0{1{2} 3} 4{5}: 0, 1 and 4 have children.
   void AddTree() {
@@ -85,13 +87,13 @@ class TreeViewBoxTest : public ::testing::Test {
     QApplication::processEvents();
     return view_->viewport()->grab().toImage();
   }
+  std::unique_ptr<TextReadingTreeStore> tree_;
   std::unique_ptr<TreeBoxView> view_;
-  std::unique_ptr<TextReadingTreeBox> tree_;
 };
 
 using Items = std::vector<TreeItem>;
 
-TEST_F(TreeViewBoxTest, ExpandAndCollapseOfAnItemReachTheView) {
+TEST_F(TreeBoxViewTest, ExpandAndCollapseOfAnItemReachTheView) {
   AddTree();
   EXPECT_EQ(ShownItems(), (Items{0, 4}));
   tree_->Expand(0);
@@ -112,7 +114,7 @@ TEST_F(TreeViewBoxTest, ExpandAndCollapseOfAnItemReachTheView) {
   EXPECT_EQ(ShownItems(), (Items{0, 4, 5}));
 }
 
-TEST_F(TreeViewBoxTest, RebuildShowsTheNewItemsFromTheTop) {
+TEST_F(TreeBoxViewTest, RebuildShowsTheNewItemsFromTheTop) {
   AddWideTree(100);
   view_->SelectItem(399);
   ASSERT_GT(view_->FirstRow(), 0);
@@ -137,7 +139,7 @@ class Numbers : public ItemTexts {
 };
 
 // Items built elsewhere, texts by reference, replace the shown ones in one go.
-TEST_F(TreeViewBoxTest, TakingOverABuiltStoreShowsItsItemsFromTheTop) {
+TEST_F(TreeBoxViewTest, TakingOverABuiltStoreShowsItsItemsFromTheTop) {
   AddWideTree(100);
   view_->SelectItem(399);
   const auto numbers = std::make_shared<Numbers>();
@@ -161,7 +163,7 @@ TEST_F(TreeViewBoxTest, TakingOverABuiltStoreShowsItsItemsFromTheTop) {
   EXPECT_EQ(view_->accessibleDescription(), QStringLiteral("7"));
 }
 
-TEST_F(TreeViewBoxTest, PaintingReadsOnlyTheRowsOnScreen) {
+TEST_F(TreeBoxViewTest, PaintingReadsOnlyTheRowsOnScreen) {
   AddWideTree(1000);
   for (TreeItem item = 0; item < tree_->ItemCount(); item += 4) tree_->Expand(item);
   QApplication::processEvents();
@@ -189,7 +191,7 @@ TEST_F(TreeViewBoxTest, PaintingReadsOnlyTheRowsOnScreen) {
   EXPECT_TRUE(picture_drawn);
 }
 
-TEST_F(TreeViewBoxTest, CurrentRowIsHighlighted) {
+TEST_F(TreeBoxViewTest, CurrentRowIsHighlighted) {
   AddTree();
   view_->SelectItem(4);
   const QImage painted = Painted();
@@ -205,13 +207,13 @@ TEST_F(TreeViewBoxTest, CurrentRowIsHighlighted) {
   EXPECT_EQ(highlighted_pixels(0), 0);
 }
 
-TEST_F(TreeViewBoxTest, WideRowsWidenTheHorizontalRange) {
+TEST_F(TreeBoxViewTest, WideRowsWidenTheHorizontalRange) {
   tree_->AddItem(-1, QString(200, QLatin1Char('w')), 2);
   Painted();
   EXPECT_GT(view_->horizontalScrollBar()->maximum(), 0);
 }
 
-TEST_F(TreeViewBoxTest, MouseOpensWithTheExpanderAndChoosesWithTheRow) {
+TEST_F(TreeBoxViewTest, MouseOpensWithTheExpanderAndChoosesWithTheRow) {
   AddTree();
   QSignalSpy changes(view_.get(), &TreeBoxView::CurrentItemChanged);
   // The expander toggles the item and leaves the current item alone.
@@ -241,7 +243,7 @@ TEST_F(TreeViewBoxTest, MouseOpensWithTheExpanderAndChoosesWithTheRow) {
   EXPECT_EQ(changes.count(), 2);
 }
 
-TEST_F(TreeViewBoxTest, WheelScrollsByRows) {
+TEST_F(TreeBoxViewTest, WheelScrollsByRows) {
   AddWideTree(100);
   QApplication::processEvents();
   const QPoint inside(50, 50);
@@ -251,7 +253,7 @@ TEST_F(TreeViewBoxTest, WheelScrollsByRows) {
   EXPECT_EQ(view_->FirstRow(), QApplication::wheelScrollLines());
 }
 
-TEST_F(TreeViewBoxTest, KeysMoveAndOpenLikeANativeTree) {
+TEST_F(TreeBoxViewTest, KeysMoveAndOpenLikeANativeTree) {
   struct Case {
     const char* label;
     Items expanded;
@@ -293,7 +295,7 @@ TEST_F(TreeViewBoxTest, KeysMoveAndOpenLikeANativeTree) {
   }
 }
 
-TEST_F(TreeViewBoxTest, PageKeysMoveByAScreenAndKeepTheCurrentRowInView) {
+TEST_F(TreeBoxViewTest, PageKeysMoveByAScreenAndKeepTheCurrentRowInView) {
   AddWideTree(200);
   Key(Qt::Key_Down);  // with nothing current, the first row
   EXPECT_EQ(view_->CurrentItem(), 0);
@@ -310,7 +312,7 @@ TEST_F(TreeViewBoxTest, PageKeysMoveByAScreenAndKeepTheCurrentRowInView) {
   EXPECT_EQ(view_->FirstRow(), 0);
 }
 
-TEST_F(TreeViewBoxTest, SelectItemOpensItsAncestorsScrollsToItAndAnnouncesIt) {
+TEST_F(TreeBoxViewTest, SelectItemOpensItsAncestorsScrollsToItAndAnnouncesIt) {
   AddWideTree(300);
   QSignalSpy changes(view_.get(), &TreeBoxView::CurrentItemChanged);
   const TreeItem leaf = 4 * 250 + 3;  // the third leaf of top 250
@@ -327,7 +329,57 @@ TEST_F(TreeViewBoxTest, SelectItemOpensItsAncestorsScrollsToItAndAnnouncesIt) {
   EXPECT_EQ(view_->accessibleDescription(), QStringLiteral("renamed"));
 }
 
-TEST_F(TreeViewBoxTest, ExpansionBatchEndsInTheSameStateAsItemByItem) {
+// A narrow tree scrolled away from its deep items: an item made current, by
+// SelectItem (a path, find) or by a key, shows its whole row above the
+// horizontal scroll bar and the start of its text, however deep it lies.
+TEST_F(TreeBoxViewTest, CurrentItemScrollsFullyIntoViewWithTheStartOfItsText) {
+  // Room for ten rows and two pixels: a horizontal scroll bar that comes
+  // later covers most of the last row.
+  view_->resize(120, 200);
+  QApplication::processEvents();
+  const int frame = view_->height() - view_->viewport()->height();
+  view_->resize(120, frame + 10 * view_->RowHeight() + 2);
+  AddWideTree(100);
+  TreeItem deep = -1;
+  for (int level = 0; level < 25; ++level) {
+    deep = tree_->AddItem(deep, QStringLiteral("level %1 of a long chain").arg(level), 4);
+  }
+  const TreeItem deep_parent = tree_->Parent(deep);
+  QApplication::processEvents();
+  view_->verticalScrollBar()->setValue(0);
+  Painted();
+  ASSERT_FALSE(view_->horizontalScrollBar()->isVisible()) << "the top rows fit";
+  struct Step {
+    const char* label;
+    std::function<void()> select;
+    TreeItem current;
+  };
+  const Step steps[] = {
+      {"select a deep item", [&] { view_->SelectItem(deep); }, deep},
+      {"up to its parent", [&] { Key(Qt::Key_Up); }, deep_parent},
+      {"back to the top", [&] { view_->SelectItem(0); }, 0},
+      {"again, from the top", [&] { view_->SelectItem(deep); }, deep},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    step.select();
+    Painted();
+    QApplication::processEvents();  // the scroll bars follow the rows painted
+    ASSERT_EQ(view_->CurrentItem(), step.current);
+    const QRect viewport = view_->viewport()->rect();
+    const QRect row = view_->RowRect(step.current);
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_GE(row.top(), 0);
+    EXPECT_LE(row.bottom(), viewport.bottom()) << "the whole row above the scroll bar";
+    const QRect text = view_->TextRect(step.current);
+    EXPECT_GE(text.left(), 0);
+    EXPECT_LE(text.left() + 20, viewport.right()) << "the start of the text on screen";
+  }
+  EXPECT_TRUE(view_->horizontalScrollBar()->isVisible());
+  EXPECT_GT(view_->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(TreeBoxViewTest, ExpansionBatchEndsInTheSameStateAsItemByItem) {
   // Each case: the items expanded (then collapsed) inside the batch.
   struct Case {
     const char* label;
@@ -360,7 +412,7 @@ TEST_F(TreeViewBoxTest, ExpansionBatchEndsInTheSameStateAsItemByItem) {
   }
 }
 
-TEST_F(TreeViewBoxTest, CurrentItemSurvivesARebuildAndCollapseAllButNotAClear) {
+TEST_F(TreeBoxViewTest, CurrentItemSurvivesARebuildAndCollapseAllButNotAClear) {
   AddTree();
   view_->SelectItem(5);
   tree_->BeginUpdate();

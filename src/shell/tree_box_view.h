@@ -9,17 +9,18 @@
 #include <optional>
 #include <vector>
 
+#include "tree/tree_observer.h"
 #include "tree/tree_store.h"
 #include "tree/visible_rows.h"
 
-class TreeBoxView : public QAbstractScrollArea {
+class TreeBoxView : public QAbstractScrollArea, public TreeObserver {
   Q_OBJECT
  public:
   explicit TreeBoxView(QWidget* parent = nullptr);
   ~TreeBoxView() override;
 
-  // The items shown; null shows none. A store outlives the view or is taken
-  // away with SetStore(nullptr) first.
+  // The items shown, which the view observes from then on; null shows none.
+  // A store outlives the view or is taken away with SetStore(nullptr) first.
   void SetStore(TreeStore* store);
   // Pictures by NodeImage.
   void SetImages(std::vector<QPixmap> images);
@@ -28,10 +29,9 @@ class TreeBoxView : public QAbstractScrollArea {
 
   // What the store tells the view. Each costs next to nothing: the view
   // catches up once, when it next paints or is asked about its rows.
-  void ItemsReset();  // the store was cleared (and perhaps refilled)
-  void ItemsChanged();  // items added or texts changed
-  // -1: any number of flags.
-  void ExpansionChanged(TreeItem item);
+  void ItemsReset() override;
+  void ItemsChanged() override;
+  void ExpansionChanged(std::optional<TreeItem> item) override;
 
   // Keeps a strip of this height over the rows for a bar that lies there,
   // so that no row, the current one included, hides under it; 0 for none.
@@ -41,7 +41,9 @@ class TreeBoxView : public QAbstractScrollArea {
   TreeItem CurrentItem() const;
   // Makes the item current as a user's click does, and makes it visible as a
   // native tree box's select does: its ancestors expand and it scrolls into
-  // view. CurrentItemChanged follows when the item differs from the current.
+  // view, its whole row above the horizontal scroll bar and the start of its
+  // text inside the viewport. CurrentItemChanged follows when the item
+  // differs from the current.
   void SelectItem(TreeItem item);
 
   // The rows as shown now.
@@ -57,6 +59,9 @@ class TreeBoxView : public QAbstractScrollArea {
   // is not on screen.
   QRect RowRect(TreeItem item) const;
   QRect ExpanderRect(TreeItem item) const;
+  // Viewport place of the item's text, as highlighted when it is current;
+  // empty when the row is not on screen.
+  QRect TextRect(TreeItem item) const;
   const VisibleRows& Rows() const { return *rows_; }
 
  signals:
@@ -83,6 +88,10 @@ class TreeBoxView : public QAbstractScrollArea {
   void PaintRow(QPainter& painter, TreeItem item, int row_number, bool focused);
   void PaintExpander(QPainter& painter, TreeItem item, const QRect& place);
   QRect RowRectAt(TreeItem item, int row) const;
+  QRect TextRectIn(const QRect& row, TreeItem item) const;
+  // Content x of an item's expander column, and one past its text's end.
+  int ContentLeft(TreeItem item) const;
+  int ContentRight(TreeItem item) const;
   TreeItem ItemAt(QPoint point) const;
   // The item a key makes current (-1: none), or nothing for a key the tree
   // leaves to its parent.
@@ -93,6 +102,8 @@ class TreeBoxView : public QAbstractScrollArea {
   void Toggle(TreeItem item) { SetExpanded(item, !store_->IsExpanded(item)); }
   void MakeCurrent(TreeItem item);
   void ScrollTo(TreeItem item);
+  void ScrollToRow(int row);
+  void ScrollToColumns(TreeItem item);
   void UpdateAccessibleDescription();
 
   TreeStore no_items_;
@@ -102,35 +113,4 @@ class TreeBoxView : public QAbstractScrollArea {
   bool layout_stale_ = false;
   // The widest row painted so far, in content pixels: the horizontal range.
   int widest_row_ = 0;
-};
-
-// The TreeBox of the window: a TreeStore that tells its view of every change.
-class ShellTreeBox : public TreeStore {
- public:
-  ShellTreeBox(TreeBoxView& view, std::vector<QPixmap> images);
-  ~ShellTreeBox() override;
-
-  void Clear() override;
-  TreeItem AddItem(TreeItem parent, const QString& text, NodeImage image) override;
-  TreeItem AddItemByReference(TreeItem parent, const std::shared_ptr<const ItemTexts>& texts,
-                              std::uint32_t reference, NodeImage image) override;
-  void SetItemText(TreeItem item, const QString& text) override;
-  void Expand(TreeItem item) override;
-  void Collapse(TreeItem item) override;
-  // The view refreshes once when the outermost bracket ends.
-  void BeginUpdate() override;
-  void EndUpdate() override;
-
-  // Expand all and Collapse all bracket their loop with these: the view hears
-  // of the whole batch once, instead of once per item.
-  void BeginExpansionBatch() override { ++batch_depth_; }
-  void EndExpansionBatch() override;
-
-  TreeBoxView& View() { return view_; }
-
- private:
-  TreeBoxView& view_;
-  int update_depth_ = 0;
-  int batch_depth_ = 0;
-  bool cleared_in_update_ = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The picture the tree box shows for each kind of value.
 #include "document/json_kind.h"
-#include "tree/tree_box.h"
+
+// Index into the tree box's image list of seven pictures.
+using NodeImage = int;
 
 // Pictures of the tree box's image list.
 inline constexpr NodeImage kImageOther = 0;    // red "?"
@@ -12,8 +14,9 @@ inline constexpr NodeImage kImageObject = 4;   // cyan "对"
 inline constexpr NodeImage kImageArray = 5;    // magenta "组"
 inline constexpr NodeImage kImageNull = 6;     // grey "空"
 
-// Any code outside the table gives the "?" picture.
-constexpr NodeImage KindToImage(int kind) {
+// A code outside the enum's names (a kind read from elsewhere) gives the "?"
+// picture.
+constexpr NodeImage KindToImage(JsonKind kind) {
   switch (kind) {
     case kKindNull:
       return kImageNull;

@@ -1,5 +1,6 @@
-#include "shell/tree_view_box.h"
+#include "shell/tree_box_view.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,15 +26,18 @@ constexpr int kHorizontalStep = 20;
 
 TreeBoxView::TreeBoxView(QWidget* parent) : QAbstractScrollArea(parent) {
   rows_.emplace(*store_);
+  store_->AddObserver(this);
   setFocusPolicy(Qt::StrongFocus);
   verticalScrollBar()->setSingleStep(1);
   horizontalScrollBar()->setSingleStep(kHorizontalStep);
 }
 
-TreeBoxView::~TreeBoxView() = default;
+TreeBoxView::~TreeBoxView() { store_->RemoveObserver(this); }
 
 void TreeBoxView::SetStore(TreeStore* store) {
+  store_->RemoveObserver(this);
   store_ = store != nullptr ? store : &no_items_;
+  store_->AddObserver(this);
   rows_.emplace(*store_);
   ItemsReset();
 }
@@ -60,11 +64,11 @@ void TreeBoxView::ItemsChanged() {
   UpdateAccessibleDescription();
 }
 
-void TreeBoxView::ExpansionChanged(TreeItem item) {
-  if (item < 0) {
-    rows_->InvalidateExpansion();
+void TreeBoxView::ExpansionChanged(std::optional<TreeItem> item) {
+  if (item) {
+    rows_->InvalidateExpansion(*item);
   } else {
-    rows_->InvalidateExpansion(item);
+    rows_->InvalidateExpansion();
   }
   MarkLayoutStale();
 }
@@ -127,6 +131,24 @@ QRect TreeBoxView::ExpanderRect(TreeItem item) const {
   return QRect(row.left() - Indentation(), row.top(), Indentation(), row.height());
 }
 
+QRect TreeBoxView::TextRect(TreeItem item) const {
+  const QRect row = RowRect(item);
+  return row.isEmpty() ? QRect() : TextRectIn(row, item);
+}
+
+QRect TreeBoxView::TextRectIn(const QRect& row, TreeItem item) const {
+  const int width = fontMetrics().horizontalAdvance(store_->ItemText(item)) + 2 * kTextPadding;
+  return QRect(row.left() + 2 * kPictureGap + kNodeImageWidth, row.top(), width, row.height());
+}
+
+int TreeBoxView::ContentLeft(TreeItem item) const {
+  return (store_->IndentLevel(item) - 1) * Indentation();
+}
+
+int TreeBoxView::ContentRight(TreeItem item) const {
+  return TextRectIn(RowRectAt(item, FirstRow()), item).right() + 1 + horizontalScrollBar()->value();
+}
+
 TreeItem TreeBoxView::CurrentItem() const { return store_->CurrentSelection(); }
 
 // --- Painting -----------------------------------------------------------------
@@ -155,8 +177,7 @@ void TreeBoxView::PaintRow(QPainter& painter, TreeItem item, int row_number, boo
     painter.drawPixmap(left, top + (row.height() - kNodeImageHeight) / 2, images_[image]);
   }
   const QString text = store_->ItemText(item);
-  const int text_width = fontMetrics().horizontalAdvance(text) + 2 * kTextPadding;
-  const QRect text_place(left + kNodeImageWidth + kPictureGap, top, text_width, row.height());
+  const QRect text_place = TextRectIn(row, item);
   const QPalette::ColorGroup group = focused ? QPalette::Active : QPalette::Inactive;
   if (item == CurrentItem()) {
     painter.fillRect(text_place, palette().brush(group, QPalette::Highlight));
@@ -290,8 +311,6 @@ void TreeBoxView::SetExpanded(TreeItem item, bool expanded) {
   } else {
     store_->Collapse(item);
   }
-  // A store that does not report its changes is followed all the same.
-  ExpansionChanged(item);
 }
 
 void TreeBoxView::MakeCurrent(TreeItem item) {
@@ -315,6 +334,21 @@ void TreeBoxView::ScrollTo(TreeItem item) {
   const int row = RowOf(item);
   if (row < 0) return;
   UpdateLayout();
+  // A row wider than any painted so far widens the horizontal range, which may
+  // bring the horizontal scroll bar and so take height from the viewport. The
+  // scroll area shows or hides its bars in a queued call: that is taken now,
+  // so that the row is placed in the viewport as it will be.
+  const int right = ContentRight(item);
+  if (right > widest_row_) {
+    widest_row_ = right;
+    UpdateScrollRanges();
+  }
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  ScrollToRow(row);
+  ScrollToColumns(item);
+}
+
+void TreeBoxView::ScrollToRow(int row) {
   QScrollBar* vertical = verticalScrollBar();
   if (row < vertical->value()) {
     vertical->setValue(row);
@@ -323,70 +357,20 @@ void TreeBoxView::ScrollTo(TreeItem item) {
   }
 }
 
+// The row from its expander to the end of its text comes into view; where it
+// is wider than the viewport, its start does, so that its text starts on screen.
+void TreeBoxView::ScrollToColumns(TreeItem item) {
+  QScrollBar* horizontal = horizontalScrollBar();
+  const int left = ContentLeft(item);
+  const int right = ContentRight(item);
+  const int width = viewport()->width();
+  if (left < horizontal->value()) {
+    horizontal->setValue(left);
+  } else if (right > horizontal->value() + width) {
+    horizontal->setValue(std::min(left, right - width));
+  }
+}
+
 void TreeBoxView::UpdateAccessibleDescription() {
   setAccessibleDescription(store_->ItemText(CurrentItem()));
-}
-
-// --- ShellTreeBox -----------------------------------------------------------------
-
-ShellTreeBox::ShellTreeBox(TreeBoxView& view, std::vector<QPixmap> images) : view_(view) {
-  view_.SetImages(std::move(images));
-  view_.SetStore(this);
-}
-
-ShellTreeBox::~ShellTreeBox() { view_.SetStore(nullptr); }
-
-void ShellTreeBox::Clear() {
-  TreeStore::Clear();
-  if (update_depth_ > 0) {
-    cleared_in_update_ = true;
-  } else {
-    view_.ItemsReset();
-  }
-}
-
-TreeItem ShellTreeBox::AddItem(TreeItem parent, const QString& text, NodeImage image) {
-  const TreeItem item = TreeStore::AddItem(parent, text, image);
-  if (update_depth_ == 0) view_.ItemsChanged();
-  return item;
-}
-
-TreeItem ShellTreeBox::AddItemByReference(TreeItem parent,
-                                          const std::shared_ptr<const ItemTexts>& texts,
-                                          std::uint32_t reference, NodeImage image) {
-  const TreeItem item = TreeStore::AddItemByReference(parent, texts, reference, image);
-  if (update_depth_ == 0) view_.ItemsChanged();
-  return item;
-}
-
-void ShellTreeBox::SetItemText(TreeItem item, const QString& text) {
-  TreeStore::SetItemText(item, text);
-  if (update_depth_ == 0) view_.ItemsChanged();
-}
-
-void ShellTreeBox::Expand(TreeItem item) {
-  TreeStore::Expand(item);
-  if (batch_depth_ == 0) view_.ExpansionChanged(item);
-}
-
-void ShellTreeBox::Collapse(TreeItem item) {
-  TreeStore::Collapse(item);
-  if (batch_depth_ == 0) view_.ExpansionChanged(item);
-}
-
-void ShellTreeBox::BeginUpdate() { ++update_depth_; }
-
-void ShellTreeBox::EndUpdate() {
-  if (update_depth_ == 0 || --update_depth_ > 0) return;
-  if (cleared_in_update_) {
-    view_.ItemsReset();
-  } else {
-    view_.ItemsChanged();
-  }
-  cleared_in_update_ = false;
-}
-
-void ShellTreeBox::EndExpansionBatch() {
-  if (batch_depth_ == 0 || --batch_depth_ > 0) return;
-  view_.ExpansionChanged(-1);
 }
