@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "route_comparison.h"
+#include "support/route_comparison.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);

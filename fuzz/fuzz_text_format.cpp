@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/text/reference_text.h"
+#include "support/reference_text.h"
 #include "text/json_text.h"
 #include "text/text_kernels.h"
 

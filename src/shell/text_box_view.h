@@ -1,29 +1,34 @@
 #pragma once
 // A multi-line text box for texts of any size, over a TextBuffer. Only the
-// lines on screen are laid out; a very long line is laid out only around the
-// part on screen. Lines wrap at the box's width; a wrap is display only and
-// never reaches the text read back or the clipboard.
+// lines on screen are laid out (TextLayoutWindow); a very long line is laid
+// out only around the part on screen. Lines wrap at the box's width; a wrap is
+// display only and never reaches the text read back or the clipboard.
 //
-// The vertical scroll bar counts estimated rows: every line is taken to need
-// its length divided by the characters that fit in a row (at least one). Lines
-// on screen are laid out exactly; the estimate only places the scroll bar.
+// The vertical scroll bar counts estimated rows (RowEstimate): every line is
+// taken to need its length divided by the characters that fit in a row (at
+// least one). Lines on screen are laid out exactly; the estimate only places
+// the scroll bar.
+//
+// As a Linux text box does, a selection becomes the primary selection and a
+// middle click pastes it; selected text can be dragged to another place (Ctrl:
+// copied) or out to another program.
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QPointer>
 #include <QString>
-#include <QTextLayout>
-#include <memory>
-#include <vector>
+#include <optional>
 
+#include "shell/text_layout_window.h"
+#include "shell/text_transfers.h"
 #include "text/text_buffer.h"
+#include "text/text_row_estimate.h"
 
-class LazyTextMimeData;
+class QMenu;
 
 class TextBoxView : public QAbstractScrollArea {
   Q_OBJECT
  public:
   // Lines longer than this are laid out only in a window around what is shown.
-  static constexpr qsizetype kLongLine = 64 * 1024;
+  static constexpr qsizetype kLongLine = TextLayoutWindow::kLongLine;
 
   explicit TextBoxView(QWidget* parent = nullptr);
   ~TextBoxView() override;
@@ -57,10 +62,17 @@ class TextBoxView : public QAbstractScrollArea {
   void Redo();
   void SelectAll() { Select(0, buffer_.Length()); }
 
+  // Where selections go as the primary selection and where a middle click
+  // takes text from; the system's primary selection unless set.
+  void SetPrimarySelection(PrimarySelection primary);
+  // The selection as a drag carries it; the caller owns it. Dropped back on
+  // this box it moves (Ctrl: copies) the selection.
+  QMimeData* CreateDragData();
+
   // Text layouts made so far (painting, caret moves, hit tests).
-  qsizetype LayoutCount() const { return layout_count_; }
+  qsizetype LayoutCount() const { return layouts_.LayoutCount(); }
   // The rows the scroll bar counts for the whole text.
-  qsizetype EstimatedRows() const { return row_starts_.back(); }
+  qsizetype EstimatedRows() const { return rows_.TotalRows(); }
   // The logical lines that the last paint showed, first and last.
   std::pair<qsizetype, qsizetype> PaintedLines() const { return painted_lines_; }
 
@@ -68,9 +80,9 @@ class TextBoxView : public QAbstractScrollArea {
 
   // The caret's rectangle for a caret at `position`, in viewport pixels; an
   // empty one when that position is not on screen.
-  QRect PositionRect(qsizetype position) const;
+  QRect PositionRect(qsizetype position) const { return layouts_.PositionRect(position); }
   // The text position nearest a viewport point.
-  qsizetype PositionAt(QPoint point) const;
+  qsizetype PositionAt(QPoint point) const { return layouts_.PositionAt(point); }
   // Scrolls so that `position` is on screen; the caret stays.
   void EnsureVisible(qsizetype position);
 
@@ -92,70 +104,57 @@ class TextBoxView : public QAbstractScrollArea {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // One laid-out line, or a window of a long one, placed on the viewport.
-  struct PlacedLayout {
-    qsizetype line = 0;
-    qsizetype start = 0;  // text position of the layout's first unit
-    std::unique_ptr<QTextLayout> layout;
-    qreal top = 0;  // viewport y of the layout's origin
-    int preedit_at = -1;  // where the input method's text shows in it, if it does
-  };
-
-  qsizetype CharsPerRow() const;
-  // The rows of `line`, which starts at `start`; gives the next line's start.
-  qsizetype EstimatedRowsOf(qsizetype line, qsizetype start, qsizetype per_row,
-                            qsizetype* next_start) const;
   void EstimateAllRows();
-  void ReestimateAfterChange(qsizetype from, qsizetype inserted, qsizetype old_line_count);
   void UpdateScrollBar();
-
-  qsizetype BreakOpportunityNear(qsizetype position, qsizetype floor) const;
-  PlacedLayout LayOut(qsizetype line, qsizetype window_start) const;
-  PlacedLayout LayOutAround(qsizetype position) const;
-  const std::vector<PlacedLayout>& Visible() const;
   void Invalidate();
-
-  // A layout counts the input method's composing text among its offsets.
-  int LayoutOffset(const PlacedLayout& placed, qsizetype position) const;
-  qsizetype PositionOf(const PlacedLayout& placed, int offset) const;
+  void PlaceCaret(qsizetype caret, qsizetype anchor);
   QRect CaretRect() const { return PositionRect(caret_); }
   void EnsureCaretVisible() { EnsureVisible(caret_); }
-  qsizetype RowNeighbour(qsizetype position, int rows) const;
-  qsizetype RowEdge(qsizetype position, bool end) const;
+  TextStretch Selection() const { return {SelectionStart(), SelectionEnd() - SelectionStart()}; }
+
   bool MoveCaretByKey(QKeyEvent* event);
   bool EditByKey(QKeyEvent* event);
+  void DeleteCharacter(bool backwards);
   void SelectWordAt(qsizetype position);
+  void PublishSelection();
 
   void Replace(qsizetype from, qsizetype length, QStringView text);
-  void AfterUndoOrRedo(const std::optional<TextChange>& change, qsizetype old_line_count);
-  void ReleaseClipboardSnapshot();
+  void StepHistory(std::optional<TextChange> (TextBuffer::*step)());
+  // The one tail of every change: [from, from + inserted) is what came in.
+  void AfterChange(qsizetype from, qsizetype inserted, qsizetype old_line_count,
+                   const QString& removed);
   void AnnounceChange(qsizetype from, const QString& removed, const QString& inserted);
   void AnnounceCaret();
   // Shows the caret now and restarts its blinking (or stops it without focus).
   void RestartCaretBlink();
 
+  void StartDrag();
+  void ShowDropPlace(QPoint at);
+  void DropOwnText(TextStretch dragged, qsizetype at, bool copy);
+  void MoveText(TextStretch moved, qsizetype to);
+
   TextBuffer buffer_;
-  std::vector<qsizetype> row_starts_{0, 1};  // estimated first row per line, then the total
+  RowEstimate rows_;
+  TextLayoutWindow layouts_{buffer_, rows_, *this};
+  TextTransfers transfers_{buffer_};
   qsizetype caret_ = 0;
   qsizetype anchor_ = 0;
-  mutable qsizetype layout_count_ = 0;
   std::pair<qsizetype, qsizetype> painted_lines_{0, 0};
-  mutable std::vector<PlacedLayout> visible_;
-  mutable bool visible_valid_ = false;
-  // The clipboard's lazy text, made real before the text changes.
-  QPointer<LazyTextMimeData> clipboard_snapshot_;
-  // The input method's text while it is being composed, shown at the caret
-  // but not yet in the text, and the caret's place within it.
-  QString preedit_;
-  int preedit_caret_ = 0;
   qsizetype marked_line_ = -1;
   QBasicTimer caret_blink_;
   bool caret_on_ = false;
-  friend class LazyTextMimeData;
+  // A left press inside the selection, which may become a drag.
+  std::optional<QPoint> drag_press_;
+  // The left button selects; the selection goes out when it is let go.
+  bool mouse_selecting_ = false;
+  // Where a text dragged over the box would drop; -1 for none.
+  qsizetype drop_at_ = -1;
 };

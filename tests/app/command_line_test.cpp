@@ -9,18 +9,18 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "../shared_corpus.h"
-#include "../text/read_file.h"
 #include "app/tree_lines.h"
-#include "temp_file.h"
+#include "support/read_file.h"
+#include "support/shared_corpus.h"
+#include "support/temp_file.h"
+#include "support/worked_documents.h"
 #include "text/json_text.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"
 
 namespace {
 
-const QByteArray kWorkedDocument =
-    R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})";
+const QByteArray kWorkedBytes = kWorkedDocument.toUtf8();
 
 const QByteArray kWorkedTree =
     "数 a\n"
@@ -76,7 +76,7 @@ class CommandLineTest : public testing::Test {
 };
 
 TEST_F(CommandLineTest, TreePrintsEveryParseItemInOrderOfAdding) {
-  const Outcome outcome = RunJelvaro({"tree", Fixture("worked.json", kWorkedDocument)});
+  const Outcome outcome = RunJelvaro({"tree", Fixture("worked.json", kWorkedBytes)});
   EXPECT_EQ(outcome.code, kExitDone);
   EXPECT_EQ(outcome.out, kWorkedTree);
   EXPECT_TRUE(outcome.err.isEmpty());
@@ -114,7 +114,7 @@ TEST_F(CommandLineTest, TreeOfJsonThatListsNothingPrintsNothing) {
 }
 
 TEST_F(CommandLineTest, GetPrintsWhatSelectingThePathShows) {
-  const QString file = Fixture("worked.json", kWorkedDocument);
+  const QString file = Fixture("worked.json", kWorkedBytes);
   const struct {
     const char* path;
     QByteArray out;
@@ -136,7 +136,7 @@ TEST_F(CommandLineTest, GetWithNothingToShowFailsNamingThePath) {
   const Outcome of_null = RunJelvaro({"get", Fixture("null.json", "null"), "a"});
   ExpectFailure(of_null, kExitNotJson, "nothing to show for a in ");
   EXPECT_TRUE(of_null.err.contains("null.json"));
-  ExpectFailure(RunJelvaro({"get", Fixture("worked.json", kWorkedDocument), "nowhere"}),
+  ExpectFailure(RunJelvaro({"get", Fixture("worked.json", kWorkedBytes), "nowhere"}),
                 kExitNotJson, "nothing to show for nowhere");
 }
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
-#include "../qstring_printer.h"
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
+#include "support/temp_file.h"
 
 namespace {
 
@@ -127,20 +127,13 @@ TEST_F(CommandsTest, ACancelledPartChangesNothing) {
   }
 }
 
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-  QFile file(dir.filePath(name));
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-  return dir.filePath(name);
-}
-
 // Files dropped together are each read in turn: the last one stays, and an
 // unreadable one among them is named and skipped.
 TEST_F(CommandsTest, FilesDroppedTogetherLoadInTurn) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString first = WriteFile(dir, QStringLiteral("1.json"), "[1]");
-  const QString second = WriteFile(dir, QStringLiteral("2.json"), "[2]");
+  const QString first = WriteTempFile(dir, QStringLiteral("1.json"), "[1]");
+  const QString second = WriteTempFile(dir, QStringLiteral("2.json"), "[2]");
   const QString missing = dir.filePath(QStringLiteral("missing.json"));
 
   toolkit_.work.hold_next = true;
@@ -160,9 +153,9 @@ TEST_F(CommandsTest, FilesDroppedTogetherLoadInTurn) {
 TEST_F(CommandsTest, ACancelledDropLeavesNoFileWaiting) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString first = WriteFile(dir, QStringLiteral("1.json"), "[1]");
-  const QString second = WriteFile(dir, QStringLiteral("2.json"), "[2]");
-  const QString later = WriteFile(dir, QStringLiteral("3.json"), "[3]");
+  const QString first = WriteTempFile(dir, QStringLiteral("1.json"), "[1]");
+  const QString second = WriteTempFile(dir, QStringLiteral("2.json"), "[2]");
+  const QString later = WriteTempFile(dir, QStringLiteral("3.json"), "[3]");
 
   toolkit_.work.hold_next = true;
   commands_.LoadFile(first);

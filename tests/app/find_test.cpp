@@ -5,17 +5,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "../qstring_printer.h"
 #include "app/commands.h"
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
+#include "support/worked_documents.h"
 #include "tree/selection_path.h"
 
 namespace {
 
-// Items: a 0, b 1, [0] 2, [1] 3, c 4, Cat 5, e 6, d 7. "cat" finds c (by its
-// value), Cat (by its name) and d (by its value).
-const QString kDocument =
-    QStringLiteral(R"({"a": 1, "b": [true, {"c": "cat"}], "Cat": {"e": "x"}, "d": "scat"})");
 const QString kCat = QStringLiteral("cat");
 
 class FindTest : public ::testing::Test {
@@ -46,7 +43,7 @@ class FindTest : public ::testing::Test {
 using Seen = std::pair<TreeItem, std::pair<int, int>>;
 
 TEST_F(FindTest, StepsThroughTheMatchesBothWaysAndWraps) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   EXPECT_EQ(Step(kCat, true), (Seen{4, {1, 3}}));
   EXPECT_EQ(toolkit_.Path(), QStringLiteral("b[1].c"));
   EXPECT_EQ(toolkit_.Display(), QStringLiteral("\"cat\""));
@@ -60,7 +57,7 @@ TEST_F(FindTest, StepsThroughTheMatchesBothWaysAndWraps) {
 }
 
 TEST_F(FindTest, StartsFromTheCurrentItem) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   toolkit_.tree.SetCurrentSelection(6);
   EXPECT_EQ(Step(kCat, true), (Seen{7, {3, 3}}));
   toolkit_.tree.SetCurrentSelection(6);
@@ -68,14 +65,14 @@ TEST_F(FindTest, StartsFromTheCurrentItem) {
 }
 
 TEST_F(FindTest, CaseIsAnotherSearch) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   EXPECT_EQ(Step(QStringLiteral("Cat"), true, true), (Seen{5, {1, 1}}));
   EXPECT_EQ(Step(QStringLiteral("Cat"), true, false), (Seen{7, {3, 3}}));
   EXPECT_EQ(Searches(), 2);
 }
 
 TEST_F(FindTest, NoMatchChangesNothing) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   toolkit_.tree.SetCurrentSelection(2);
   toolkit_.Display() = QStringLiteral("shown");
   EXPECT_EQ(Step(QStringLiteral("zzz"), true), (Seen{2, {0, 0}}));
@@ -85,7 +82,7 @@ TEST_F(FindTest, NoMatchChangesNothing) {
 }
 
 TEST_F(FindTest, RefusedWhileAnotherPartRuns) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   toolkit_.work.hold_next = true;
   commands_.Format();
   ASSERT_TRUE(toolkit_.work.Busy());
@@ -98,7 +95,7 @@ TEST_F(FindTest, RefusedWhileAnotherPartRuns) {
 }
 
 TEST_F(FindTest, ReplacesASelectionStillReading) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   toolkit_.work.hold_next = true;
   toolkit_.tree.SetCurrentSelection(0);
   commands_.ShowSelectedNode();
@@ -111,7 +108,7 @@ TEST_F(FindTest, ReplacesASelectionStillReading) {
 
 // A search that finds the item whose value read it dropped shows that value again.
 TEST_F(FindTest, ShowsAgainTheValueItsSearchDropped) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   toolkit_.work.hold_next = true;
   toolkit_.tree.SetCurrentSelection(7);
   toolkit_.Display().clear();
@@ -121,7 +118,7 @@ TEST_F(FindTest, ShowsAgainTheValueItsSearchDropped) {
 }
 
 TEST_F(FindTest, CancelledSearchLeavesEverythingAsItWas) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   toolkit_.tree.SetCurrentSelection(1);
   toolkit_.work.hold_next = true;
   commands_.Find(kCat, true, false);
@@ -134,7 +131,7 @@ TEST_F(FindTest, CancelledSearchLeavesEverythingAsItWas) {
 }
 
 TEST_F(FindTest, ANewParseDropsTheList) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   Step(kCat, true);
   Parse(QStringLiteral(R"({"x": {"cat": 1}})"));
   EXPECT_EQ(Step(kCat, true), (Seen{1, {1, 1}}));
@@ -156,7 +153,7 @@ TEST_F(FindTest, ATreeTheEngineBuiltIsSearchedByItsNames) {
 }
 
 TEST_F(FindTest, AnEmptyTextFindsNothing) {
-  Parse(kDocument);
+  Parse(kFindDocument);
   EXPECT_EQ(Step(QString(), true), (Seen{-1, {0, 0}}));
   EXPECT_EQ(Searches(), 0);
 }

@@ -3,16 +3,14 @@
 // nothing else changed.
 #include <gtest/gtest.h>
 
-#include "../qstring_printer.h"
 #include "app/commands.h"
 #include "app/sample_documents.h"
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
+#include "support/worked_documents.h"
 #include "tree/selection_path.h"
 
 namespace {
-
-const QString kWorkedDocument =
-    QStringLiteral(R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})");
 
 // An in-memory window whose tree box's selection event runs the selection
 // command, as the window binds it.

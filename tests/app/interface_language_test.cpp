@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 
-#include "../qstring_printer.h"
+#include "support/qstring_printer.h"
 #include "app/user_texts.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <QStringList>
 #include <cmath>
 
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
+#include "support/sample_one.h"
 
 namespace {
 
@@ -157,8 +158,7 @@ TEST(SampleDocumentsTest, SampleOne) {
   EXPECT_FALSE(OutsideStrings(text).contains(u' ')) << "no blank between tokens";
 
   const QJsonObject root = Parse(text);
-  EXPECT_EQ(TopNames(text), (QStringList{QStringLiteral("data"), QStringLiteral("status"),
-                                         QStringLiteral("message"), QStringLiteral("result")}));
+  EXPECT_EQ(TopNames(text), kSampleOneTopNames);
   EXPECT_EQ(root.size(), 4);  // no name twice
   EXPECT_TRUE(root[QStringLiteral("data")].isObject());
   EXPECT_EQ(root[QStringLiteral("data")].toObject().size(), 18);

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "../qstring_printer.h"
 #include "app/sample_documents.h"
-#include "fake_toolkit.h"
-#include "temp_file.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
+#include "support/temp_file.h"
 
 namespace {
 

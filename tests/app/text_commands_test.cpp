@@ -6,15 +6,12 @@
 
 #include <string>
 
-#include "../qstring_printer.h"
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
+#include "support/texts.h"
 #include "text/json_text.h"
 
 namespace {
-
-QByteArray Bytes(const std::string& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 TEST(TextCommands, FormatAndCompressRewriteTheSourceBytes) {
   FakeToolkit toolkit;

@@ -6,19 +6,19 @@
 
 #include <QStringList>
 
-#include "../qstring_printer.h"
-#include "../tree/tree_dump.h"
 #include "app/sample_documents.h"
 #include "document/json_document.h"
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/qstring_printer.h"
+#include "support/sample_one.h"
+#include "support/tree_dump.h"
+#include "support/value_at.h"
+#include "support/worked_documents.h"
 #include "tree/code_snippet.h"
 #include "tree/node_image.h"
 #include "tree/tree_builder.h"
 
 namespace {
-
-const QString kWorkedDocument =
-    QStringLiteral(R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})");
 
 // What the builder lists for a text on a plain store.
 std::vector<DumpedItem> BuilderItems(const QString& source) {
@@ -27,13 +27,6 @@ std::vector<DumpedItem> BuilderItems(const QString& source) {
   TreeStore store;
   BuildTree(document, store);
   return Dump(store);
-}
-
-// The value a fresh document of the source text gives for a path.
-QString ValueAt(const QString& source, const QString& path) {
-  类_json document;
-  EXPECT_TRUE(document.解析(source));
-  return document.取通用属性(path, true);
 }
 
 // --- The Parse command --------------------------------------------------------
@@ -68,7 +61,7 @@ TEST(ParseCommand, SampleOneListsItsFourMembersWithTheirPictures) {
   const CountingTreeStore& tree = toolkit.tree;
   QStringList top;
   for (int row = 0; row < tree.ChildCount(-1); ++row) top << tree.ItemText(tree.Child(-1, row));
-  EXPECT_EQ(top, (QStringList{"data", "status", "message", "result"}));
+  EXPECT_EQ(top, kSampleOneTopNames);
   EXPECT_EQ(tree.Image(tree.Child(-1, 0)), kImageObject);
   EXPECT_EQ(tree.Image(tree.Child(-1, 1)), kImageNumber);
   EXPECT_EQ(tree.Image(tree.Child(-1, 2)), kImageString);

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_toolkit.h"
+#include "support/fake_toolkit.h"
+#include "support/small_tree.h"
 #include "tree/tree_store.h"
 
 namespace {
@@ -45,15 +46,6 @@ TEST(ExpandAllItemsTest, ReadsTheCountOnceThenVisitsItemsInIndexOrderInOneBatch)
       EXPECT_EQ(tree.calls, expected);
     }
   }
-}
-
-// Tree of two objects with children: 0{1{2}} 3{4}.
-void AddSmallTree(TreeSink& tree) {
-  const TreeItem a = tree.AddItem(-1, QStringLiteral("a"), 4);
-  const TreeItem b = tree.AddItem(a, QStringLiteral("b"), 4);
-  tree.AddItem(b, QStringLiteral("c"), 1);
-  const TreeItem d = tree.AddItem(-1, QStringLiteral("d"), 5);
-  tree.AddItem(d, QStringLiteral("[0]"), 2);
 }
 
 TEST(ViewCommands, ExpandAllAndCollapseAllSetEveryItemAndNothingElse) {

@@ -11,16 +11,13 @@
 
 #include "document/json_document.h"
 #include "document/path_resolver.h"
+#include "support/texts.h"
 
 // Every reading operation runs twice over the same document and path: once
 // with checked paths resolved natively and once with every path evaluated as
 // script text. Both routes must give the same results, quirky names included.
 
 namespace {
-
-QString FromView(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 

@@ -9,15 +9,11 @@
 
 #include "document/json_document.h"
 #include "document/path_resolver.h"
+#include "support/texts.h"
 
 // Loading, the host's lifecycle, paths and the safe forms of 类_json.
 
 namespace {
-
-// Kept exactly, a leading U+FEFF included (fromUtf16 would drop it).
-QString FromView(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
 
 struct LoadCase {
   std::u16string_view text;

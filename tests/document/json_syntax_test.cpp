@@ -6,15 +6,12 @@
 #include <QString>
 #include <string_view>
 
+#include "support/texts.h"
+
 // The scanner only says where a text stops being JSON, so it must agree with the
 // engine's JSON.parse on what is JSON at all; every case is checked both ways.
 
 namespace {
-
-// Kept exactly, a leading U+FEFF included (fromUtf16 would drop it).
-QString FromView(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
 
 bool EngineAccepts(QJSEngine& engine, const QString& text) {
   const QJSValue json = engine.globalObject().property(QStringLiteral("JSON"));

@@ -6,13 +6,11 @@
 #include <QString>
 #include <string_view>
 
+#include "support/texts.h"
+
 namespace {
 
 using namespace std::literals;
-
-QString FromView(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 struct PathCase {
   std::u16string_view path;

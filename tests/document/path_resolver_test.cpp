@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "document/path_check.h"
+#include "support/texts.h"
 
 // The resolver is only right if it gives what the engine gives for the same path
 // text. Each case evaluates the path as well and compares; the expected outcome
@@ -15,10 +16,6 @@
 namespace {
 
 using Outcome = FastResolution::Outcome;
-
-QString FromView(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Loads json into a fresh engine as `var <root> = JSON.parse(...)`, with a method
 // on Object.prototype the way the document engine's helper script adds some.

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "document/path_check.h"
+#include "support/texts.h"
 
 namespace {
 
 using namespace std::literals;
-
-QString FromView(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 struct Step {
   PathStepKind kind;

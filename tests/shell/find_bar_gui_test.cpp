@@ -8,19 +8,16 @@
 
 #include "main_window_fixture.h"
 #include "shell/find_bar.h"
+#include "support/worked_documents.h"
 #include "tree/selection_path.h"
 
 namespace {
-
-// Items: a 0, b 1, [0] 2, [1] 3, c 4, Cat 5, e 6, d 7; "cat" finds 4, 5 and 7.
-const QString kDocument =
-    QStringLiteral(R"({"a": 1, "b": [true, {"c": "cat"}], "Cat": {"e": "x"}, "d": "scat"})");
 
 class FindBarGui : public MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
-    SetSourceText(kDocument);
+    SetSourceText(kFindDocument);
     Click("按钮_解析按钮");
     ASSERT_GT(TreeItems().ItemCount(), 0);
   }

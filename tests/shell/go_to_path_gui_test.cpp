@@ -4,17 +4,15 @@
 #include <QTest>
 
 #include "main_window_fixture.h"
+#include "support/worked_documents.h"
 #include "tree/selection_path.h"
 
 namespace {
 
-const QString kDocument =
-    QStringLiteral(R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})");
-
 class GoToPathGui : public MainWindowFixture {
  protected:
   void ParseDocument() {
-    SetSourceText(kDocument);
+    SetSourceText(kWorkedDocument);
     Click("按钮_解析按钮");
     ASSERT_GT(TreeItems().ItemCount(), 0);
   }

@@ -20,14 +20,14 @@
 #include <memory>
 #include <string>
 
-#include "../tree/tree_dump.h"
 #include "app/commands.h"
 #include "app/sample_documents.h"
 #include "document/json_document.h"
 #include "file_drops.h"
 #include "main_window_fixture.h"
 #include "shell/work_progress.h"
-#include "temp_file.h"
+#include "support/temp_file.h"
+#include "support/tree_dump.h"
 #include "text/json_text.h"
 
 namespace {

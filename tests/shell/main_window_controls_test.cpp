@@ -19,24 +19,15 @@
 #include "file_drops.h"
 #include "main_window_fixture.h"
 #include "shell/window_components.h"
-#include "temp_file.h"
+#include "support/sample_one.h"
+#include "support/small_tree.h"
+#include "support/temp_file.h"
+#include "support/texts.h"
+#include "support/value_at.h"
 #include "text/json_text.h"
 #include "tree/code_snippet.h"
 
 namespace {
-
-QByteArray Bytes(const std::string& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Tree of two objects with children: 0{1{2}} 3{4}.
-void AddSmallTree(TreeSink& tree) {
-  const TreeItem a = tree.AddItem(-1, QStringLiteral("a"), 4);
-  const TreeItem b = tree.AddItem(a, QStringLiteral("b"), 4);
-  tree.AddItem(b, QStringLiteral("c"), 1);
-  const TreeItem d = tree.AddItem(-1, QStringLiteral("d"), 5);
-  tree.AddItem(d, QStringLiteral("[0]"), 2);
-}
 
 class ControlsTest : public MainWindowFixture {
  protected:
@@ -59,13 +50,6 @@ class ControlsTest : public MainWindowFixture {
     WaitForWork();
   }
   TreeItem Current() { return TreeView()->CurrentItem(); }
-
-  // The value a fresh document of the source text gives for a path.
-  static QString ValueAt(const QString& source, const QString& path) {
-    类_json document;
-    EXPECT_TRUE(document.解析(source));
-    return document.取通用属性(path, true);
-  }
 };
 
 // One row per button: the state that lets its command show, the effect that
@@ -95,7 +79,7 @@ TEST_F(ControlsTest, EveryButtonRunsItsCommand) {
          ASSERT_EQ(TreeView()->RowCount(), 4);
          QStringList top;
          for (int row = 0; row < 4; ++row) top << TreeItems().ItemText(TreeView()->ItemAtRow(row));
-         EXPECT_EQ(top, (QStringList{"data", "status", "message", "result"}));
+         EXPECT_EQ(top, kSampleOneTopNames);
          EXPECT_GT(TreeItems().ItemCount(), 100);
          EXPECT_FALSE(TreeView()->Rows().IsShown(TreeItems().Child(0, 0)));
        }},

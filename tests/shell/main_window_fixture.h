@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <memory>
 
-#include "qstring_printer.h"
+#include "app/work_runner.h"
 #include "recording_dialogs.h"
 #include "shell/main_window.h"
-#include "app/work_runner.h"
 #include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_box_view.h"
+#include "support/qstring_printer.h"
 
 class MainWindowFixture : public ::testing::Test {
  protected:

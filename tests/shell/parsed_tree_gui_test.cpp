@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "../tree/tree_dump.h"
 #include "app/sample_documents.h"
 #include "document/json_document.h"
 #include "document/json_index.h"
 #include "main_window_fixture.h"
+#include "support/sample_one.h"
+#include "support/tree_dump.h"
 #include "tree/index_tree_builder.h"
 #include "tree/selection_path.h"
 #include "tree/tree_builder.h"
@@ -174,7 +175,7 @@ TEST_F(ParsedTreeTest, ExpandAllAndCollapseAllAfterParse) {
   for (int row = 0; row < TreeView()->RowCount(); ++row) {
     top << TreeItems().ItemText(TreeView()->ItemAtRow(row));
   }
-  EXPECT_EQ(top, (QStringList{"data", "status", "message", "result"}));
+  EXPECT_EQ(top, kSampleOneTopNames);
   EXPECT_EQ(TreeView()->CurrentItem(), deep);
   EXPECT_EQ(PathText(), path) << "no command selects anew";
   EXPECT_TRUE(Messages().empty());

@@ -8,8 +8,8 @@
 #include <QPixmap>
 #include <memory>
 
-#include "qstring_printer.h"
 #include "shell/text_box_view.h"
+#include "support/qstring_printer.h"
 
 namespace {
 

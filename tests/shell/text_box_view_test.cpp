@@ -10,13 +10,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
-#include <QUrl>
 #include <QScrollBar>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
 #include "interface_language_scope.h"
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
 
 namespace {
 

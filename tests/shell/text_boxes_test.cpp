@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
 
 namespace {
 

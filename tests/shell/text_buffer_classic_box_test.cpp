@@ -10,16 +10,12 @@
 #include <random>
 #include <string_view>
 
-#include "qstring_printer.h"
 #include "classic_edit_box.h"
+#include "support/qstring_printer.h"
+#include "support/texts.h"
 #include "text/text_buffer.h"
 
 namespace {
-
-QString Units(std::u16string_view units) {
-  return QString(reinterpret_cast<const QChar*>(units.data()),
-                 static_cast<qsizetype>(units.size()));
-}
 
 // The box's position for a buffer position that is not inside a CR LF.
 int BoxPosition(const TextBuffer& buffer, qsizetype position) {
@@ -76,8 +72,8 @@ TEST_F(TextBufferClassicBoxTest, EditsWhereBreaksMeetReadBackAlike) {
       {"what lay between a CR and an LF deleted", QStringLiteral("a\rx\nb"), 2, 1, QString()},
       {"a CR LF deleted whole", QStringLiteral("a\r\nb"), 1, 2, QString()},
       {"breaks of every kind inserted", QStringLiteral("ab"), 1, 0,
-       Units(u"1\u20292\uFDD03\uFDD14\r\n5\r6\n7\u20288")},
-      {"NUL, lone surrogates and a pair kept", Units(u"\xD800z\xDC00\U0001F600"), 0, 0,
+       FromView(u"1\u20292\uFDD03\uFDD14\r\n5\r6\n7\u20288")},
+      {"NUL, lone surrogates and a pair kept", FromView(u"\xD800z\xDC00\U0001F600"), 0, 0,
        QString(QChar(0))},
   };
   for (const Case& c : cases) {

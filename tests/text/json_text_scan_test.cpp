@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/reference_text.h"
 #include "text/json_text.h"
-#include "text/reference_text.h"
 #include "text/text_kernels.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
 
 namespace {
 

@@ -11,14 +11,10 @@
 #include <random>
 #include <vector>
 
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
+#include "support/texts.h"
 
 namespace {
-
-QString Units(std::u16string_view units) {
-  return QString(reinterpret_cast<const QChar*>(units.data()),
-                 static_cast<qsizetype>(units.size()));
-}
 
 // ---------------------------------------------------------------------------
 // The model: a unit is plain text, the last unit of a break, or the CR of a
@@ -170,11 +166,11 @@ struct ReadBackCase {
 };
 
 std::vector<ReadBackCase> ReadBackCases() {
-  const QString long_line = QString(100000, u'a') + Units(u"\U0001F600") + QString(3000, u'b');
+  const QString long_line = QString(100000, u'a') + FromView(u"\U0001F600") + QString(3000, u'b');
   QString many_lines;
   QString many_lines_edited = QStringLiteral("x");
   const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"),
-                            Units(u"\u2029")};
+                            FromView(u"\u2029")};
   for (int i = 0; i < 20000; ++i) {
     const QString line = QString::number(i) + QStringLiteral("\t\"v\",");
     many_lines += line + breaks[i % 4];
@@ -187,17 +183,17 @@ std::vector<ReadBackCase> ReadBackCases() {
       {"lone LF", QStringLiteral("a\nb"), 2, QStringLiteral("xa\r\nb")},
       {"CR CR LF", QStringLiteral("a\r\r\nb"), 3, QStringLiteral("xa\r\n\r\nb")},
       {"LF CR", QStringLiteral("a\n\rb"), 3, QStringLiteral("xa\r\n\r\nb")},
-      {"NUL", Units(std::u16string_view(u"a\0b", 3)), 1, Units(std::u16string_view(u"xa\0b", 4))},
-      {"line separator stays", Units(u"a\u2028b"), 1, Units(u"xa\u2028b")},
-      {"paragraph separator", Units(u"a\u2029b"), 2, QStringLiteral("xa\r\nb")},
-      {"frame marks", Units(u"a\uFDD0b\uFDD1"), 3, QStringLiteral("xa\r\nb\r\n")},
-      {"beyond the BMP", Units(u"\U0001F600\r\n\U00020000"), 2,
-       Units(u"x\U0001F600\r\n\U00020000")},
+      {"NUL", FromView(std::u16string_view(u"a\0b", 3)), 1, FromView(std::u16string_view(u"xa\0b", 4))},
+      {"line separator stays", FromView(u"a\u2028b"), 1, FromView(u"xa\u2028b")},
+      {"paragraph separator", FromView(u"a\u2029b"), 2, QStringLiteral("xa\r\nb")},
+      {"frame marks", FromView(u"a\uFDD0b\uFDD1"), 3, QStringLiteral("xa\r\nb\r\n")},
+      {"beyond the BMP", FromView(u"\U0001F600\r\n\U00020000"), 2,
+       FromView(u"x\U0001F600\r\n\U00020000")},
       {"lone surrogates",
-       Units(u"\xD800"
+       FromView(u"\xD800"
              u"a\xDC00\xDC00\xD800"),
        1,
-       Units(u"x\xD800"
+       FromView(u"x\xD800"
              u"a\xDC00\xDC00\xD800")},
       {"a long line", long_line, 1, QStringLiteral("x") + long_line},
       {"many lines, every break kind", many_lines, 20001, many_lines_edited},
@@ -503,15 +499,15 @@ TEST(TextBufferTest, CaretMovesOverSurrogatePairsAndCrLfAsOneCharacter) {
   };
   const Case cases[] = {
       {"plain", QStringLiteral("ab"), {0, 1, 2}},
-      {"a pair", Units(u"a\U0001F600b"), {0, 1, 3, 4}},
-      {"pairs back to back", Units(u"\U0001F600\U00020000"), {0, 2, 4}},
+      {"a pair", FromView(u"a\U0001F600b"), {0, 1, 3, 4}},
+      {"pairs back to back", FromView(u"\U0001F600\U00020000"), {0, 2, 4}},
       {"CR LF", QStringLiteral("a\r\nb"), {0, 1, 3, 4}},
       {"CR LF, LF, CR, CR LF", QStringLiteral("\r\n\n\r\r\n"), {0, 2, 3, 4, 6}},
       {"lone surrogates",
-       Units(u"\xDC00\xD800"
+       FromView(u"\xDC00\xD800"
              u"a\xD800"),
        {0, 1, 2, 3, 4}},
-      {"a pair at the end", Units(u"a\U0001F600"), {0, 1, 3}},
+      {"a pair at the end", FromView(u"a\U0001F600"), {0, 1, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -528,7 +524,7 @@ TEST(TextBufferTest, CaretMovesOverSurrogatePairsAndCrLfAsOneCharacter) {
 
 TEST(TextBufferTest, CaretLeavesTheMiddleOfACrLfOrAPairForTheCharacterEdges) {
   TextBuffer buffer;
-  buffer.SetText(Units(u"a\r\n\U0001F600"));
+  buffer.SetText(FromView(u"a\r\n\U0001F600"));
   EXPECT_EQ(buffer.NextCharacter(2), 3);
   EXPECT_EQ(buffer.PreviousCharacter(2), 1);
   EXPECT_EQ(buffer.NextCharacter(4), 5);

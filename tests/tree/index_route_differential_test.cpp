@@ -9,7 +9,8 @@
 #include <QFile>
 
 #include "quirky_documents.h"
-#include "route_comparison.h"
+#include "support/route_comparison.h"
+#include "support/shared_corpus.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ QByteArray FileBytes(const QString& path) {
   return file.readAll();
 }
 
-const QString kCorpus = QStringLiteral(JELVARO_SHARED_DIR "/corpus");
+const QString kCorpus = QString::fromStdString(CorpusFolder().string());
 
 TEST(IndexRouteDifferential, TestSuiteFiles) {
   const QDir dir(kCorpus + QStringLiteral("/jsontestsuite"));

@@ -7,9 +7,8 @@
 
 #include <map>
 
-#include "qstring_printer.h"
-
 #include "quirky_documents.h"
+#include "support/qstring_printer.h"
 #include "tree/selection_path.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"

@@ -7,13 +7,11 @@
 
 #include "document/json_document.h"
 #include "reference_tree_builder.h"
+#include "support/tree_dump.h"
+#include "support/worked_documents.h"
 #include "tree/node_image.h"
-#include "tree_dump.h"
 
 namespace {
-
-const QString kWorkedDocument =
-    QStringLiteral(R"({"a": 1, "b": [true, {"c": null}], "d": {"e": {"f": [7]}, "g": [2, "x"]}})");
 
 // Every item of the worked document, in the order of adding.
 const std::vector<DumpedItem> kWorkedItems = {

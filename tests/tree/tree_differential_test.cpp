@@ -9,9 +9,9 @@
 
 #include "document/json_document.h"
 #include "reference_tree_builder.h"
-#include "shared_corpus.h"
+#include "support/shared_corpus.h"
+#include "support/tree_dump.h"
 #include "tree/tree_builder.h"
-#include "tree_dump.h"
 
 namespace {
 

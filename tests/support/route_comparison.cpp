@@ -1,15 +1,15 @@
-#include "route_comparison.h"
+#include "support/route_comparison.h"
 
 #include <sstream>
 #include <vector>
 
 #include "document/json_document.h"
+#include "support/tree_dump.h"
 #include "text/file_text.h"
 #include "tree/selection_path.h"
 #include "tree/tree_builder.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"
-#include "tree_dump.h"
 
 namespace {
 
