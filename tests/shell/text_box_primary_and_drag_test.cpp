@@ -11,7 +11,7 @@
 #include <QPixmap>
 #include <memory>
 
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
 #include "shell/lazy_text_mime_data.h"
 #include "shell/text_box_view.h"
 

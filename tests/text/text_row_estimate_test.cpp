@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "qstring_printer.h"
+#include "support/qstring_printer.h"
 #include "text/text_buffer.h"
 
 namespace {
