@@ -19,12 +19,12 @@
 
 #include "app/commands.h"
 #include "app/huge_pages.h"
+#include "format/json_text.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
 #include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_box_view.h"
-#include "text/json_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Speed of Format and Compress in memory, in MB/s of input, beside a plain
-// memcpy of the same buffer in the same run.
+// Speed of Format and Compress (and of Format's length count) in memory, in
+// MB/s of input, beside a plain memcpy of the same buffer in the same run.
 //
 // Inputs: the three documents of the shared corpus and a generated
 // pretty-printed document of about 100 MB (nested objects and arrays, strings
@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "format/formatted_length.h"
+#include "format/json_text.h"
 #include "tests/support/read_file.h"
-#include "text/json_text.h"
 
 namespace {
 
@@ -180,6 +181,13 @@ void BmCompress(benchmark::State& state, const std::string* text) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 
+// The length Format would give, counted first by the Format command on a
+// large text.
+void BmFormattedLength(benchmark::State& state, const std::string* text) {
+  for (auto _ : state) benchmark::DoNotOptimize(FormattedLength(*text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+
 // memcpy into a buffer allocated once: the machine's copy speed.
 void BmMemcpy(benchmark::State& state, const std::string* text) {
   std::string dest(text->size(), '\0');
@@ -227,6 +235,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("NewString/" + in.name).c_str(), BmNewString, text);
     benchmark::RegisterBenchmark(("Compress/" + in.name).c_str(), BmCompress, text);
     benchmark::RegisterBenchmark(("Format/" + in.name).c_str(), BmFormat, text);
+    benchmark::RegisterBenchmark(("FormattedLength/" + in.name).c_str(), BmFormattedLength, text);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -25,7 +25,7 @@
 #include "bench/generated_document.h"
 #include "bench/stopwatch.h"
 #include "shell/text_box_view.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "app/huge_pages.h"
 #include "bench/generated_document.h"
 #include "bench/stopwatch.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 #include "text/line_breaks.h"
 #include "text/text_buffer.h"
 
@@ -113,11 +113,11 @@ void TimeLookups(const TextBuffer& buffer) {
 void TimeScans(const QString& text) {
   using Scan = void (*)(QStringView, qsizetype, BreakEnds*);
   const std::pair<const char*, Scan> scans[] = {
-      {"line scan alone: plain loop", line_break_scan::Scalar},
-      {"line scan alone: SSE2", line_break_scan::Sse2},
-      {"line scan alone: AVX2", line_break_scan::Avx2}};
+      {"line scan alone: plain loop", jelvaro::line_break_scan::Scalar},
+      {"line scan alone: SSE2", jelvaro::line_break_scan::Sse2},
+      {"line scan alone: AVX2", jelvaro::line_break_scan::Avx2}};
   for (const auto& [name, scan] : scans) {
-    if (scan == line_break_scan::Avx2 && !line_break_scan::Avx2Available()) continue;
+    if (scan == jelvaro::line_break_scan::Avx2 && !jelvaro::line_break_scan::Avx2Available()) continue;
     BreakEnds ends;
     scan(text, 0, &ends);
     Line(name, Median(

@@ -47,7 +47,7 @@
 #include "shell/text_box_view.h"
 #include "shell/tree_box_view.h"
 #include "shell/work_progress.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 #include "tree/path_items.h"
 #include "tree/selection_path.h"
 

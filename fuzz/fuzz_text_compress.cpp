@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "format/json_text.h"
+#include "format/text_kernels.h"
 #include "support/reference_text.h"
-#include "text/json_text.h"
-#include "text/text_kernels.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void Check(bool ok) {
 // the SSE2 pass is checked directly so that it is fuzzed too.
 std::string Sse2Compress(std::string_view text) {
   std::string out;
-  jelvaro_text_scan::CompressSse2(text, out);
+  jelvaro::text_scan::CompressSse2(text, out);
   return out;
 }
 

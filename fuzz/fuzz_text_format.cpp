@@ -1,16 +1,18 @@
-// Format on any bytes: no crash, the same bytes as the plain reference, and
-// the properties that tie it to Compress. Texts whose strings hold a raw line
-// break are read differently by a second pass, so the round-trip properties
-// are checked on them after the breaks are turned into spaces.
+// Format on any bytes: no crash, the same bytes as the plain reference, its
+// length counted alike, and the properties that tie it to Compress. Texts
+// whose strings hold a raw line break are read differently by a second pass,
+// so the round-trip properties are checked on them after the breaks are
+// turned into spaces.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "format/formatted_length.h"
+#include "format/json_text.h"
+#include "format/text_kernels.h"
 #include "support/reference_text.h"
-#include "text/json_text.h"
-#include "text/text_kernels.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ void Check(bool ok) {
 // the SSE2 pass is checked directly so that it is fuzzed too.
 std::string Sse2Format(std::string_view text) {
   std::string out;
-  jelvaro_text_scan::FormatSse2(text, out);
+  jelvaro::text_scan::FormatSse2(text, out);
   return out;
 }
 
@@ -30,6 +32,9 @@ void CheckFormat(std::string_view text) {
   const std::string formatted = FormatJsonText(text);
   Check(formatted == reference_text::Format(text));
   Check(Sse2Format(text) == formatted);
+  // The count walks the same rules without keeping the bytes.
+  Check(FormattedLength(text) == formatted.size());
+  Check(jelvaro::text_scan::FormattedLengthSse2(text) == formatted.size());
   const auto breaks = reference_text::FindStringLineBreaks(text);
   if (!breaks.escaped) Check(reference_text::LineBreaksArePairs(formatted));
   if (!breaks.unescaped) {

@@ -14,6 +14,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth
   desktop-file-utils
+  dpkg-dev file groff-base
   clang libclang-rt-14-dev
 )
 

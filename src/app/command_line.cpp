@@ -10,7 +10,7 @@
 
 #include "app/tree_lines.h"
 #include "text/file_text.h"
-#include "text/json_text.h"
+#include "format/json_text.h"
 #include "tree/viewed_document.h"
 
 namespace {
@@ -26,10 +26,15 @@ constexpr std::string_view kUsage =
     "                            below the top, the picture, a space, the item text\n"
     "                            (backslash, TAB, CR, LF written \\\\ \\t \\r \\n)\n"
     "  jelvaro get FILE PATH     the JSON text that selecting PATH shows, e.g. b[1]\n"
+    "  jelvaro --help            this text\n"
+    "  jelvaro --version         the name and version\n"
     "\n"
     "FILE - or no FILE reads standard input.\n"
     "Exit status: 0 done; 1 the text is not JSON, or get has nothing to show;\n"
     "2 a file cannot be read, or the command or its arguments are wrong.\n";
+
+// The build names the version (the project's, in CMake).
+constexpr std::string_view kVersion = "jelvaro " JELVARO_VERSION "\n";
 
 class CommandLine {
  public:
@@ -67,6 +72,7 @@ QString OneLine(QString text) { return text.replace(u'\r', u' ').replace(u'\n', 
 
 int CommandLine::Run(const QStringList& arguments) {
   if (arguments.contains(u"--help")) return Write(kUsage);
+  if (arguments.contains(u"--version")) return Write(kVersion);
   if (arguments.isEmpty()) return WrongArguments(QStringLiteral("no command given"));
   const QString command = arguments[0];
   const QStringList rest = arguments.mid(1);

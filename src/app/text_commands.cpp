@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/formatted_length.h"
-#include "text/json_text.h"
+#include "format/formatted_length.h"
+#include "format/json_text.h"
 
 namespace {
 

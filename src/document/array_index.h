@@ -10,14 +10,14 @@
 
 inline constexpr std::uint64_t kMaxArrayIndex = 4294967294ull;
 
-namespace array_index_detail {
+namespace jelvaro::detail {
 constexpr char32_t CodeOf(char c) { return static_cast<unsigned char>(c); }
 constexpr char32_t CodeOf(QChar c) { return c.unicode(); }
-}  // namespace array_index_detail
+}  // namespace jelvaro::detail
 
 template <typename Text>
 constexpr std::optional<std::uint32_t> ArrayIndexOfName(const Text& name) {
-  using array_index_detail::CodeOf;
+  using jelvaro::detail::CodeOf;
   const auto size = static_cast<std::size_t>(name.size());
   if (size == 0 || size > 10) return std::nullopt;
   if (size > 1 && CodeOf(name[0]) == U'0') return std::nullopt;

@@ -24,6 +24,15 @@ std::optional<QJSValue> CallGlobal(QJSEngine& engine, const QString& name, const
   return Threw(result) ? QJSValue() : result;
 }
 
+// Calls method with `this` bound to instance, as `instance.method(arguments)`
+// does in a script; undefined where method is no function or the call throws.
+QJSValue CallMethod(const QJSValue& method, const QJSValue& instance,
+                    const QJSValueList& arguments = {}) {
+  if (!method.isCallable()) return QJSValue();  // the script would throw
+  const QJSValue result = method.callWithInstance(instance, arguments);
+  return Threw(result) ? QJSValue() : result;
+}
+
 // The prototype a primitive's methods are read from, or undefined.
 QJSValue WrapperPrototype(QJSEngine& engine, const QJSValue& v) {
   const char16_t* constructor = nullptr;
@@ -39,15 +48,8 @@ QJSValue WrapperPrototype(QJSEngine& engine, const QJSValue& v) {
   return Global(engine, QString::fromUtf16(constructor)).property(QStringLiteral("prototype"));
 }
 
-}  // namespace
-
-FastResolution ResolveChecked(ScriptHost& host, const QString& path, const QString& rootName) {
-  if (!FastPathEnabled()) return FastResolution();
-  return ResolveFast(host.Engine(), path, rootName);
-}
-
 // `path != null`, natively where the value was reached.
-static bool NamesValue(ScriptHost& host, const QString& path, const FastResolution& fast) {
+bool NamesValue(ScriptHost& host, const QString& path, const FastResolution& fast) {
   switch (fast.outcome) {
     case FastResolution::Outcome::Value:
       return !fast.value.isNull() && !fast.value.isUndefined();
@@ -59,7 +61,34 @@ static bool NamesValue(ScriptHost& host, const QString& path, const FastResoluti
   return host.EvalBool(path + QStringLiteral(" != null"));
 }
 
-Located Locate(ScriptHost* host, const QString& rootName, const QString& path) {
+// The class text of the kinds of value a JSON document holds, without a call
+// into the engine (a call costs about as much as the whole path walk). This
+// takes Object.prototype.toString as the engine made it: scripts of the
+// document's own never change it, nor give JSON values a Symbol.toStringTag.
+// Anything a caller's own script may have built (boxed primitives, dates,
+// functions, objects on another prototype) goes to the real function.
+QString KnownClassText(QJSEngine& engine, const QJSValue& v) {
+  // Literals: no text is allocated on this, the busiest query.
+  if (v.isString()) return QStringLiteral("[object String]");
+  if (v.isNumber()) return QStringLiteral("[object Number]");
+  if (v.isBool()) return QStringLiteral("[object Boolean]");
+  if (v.isArray()) return QStringLiteral("[object Array]");
+  if (v.isObject() && !v.isCallable() && !v.isDate() && !v.isRegExp() && !v.isError() &&
+      !v.isVariant() && !v.isQObject() && !v.isQMetaObject() && !v.isUrl() &&
+      v.prototype().strictlyEquals(engine.globalObject().prototype())) {
+    return QStringLiteral("[object Object]");  // the global object's prototype is Object.prototype
+  }
+  return QString();
+}
+
+}  // namespace
+
+FastResolution ResolveChecked(ScriptHost& host, const QString& path, const QString& rootName) {
+  if (!FastPathEnabled()) return FastResolution();
+  return ResolveFast(host.Engine(), path, rootName);
+}
+
+Located Locate(ScriptHost* host, const QString& path, const QString& rootName) {
   Located located;
   if (host && PathPassesCheck(path, rootName)) {
     located.fast = ResolveChecked(*host, path, rootName);
@@ -98,30 +127,7 @@ QJSValue Query(ScriptHost& host, const FastResolution& fast, Native native,
 
 std::optional<QJSValue> JsonStringify(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
   const QJSValue json = Global(engine, QStringLiteral("JSON"));
-  const QJSValue stringify = json.property(QStringLiteral("stringify"));
-  if (!stringify.isCallable()) return QJSValue();
-  const QJSValue result = stringify.callWithInstance(json, {v});
-  return Threw(result) ? QJSValue() : result;
-}
-
-// The class text of the kinds of value a JSON document holds, without a call
-// into the engine (a call costs about as much as the whole path walk). This
-// takes Object.prototype.toString as the engine made it: scripts of the
-// document's own never change it, nor give JSON values a Symbol.toStringTag.
-// Anything a caller's own script may have built (boxed primitives, dates,
-// functions, objects on another prototype) goes to the real function.
-static QString KnownClassText(QJSEngine& engine, const QJSValue& v) {
-  // Literals: no text is allocated on this, the busiest query.
-  if (v.isString()) return QStringLiteral("[object String]");
-  if (v.isNumber()) return QStringLiteral("[object Number]");
-  if (v.isBool()) return QStringLiteral("[object Boolean]");
-  if (v.isArray()) return QStringLiteral("[object Array]");
-  if (v.isObject() && !v.isCallable() && !v.isDate() && !v.isRegExp() && !v.isError() &&
-      !v.isVariant() && !v.isQObject() && !v.isQMetaObject() && !v.isUrl() &&
-      v.prototype().strictlyEquals(engine.globalObject().prototype())) {
-    return QStringLiteral("[object Object]");  // the global object's prototype is Object.prototype
-  }
-  return QString();
+  return CallMethod(json.property(QStringLiteral("stringify")), json, {v});
 }
 
 std::optional<QJSValue> ClassText(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
@@ -129,9 +135,7 @@ std::optional<QJSValue> ClassText(QJSEngine& engine, const QJSValue& v, const QJ
   const QJSValue toString = Global(engine, QStringLiteral("Object"))
                                 .property(QStringLiteral("prototype"))
                                 .property(QStringLiteral("toString"));
-  if (!toString.isCallable()) return QJSValue();
-  const QJSValue result = toString.callWithInstance(v);
-  return Threw(result) ? QJSValue() : result;
+  return CallMethod(toString, v);
 }
 
 std::optional<QJSValue> PlainText(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
@@ -145,18 +149,14 @@ std::optional<QJSValue> PlainText(QJSEngine& engine, const QJSValue& v, const QJ
     if (!prototype.isObject()) return std::nullopt;  // a kind of value left to the engine
     method = prototype.property(QStringLiteral("toString"));
   }
-  if (!method.isCallable()) return QJSValue();
-  const QJSValue result = method.callWithInstance(v);
-  return Threw(result) ? QJSValue() : result;
+  return CallMethod(method, v);
 }
 
 std::optional<QJSValue> StringOnly(QJSEngine& engine, const QJSValue& v, const QJSValue&) {
   const QJSValue valueOf = Global(engine, QStringLiteral("String"))
                                .property(QStringLiteral("prototype"))
                                .property(QStringLiteral("valueOf"));
-  if (!valueOf.isCallable()) return QJSValue();
-  const QJSValue result = valueOf.callWithInstance(v);
-  return Threw(result) ? QJSValue() : result;
+  return CallMethod(valueOf, v);
 }
 
 std::optional<QJSValue> Count(QJSEngine& engine, const QJSValue& v, const QJSValue&) {

@@ -21,7 +21,7 @@ struct Located {
 };
 
 // The common beginning of every operation that takes a path: ResolvePath on a copy.
-Located Locate(ScriptHost* host, const QString& rootName, const QString& path);
+Located Locate(ScriptHost* host, const QString& path, const QString& rootName);
 
 // The value at a checked path, reached natively where possible.
 FastResolution ResolveChecked(ScriptHost& host, const QString& path, const QString& rootName);

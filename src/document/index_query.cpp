@@ -7,10 +7,9 @@
 #include "document/engine_json_text.h"
 #include "document/path_check.h"
 #include "document/path_tokens.h"
+#include "document/root_name.h"
 
 namespace {
-
-const QString kRootName = QStringLiteral("da");
 
 // What evaluating a path gives, as far as the index can tell.
 struct Reached {

@@ -5,6 +5,7 @@
 #include "document/helper_script.h"
 #include "document/json_document.h"
 #include "document/json_syntax.h"
+#include "document/root_name.h"
 
 using jelvaro::document_access::Locate;
 
@@ -43,7 +44,7 @@ bool LoadJson(ScriptHost& host, const QString& rootName, const QString& text) {
 
 }  // namespace
 
-类_json::类_json() : root_name_(QStringLiteral("da")) { Initialize(); }
+类_json::类_json() : root_name_(kRootName.toString()) { Initialize(); }
 
 类_json::类_json(const 类_json& other) = default;
 
@@ -75,7 +76,7 @@ bool 类_json::Clear() {
 }
 
 bool 类_json::ResolvePath(QString& path) const {
-  auto located = Locate(host_.get(), root_name_, path);
+  auto located = Locate(host_.get(), path, root_name_);
   path = located.path;
   return located.named;
 }

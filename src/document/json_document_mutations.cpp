@@ -10,7 +10,11 @@
 #include "document/json_document.h"
 #include "document/script_results.h"
 
-namespace acc = jelvaro::document_access;
+using jelvaro::document_access::ClassText;
+using jelvaro::document_access::Locate;
+using jelvaro::document_access::Located;
+using jelvaro::document_access::Query;
+using jelvaro::document_access::ScriptText;
 
 namespace {
 
@@ -50,14 +54,13 @@ bool RunWith(ScriptHost& host, const QString& body, const Value& value) {
 }  // namespace
 
 bool 类_json::SetProperty(const QString& path, const QString& value, bool asObject) {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return false;
   if (!asObject) return RunWith(*host_, at.path + QStringLiteral(" = v;"), AsText(value));
 
   // An object already there takes the value's members; anything else is replaced.
-  const QString classText =
-      ResultText(acc::Query(*host_, at.fast, acc::ClassText,
-                            acc::ScriptText{u"Object.prototype.toString.call(", at.path, u")"}));
+  const QString classText = ResultText(Query(
+      *host_, at.fast, ClassText, ScriptText{u"Object.prototype.toString.call(", at.path, u")"}));
   if (at.named && classText == u"[object Object]") {
     const QString merged = value.isEmpty() ? QStringLiteral("{}") : value;
     return RunWith(*host_,
@@ -68,13 +71,13 @@ bool 类_json::SetProperty(const QString& path, const QString& value, bool asObj
 }
 
 bool 类_json::SetPropertyObject(const QString& path, const QString& value) {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return false;
   return RunWith(*host_, at.path + QStringLiteral(" = v;"), AsJson(*host_, value));
 }
 
 bool 类_json::AddMember(const QString& value, const QString& path, bool asJson, bool atStart) {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return false;
   // The value is worked out before the member is touched, so one that is not
   // JSON changes nothing.
@@ -88,27 +91,27 @@ bool 类_json::AddMember(const QString& value, const QString& path, bool asJson,
 }
 
 bool 类_json::SetMember(int index, const QString& path, const QString& value, bool asJson) {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return false;
   return RunWith(*host_, at.path + u'[' + QString::number(index) + QStringLiteral("] = v;"),
                  AsValue(*host_, value, asJson));
 }
 
 bool 类_json::RemoveMember(int index, const QString& path) {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return false;
   return host_->EvalBool(at.path + QStringLiteral(".splice(") + QString::number(index) +
                          QStringLiteral(", 1)"));
 }
 
 bool 类_json::DeleteProperty(const QString& path) {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return false;
   return host_->EvalBool(QStringLiteral("delete ") + at.path);
 }
 
 bool 类_json::SetNumber(const QString& path, double number) {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return false;
   // Handed over as a number: no decimal form to get wrong (-0, NaN, Infinity).
   return RunWith(*host_, at.path + QStringLiteral(" = v;"), {true, QJSValue(number)});

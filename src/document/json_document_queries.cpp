@@ -9,7 +9,19 @@
 #include "document/json_kind.h"
 #include "document/script_results.h"
 
-namespace acc = jelvaro::document_access;
+using jelvaro::document_access::ClassText;
+using jelvaro::document_access::Count;
+using jelvaro::document_access::IsNullish;
+using jelvaro::document_access::Itself;
+using jelvaro::document_access::JsonStringify;
+using jelvaro::document_access::Locate;
+using jelvaro::document_access::Located;
+using jelvaro::document_access::MemberNames;
+using jelvaro::document_access::PlainText;
+using jelvaro::document_access::Query;
+using jelvaro::document_access::ResolveChecked;
+using jelvaro::document_access::ScriptText;
+using jelvaro::document_access::StringOnly;
 
 namespace {
 
@@ -28,9 +40,7 @@ QString JsonText(const QJSValue& stringified) {
 }
 
 // `function(path)`, joined only if evaluated.
-acc::ScriptText Call(const char16_t* function, const QString& path) {
-  return {function, path, u")"};
-}
+ScriptText Call(const char16_t* function, const QString& path) { return {function, path, u")"}; }
 
 // The element or member `index` of the value at a checked path: its path text,
 // and its value reached natively when the index is a plain array index.
@@ -39,11 +49,11 @@ struct Element {
   FastResolution fast;
 };
 
-Element ElementOf(ScriptHost& host, const QString& rootName, const QString& path, int index) {
+Element ElementOf(ScriptHost& host, const QString& path, int index, const QString& rootName) {
   Element element;
   element.path = path + u'[' + QString::number(index) + u']';
   // A negative index is no index selector, so only evaluation can reach it.
-  if (index >= 0) element.fast = acc::ResolveChecked(host, element.path, rootName);
+  if (index >= 0) element.fast = ResolveChecked(host, element.path, rootName);
   return element;
 }
 
@@ -51,30 +61,28 @@ Element ElementOf(ScriptHost& host, const QString& rootName, const QString& path
 
 QString 类_json::ToText() const {
   if (!host_) return QString();
-  const FastResolution fast = acc::ResolveChecked(*host_, root_name_, root_name_);
-  return JsonText(
-      acc::Query(*host_, fast, acc::JsonStringify, Call(u"JSON.stringify(", root_name_)));
+  const FastResolution fast = ResolveChecked(*host_, root_name_, root_name_);
+  return JsonText(Query(*host_, fast, JsonStringify, Call(u"JSON.stringify(", root_name_)));
 }
 
 int 类_json::GetKind(const QString& path) const {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return kKindOther;
   // `P != null` was just answered; only a value without one can be null.
-  if (!at.named && ResultTruth(acc::Query(*host_, at.fast, acc::IsNullish,
-                                          acc::ScriptText{u"", at.path, u" == null"}))) {
+  if (!at.named &&
+      ResultTruth(Query(*host_, at.fast, IsNullish, ScriptText{u"", at.path, u" == null"}))) {
     return kKindNull;
   }
-  const QString classText = ResultText(acc::Query(
-      *host_, at.fast, acc::ClassText, Call(u"Object.prototype.toString.call(", at.path)));
+  const QString classText = ResultText(
+      Query(*host_, at.fast, ClassText, Call(u"Object.prototype.toString.call(", at.path)));
   return JsonKindOfClassText(classText);
 }
 
 QString 类_json::取通用属性(const QString& path, bool asJson) const {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return QString();
   if (asJson) {
-    return JsonText(
-        acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify(", at.path)));
+    return JsonText(Query(*host_, at.fast, JsonStringify, Call(u"JSON.stringify(", at.path)));
   }
   // An array nested too deep would overflow the engine's native stack in its
   // toString, so its depth is looked at before either route runs that.
@@ -82,34 +90,32 @@ QString 类_json::取通用属性(const QString& path, bool asJson) const {
       !ArrayNestingWithin(host_->EvalValue(at.path))) {
     return QString();
   }
-  return ResultText(
-      acc::Query(*host_, at.fast, acc::PlainText, acc::ScriptText{u"", at.path, u".toString()"}));
+  return ResultText(Query(*host_, at.fast, PlainText, ScriptText{u"", at.path, u".toString()"}));
 }
 
 int 类_json::GetMemberNames(QStringList& names, const QString& path) const {
   names.clear();
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return 0;
-  names = SplitResult(
-      ResultText(acc::Query(*host_, at.fast, acc::MemberNames, Call(u"get__name_All(", at.path))),
-      QStringLiteral("\r\n"));
+  names =
+      SplitResult(ResultText(Query(*host_, at.fast, MemberNames, Call(u"get__name_All(", at.path))),
+                  QStringLiteral("\r\n"));
   return static_cast<int>(names.size());
 }
 
 int 类_json::GetCount(const QString& path) const {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return 0;
   return TruncateToInt32(
-      ResultNumber(acc::Query(*host_, at.fast, acc::Count, Call(u"get__count(", at.path))));
+      ResultNumber(Query(*host_, at.fast, Count, Call(u"get__count(", at.path))));
 }
 
 类_json 类_json::GetObject(const QString& path) const {
   类_json copy;
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   QString text;
   if (at.passes) {
-    text = ResultText(
-        acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify(", at.path)));
+    text = ResultText(Query(*host_, at.fast, JsonStringify, Call(u"JSON.stringify(", at.path)));
   }
   copy.解析(text);
   return copy;
@@ -117,46 +123,45 @@ int 类_json::GetCount(const QString& path) const {
 
 类_json 类_json::GetMember(int index, const QString& path) const {
   类_json copy;
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   QString text;
   if (at.passes) {
-    const Element element = ElementOf(*host_, root_name_, at.path, index);
-    text = ResultText(acc::Query(*host_, element.fast, acc::JsonStringify,
-                                 Call(u"JSON.stringify(", element.path)));
+    const Element element = ElementOf(*host_, at.path, index, root_name_);
+    text = ResultText(
+        Query(*host_, element.fast, JsonStringify, Call(u"JSON.stringify(", element.path)));
   }
   copy.解析(text);
   return copy;
 }
 
 QString 类_json::GetMemberText(int index, const QString& path, bool asJson) const {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return QString();
-  const Element element = ElementOf(*host_, root_name_, at.path, index);
+  const Element element = ElementOf(*host_, at.path, index, root_name_);
   if (asJson) {
-    return JsonText(acc::Query(*host_, element.fast, acc::JsonStringify,
-                               Call(u"JSON.stringify(", element.path)));
+    return JsonText(
+        Query(*host_, element.fast, JsonStringify, Call(u"JSON.stringify(", element.path)));
   }
   // Only a text element has a plain form here; anything else gives the empty text.
-  return ResultText(acc::Query(*host_, element.fast, acc::StringOnly,
-                               Call(u"String.prototype.valueOf.call(", element.path)));
+  return ResultText(Query(*host_, element.fast, StringOnly,
+                          Call(u"String.prototype.valueOf.call(", element.path)));
 }
 
 double 类_json::GetNumber(const QString& path) const {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return 0;
-  return ResultNumber(acc::Query(*host_, at.fast, acc::Itself, acc::ScriptText{u"", at.path, u""}));
+  return ResultNumber(Query(*host_, at.fast, Itself, ScriptText{u"", at.path, u""}));
 }
 
 QString 类_json::GetJsonText(const QString& path) const {
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return QString();
-  return JsonText(
-      acc::Query(*host_, at.fast, acc::JsonStringify, Call(u"JSON.stringify(", at.path)));
+  return JsonText(Query(*host_, at.fast, JsonStringify, Call(u"JSON.stringify(", at.path)));
 }
 
 int 类_json::GetAllValues(QStringList& values, const QString& path, bool recursive) const {
   values.clear();
-  const acc::Located at = acc::Locate(host_.get(), root_name_, path);
+  const Located at = Locate(host_.get(), path, root_name_);
   if (!at.passes) return 0;
   static const QString kSeparator = QStringLiteral("[2020年7月20日20时0分0秒]");
   const QString flag = recursive ? QStringLiteral("true") : QStringLiteral("false");

@@ -25,15 +25,15 @@ std::string_view BytesOf(const QString& text) {
 
 // Writes one record per value as the walk meets them, and records the engine's
 // order of every object whose members it lists in another order than written.
-class IndexWriter : public json_walk::Sink {
+class IndexWriter : public jelvaro::json_walk::Sink {
  public:
   explicit IndexWriter(JsonIndex& index) : index_(index) {}
 
-  void Leaf(json_walk::Kind kind, const json_walk::Name& name, std::uint32_t at, std::uint32_t size,
-            bool escaped) override {
+  void Leaf(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name, std::uint32_t at,
+            std::uint32_t size, bool escaped) override {
     Add(kind, name, at, size, escaped ? IndexNode::kEscapedValue : 0);
   }
-  std::uint32_t Open(json_walk::Kind kind, const json_walk::Name& name) override {
+  std::uint32_t Open(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name) override {
     return Add(kind, name, 0, 0, 0);
   }
   void Close(std::uint32_t opened, std::uint32_t children) override {
@@ -44,8 +44,8 @@ class IndexWriter : public json_walk::Sink {
   }
 
  private:
-  IndexNodeId Add(json_walk::Kind kind, const json_walk::Name& name, std::uint32_t at,
-                  std::uint32_t size, std::uint8_t flags) {
+  IndexNodeId Add(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name,
+                  std::uint32_t at, std::uint32_t size, std::uint8_t flags) {
     const IndexNodeId id = static_cast<IndexNodeId>(index_.nodes_.Size());
     if (name.escaped) flags |= IndexNode::kEscapedName;
     const std::uint16_t name_size = name.size < IndexNode::kLongName
@@ -141,7 +141,7 @@ bool IndexWriter::RepeatsAName() {
 // Array-index names ascending, then the others by first appearance; a name
 // given again keeps its first place and takes the later value.
 void IndexWriter::RecordEngineOrder(IndexNodeId object) {
-  std::vector<std::size_t> order;  // positions among the members
+  std::vector<std::size_t> order;                           // positions among the members
   std::unordered_map<std::string_view, std::size_t> place;  // a name's slot in order
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const auto [slot, first] = place.try_emplace(keys_[i], order.size());
@@ -168,30 +168,30 @@ namespace {
 constexpr std::size_t kKeepParserBuffersBelow = std::size_t{256} << 20;
 }  // namespace
 
-JsonIndex::JsonIndex() : parser_(json_walk::NewParser()) {}
+JsonIndex::JsonIndex() : parser_(jelvaro::json_walk::NewParser()) {}
 JsonIndex::~JsonIndex() = default;
 
 JsonIndex::Outcome JsonIndex::BuildFromUtf16(QStringView text) {
   loaded_ = false;
   if (static_cast<std::size_t>(text.size()) * 3 > kMaxIndexedText) return Outcome::Refused;
   const std::size_t room = static_cast<std::size_t>(text.size()) * 3;
-  if (!text_.Reserve(room + json_walk::kPadding)) return Outcome::Refused;
+  if (!text_.Reserve(room + jelvaro::json_walk::kPadding)) return Outcome::Refused;
   QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
   char* end = encoder.appendToBuffer(text_.Data(), text);
   // The encoder writes a replacement for an unpaired surrogate, which would
   // change the text; only the engine can read such a text as it is.
   if (encoder.hasError()) return Outcome::Refused;
   const auto size = static_cast<std::size_t>(end - text_.Data());
-  std::memset(end, 0, json_walk::kPadding);
+  std::memset(end, 0, jelvaro::json_walk::kPadding);
   return Build(text_.Data(), size);
 }
 
 JsonIndex::Outcome JsonIndex::BuildFromUtf8(std::string_view text) {
   loaded_ = false;
   if (text.size() > kMaxIndexedText) return Outcome::Refused;
-  if (!text_.Reserve(text.size() + json_walk::kPadding)) return Outcome::Refused;
+  if (!text_.Reserve(text.size() + jelvaro::json_walk::kPadding)) return Outcome::Refused;
   std::memcpy(text_.Data(), text.data(), text.size());
-  std::memset(text_.Data() + text.size(), 0, json_walk::kPadding);
+  std::memset(text_.Data() + text.size(), 0, jelvaro::json_walk::kPadding);
   return Build(text_.Data(), text.size());
 }
 
@@ -212,11 +212,11 @@ JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size) {
   if (!nodes_.Reserve(size / 2 + 2)) return Outcome::Refused;
   if (!parser_) return Outcome::Refused;
   IndexWriter writer(*this);
-  const bool walked = json_walk::Walk(*parser_, text, size, kMaxJsonNesting, writer);
+  const bool walked = jelvaro::json_walk::Walk(*parser_, text, size, kMaxJsonNesting, writer);
   // The parser's buffers are kept for the next text, which then costs no
   // fresh memory; past a size they would hold as much again as the records,
   // for a next text of that size that seldom comes.
-  if (size > kKeepParserBuffersBelow) parser_ = json_walk::NewParser();
+  if (size > kKeepParserBuffersBelow) parser_ = jelvaro::json_walk::NewParser();
   if (!walked) return Outcome::Refused;
   std::sort(engine_orders_.begin(), engine_orders_.end());
   loaded_ = true;
@@ -229,9 +229,9 @@ IndexNodeId JsonIndex::SubtreeEnd(IndexNodeId id) const {
 }
 
 const std::vector<IndexNodeId>* JsonIndex::EngineOrder(IndexNodeId object) const {
-  const auto found = std::lower_bound(
-      engine_orders_.begin(), engine_orders_.end(), object,
-      [](const auto& entry, IndexNodeId id) { return entry.first < id; });
+  const auto found =
+      std::lower_bound(engine_orders_.begin(), engine_orders_.end(), object,
+                       [](const auto& entry, IndexNodeId id) { return entry.first < id; });
   return &found->second;
 }
 
@@ -248,7 +248,7 @@ std::string_view JsonIndex::NameBody(IndexNodeId member) const {
   if (node.name == IndexNode::kNoName) return {};
   const char* body = text_data_ + node.name;
   if (node.name_size != IndexNode::kLongName) return {body, node.name_size};
-  return {body, json_walk::StringBodySize(body, text_data_ + text_size_)};
+  return {body, jelvaro::json_walk::StringBodySize(body, text_data_ + text_size_)};
 }
 
 std::string_view JsonIndex::ValueBody(IndexNodeId leaf) const {
@@ -265,7 +265,8 @@ std::optional<IndexNodeId> JsonIndex::Member(IndexNodeId object, QStringView nam
   std::optional<IndexNodeId> found;
   // A name with a surrogate is compared decoded: its UTF-8 form could not hold
   // an unpaired one.
-  const bool decoded = std::any_of(name.begin(), name.end(), [](QChar c) { return c.isSurrogate(); });
+  const bool decoded =
+      std::any_of(name.begin(), name.end(), [](QChar c) { return c.isSurrogate(); });
   const QByteArray utf8 = decoded ? QByteArray() : name.toUtf8();
   const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
   ForEachMember(object, [&](IndexNodeId member) {
@@ -281,7 +282,8 @@ std::optional<IndexNodeId> JsonIndex::Member(IndexNodeId object, QStringView nam
 std::optional<IndexNodeId> JsonIndex::Element(IndexNodeId array, std::uint32_t position) const {
   if (Kind(array) != kKindArray || position >= nodes_[array].size) return std::nullopt;
   // An array of leaves only holds one record per element: no walk needed.
-  if (SubtreeEnd(array) - FirstChild(array) == nodes_[array].size) return FirstChild(array) + position;
+  if (SubtreeEnd(array) - FirstChild(array) == nodes_[array].size)
+    return FirstChild(array) + position;
   IndexNodeId element = FirstChild(array);
   for (std::uint32_t i = 0; i < position; ++i) element = SubtreeEnd(element);
   return element;

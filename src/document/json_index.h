@@ -42,6 +42,29 @@ struct IndexNode {
   std::uint8_t flags;
 };
 static_assert(sizeof(IndexNode) == 16);
+// A worked example. The text (offsets below it)
+//
+//   {"b":[1,"x"],"0":null}
+//   0    5    10   15   20
+//
+// gives five records, a container before everything inside it:
+//
+//   id  kind    name     name_size  at  size  flags
+//    0  object  kNoName  0           5  2     kEngineOrder
+//    1  array   2        1           4  2
+//    2  number  kNoName  0           6  1
+//    3  string  kNoName  0           9  1
+//    4  null    14       1          17  4
+//
+// 0, the root: no name; `at` 5 is the id just past its last node inside and
+// `size` counts the two members as written. The engine lists "0" (an array
+// index) before "b", hence kEngineOrder, and the order is kept beside the
+// records (engine_orders_).
+// 1, member "b": its name's body is the byte at offset 2, one byte long; the
+// array's nodes inside end before id 4, and it has two elements.
+// 2, the element 1: the token at offset 6, one byte.
+// 3, the element "x": the body after the quote, at offset 9, one byte.
+// 4, member "0": name at 14; null is the token at 17, four bytes.
 
 class JsonIndex {
  public:
@@ -111,7 +134,7 @@ class JsonIndex {
   std::vector<std::pair<IndexNodeId, std::vector<IndexNodeId>>> engine_orders_;
   bool loaded_ = false;
   bool line_break_names_ = false;
-  json_walk::ParserPtr parser_;
+  jelvaro::json_walk::ParserPtr parser_;
 };
 
 template <typename Visit>

@@ -1,10 +1,59 @@
 #include "document/json_syntax.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
+
+constexpr char kContext[] = "JsonSyntax";
+
+// The message text of each code, in the order of JsonSyntaxCode.
+struct CodeText {
+  JsonSyntaxCode code;
+  const char* text;
+};
+constexpr CodeText kCodeTexts[] = {
+    {JsonSyntaxCode::NoValue, QT_TRANSLATE_NOOP("JsonSyntax", "The text holds no JSON value")},
+    {JsonSyntaxCode::AfterValue,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Unexpected %1 after the JSON value")},
+    {JsonSyntaxCode::EndInContainer,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Unexpected end of text: ',' or '%1' expected")},
+    {JsonSyntaxCode::CommaOrCloserExpected,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Unexpected %1: ',' or '%2' expected")},
+    {JsonSyntaxCode::MemberNameExpected,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Unexpected %1: a member name in double quotes expected")},
+    {JsonSyntaxCode::ColonExpected, QT_TRANSLATE_NOOP("JsonSyntax", "Unexpected %1: ':' expected")},
+    {JsonSyntaxCode::EndBeforeValue,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Unexpected end of text: a value expected")},
+    {JsonSyntaxCode::TooDeep, QT_TRANSLATE_NOOP("JsonSyntax", "Nesting deeper than %1 levels")},
+    {JsonSyntaxCode::ValueExpected,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Unexpected %1: a value expected")},
+    {JsonSyntaxCode::UnknownWord, QT_TRANSLATE_NOOP("JsonSyntax", "Unknown word: '%1' expected")},
+    {JsonSyntaxCode::UnclosedString,
+     QT_TRANSLATE_NOOP("JsonSyntax", "String without its closing quote")},
+    {JsonSyntaxCode::ControlCharacter,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Control character %1 in a string")},
+    {JsonSyntaxCode::BadUnicodeEscape,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Invalid \\u escape: four hex digits expected")},
+    {JsonSyntaxCode::BadEscape, QT_TRANSLATE_NOOP("JsonSyntax", "Invalid escape \\%1 in a string")},
+    {JsonSyntaxCode::DigitsExpected,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Invalid number: digits expected")},
+    {JsonSyntaxCode::LeadingZero, QT_TRANSLATE_NOOP("JsonSyntax", "Invalid number: leading zero")},
+    {JsonSyntaxCode::ExponentDigitsExpected,
+     QT_TRANSLATE_NOOP("JsonSyntax", "Invalid number: exponent digits expected")},
+    {JsonSyntaxCode::NumberOutOfRange, QT_TRANSLATE_NOOP("JsonSyntax", "Number out of range")},
+};
+
+constexpr bool TableFollowsTheCodes() {
+  for (std::size_t i = 0; i < std::size(kCodeTexts); ++i) {
+    if (static_cast<std::size_t>(kCodeTexts[i].code) != i) return false;
+  }
+  return std::size(kCodeTexts) == static_cast<std::size_t>(JsonSyntaxCode::NumberOutOfRange) + 1;
+}
+static_assert(TableFollowsTheCodes(), "kCodeTexts lists every code once, in order");
 
 bool IsJsonSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -25,21 +74,19 @@ class Scanner {
 
   JsonSyntaxError Run() {
     SkipSpace();
-    if (AtEnd()) return Fail(QStringLiteral("The text holds no JSON value"));
+    if (AtEnd()) return Fail(JsonSyntaxCode::NoValue);
     // Each pass reads one value, then whatever closes or continues its containers.
     while (true) {
       if (!Value()) return error_;
       while (true) {
         SkipSpace();
         if (open_.empty()) {
-          if (!AtEnd())
-            return Fail(QStringLiteral("Unexpected %1 after the JSON value").arg(Here()));
+          if (!AtEnd()) return Fail(JsonSyntaxCode::AfterValue, {Here()});
           return error_;
         }
         const char16_t closer = open_.back() == u'[' ? u']' : u'}';
         if (AtEnd()) {
-          return Fail(
-              QStringLiteral("Unexpected end of text: ',' or '%1' expected").arg(QChar(closer)));
+          return Fail(JsonSyntaxCode::EndInContainer, {QString(QChar(closer))});
         }
         const char16_t c = Peek();
         if (c == closer) {
@@ -48,8 +95,7 @@ class Scanner {
           continue;
         }
         if (c != u',') {
-          return Fail(
-              QStringLiteral("Unexpected %1: ',' or '%2' expected").arg(Here(), QChar(closer)));
+          return Fail(JsonSyntaxCode::CommaOrCloserExpected, {Here(), QString(QChar(closer))});
         }
         ++pos_;
         SkipSpace();
@@ -62,17 +108,20 @@ class Scanner {
  private:
   bool AtEnd() const { return pos_ >= text_.size(); }
   char16_t Peek() const { return text_[pos_].unicode(); }
-  QString Here() const { return AtEnd() ? QStringLiteral("end of text") : Shown(Peek()); }
+  QString Here() const {
+    return AtEnd() ? QCoreApplication::translate(kContext, "end of text") : Shown(Peek());
+  }
 
-  JsonSyntaxError Fail(const QString& message) {
+  JsonSyntaxError Fail(JsonSyntaxCode code, QStringList arguments = {}) {
     error_.found = true;
     error_.offset = pos_;
-    error_.message = message;
+    error_.code = code;
+    error_.arguments = std::move(arguments);
     return error_;
   }
-  bool FailAt(qsizetype pos, const QString& message) {
+  bool FailAt(qsizetype pos, JsonSyntaxCode code, QStringList arguments = {}) {
     pos_ = pos;
-    Fail(message);
+    Fail(code, std::move(arguments));
     return false;
   }
 
@@ -83,14 +132,12 @@ class Scanner {
   // A member name and its colon, then leaves pos_ at the member's value.
   bool MemberName() {
     if (AtEnd() || Peek() != u'"') {
-      return FailAt(
-          pos_,
-          QStringLiteral("Unexpected %1: a member name in double quotes expected").arg(Here()));
+      return FailAt(pos_, JsonSyntaxCode::MemberNameExpected, {Here()});
     }
     if (!String()) return false;
     SkipSpace();
     if (AtEnd() || Peek() != u':') {
-      return FailAt(pos_, QStringLiteral("Unexpected %1: ':' expected").arg(Here()));
+      return FailAt(pos_, JsonSyntaxCode::ColonExpected, {Here()});
     }
     ++pos_;
     SkipSpace();
@@ -101,11 +148,11 @@ class Scanner {
   // (if any) read, the rest is read by the loop in Run.
   bool Value() {
     while (true) {
-      if (AtEnd()) return FailAt(pos_, QStringLiteral("Unexpected end of text: a value expected"));
+      if (AtEnd()) return FailAt(pos_, JsonSyntaxCode::EndBeforeValue);
       const char16_t c = Peek();
       if (c == u'[' || c == u'{') {
         if (open_.size() >= static_cast<std::size_t>(kMaxJsonNesting)) {
-          return FailAt(pos_, QStringLiteral("Nesting deeper than %1 levels").arg(kMaxJsonNesting));
+          return FailAt(pos_, JsonSyntaxCode::TooDeep, {QString::number(kMaxJsonNesting)});
         }
         open_.push_back(c);
         ++pos_;
@@ -124,7 +171,7 @@ class Scanner {
       if (c == u't') return Literal(u"true");
       if (c == u'f') return Literal(u"false");
       if (c == u'n') return Literal(u"null");
-      return FailAt(pos_, QStringLiteral("Unexpected %1: a value expected").arg(Here()));
+      return FailAt(pos_, JsonSyntaxCode::ValueExpected, {Here()});
     }
   }
 
@@ -133,21 +180,21 @@ class Scanner {
       pos_ += word.size();
       return true;
     }
-    return FailAt(pos_, QStringLiteral("Unknown word: '%1' expected").arg(word));
+    return FailAt(pos_, JsonSyntaxCode::UnknownWord, {word.toString()});
   }
 
   bool String() {
     const qsizetype start = pos_;
     ++pos_;
     while (true) {
-      if (AtEnd()) return FailAt(start, QStringLiteral("String without its closing quote"));
+      if (AtEnd()) return FailAt(start, JsonSyntaxCode::UnclosedString);
       const char16_t c = Peek();
       if (c == u'"') {
         ++pos_;
         return true;
       }
       if (c < 0x20) {
-        return FailAt(pos_, QStringLiteral("Control character %1 in a string").arg(Shown(c)));
+        return FailAt(pos_, JsonSyntaxCode::ControlCharacter, {Shown(c)});
       }
       if (c != u'\\') {
         ++pos_;
@@ -155,12 +202,12 @@ class Scanner {
       }
       const qsizetype escape = pos_;
       ++pos_;
-      if (AtEnd()) return FailAt(start, QStringLiteral("String without its closing quote"));
+      if (AtEnd()) return FailAt(start, JsonSyntaxCode::UnclosedString);
       const char16_t e = Peek();
       if (e == u'u') {
         for (int i = 1; i <= 4; ++i) {
           if (pos_ + i >= text_.size() || !IsHex(text_[pos_ + i].unicode())) {
-            return FailAt(escape, QStringLiteral("Invalid \\u escape: four hex digits expected"));
+            return FailAt(escape, JsonSyntaxCode::BadUnicodeEscape);
           }
         }
         pos_ += 5;
@@ -171,7 +218,7 @@ class Scanner {
         ++pos_;
         continue;
       }
-      return FailAt(escape, QStringLiteral("Invalid escape \\%1 in a string").arg(QChar(e)));
+      return FailAt(escape, JsonSyntaxCode::BadEscape, {QString(QChar(e))});
     }
   }
 
@@ -195,13 +242,13 @@ class Scanner {
     if (!AtEnd() && Peek() == u'.') {
       ++pos_;
       normal += QStringLiteral("0.");
-      if (digits() == 0) return FailAt(start, QStringLiteral("Invalid number: digits expected"));
+      if (digits() == 0) return FailAt(start, JsonSyntaxCode::DigitsExpected);
     } else {
       const qsizetype intStart = pos_;
       const qsizetype count = digits();
-      if (count == 0) return FailAt(start, QStringLiteral("Invalid number: digits expected"));
+      if (count == 0) return FailAt(start, JsonSyntaxCode::DigitsExpected);
       if (count > 1 && text_[intStart] == u'0') {
-        return FailAt(start, QStringLiteral("Invalid number: leading zero"));
+        return FailAt(start, JsonSyntaxCode::LeadingZero);
       }
       if (!AtEnd() && Peek() == u'.') {
         ++pos_;
@@ -218,13 +265,13 @@ class Scanner {
         ++pos_;
       }
       if (digits() == 0) {
-        return FailAt(start, QStringLiteral("Invalid number: exponent digits expected"));
+        return FailAt(start, JsonSyntaxCode::ExponentDigitsExpected);
       }
     }
     bool ok = false;
     const double value = QLocale::c().toDouble(normal, &ok);
     if (!ok || std::isinf(value) || (value == 0 && mantissaNonzero)) {
-      return FailAt(start, QStringLiteral("Number out of range"));
+      return FailAt(start, JsonSyntaxCode::NumberOutOfRange);
     }
     return true;
   }
@@ -238,6 +285,23 @@ class Scanner {
 }  // namespace
 
 JsonSyntaxError FindJsonSyntaxError(QStringView text) { return Scanner(text).Run(); }
+
+const char* JsonSyntaxText(JsonSyntaxCode code) {
+  return kCodeTexts[static_cast<std::size_t>(code)].text;
+}
+
+QString JsonSyntaxMessage(const JsonSyntaxError& error) {
+  const QString text = QCoreApplication::translate(kContext, JsonSyntaxText(error.code));
+  const QStringList& a = error.arguments;
+  switch (a.size()) {
+    case 0:
+      return text;
+    case 1:
+      return text.arg(a[0]);
+    default:
+      return text.arg(a[0], a[1]);
+  }
+}
 
 namespace {
 
@@ -303,7 +367,7 @@ ScriptErrorInfo SyntaxErrorInfo(QStringView text, const JsonSyntaxError& error) 
   info.Number = 1;
   info.Source = QStringLiteral("SyntaxError");
   const TextPosition position = PositionInText(text, error.offset);
-  info.Description = error.message;
+  info.Description = JsonSyntaxMessage(error);
   info.Line = position.line;
   info.Column = position.column;
   info.Text = LineAround(text, error.offset);

@@ -7,9 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace ondemand = simdjson::ondemand;
-
-namespace json_walk {
+namespace jelvaro::json_walk {
 
 namespace {
 
@@ -73,12 +71,13 @@ class Walker {
   Walker(const char* text, std::size_t size, int max_depth, Sink& sink)
       : text_(text), end_(text + size), max_depth_(max_depth), sink_(sink) {}
 
-  bool Run(ondemand::document& document) {
-    ondemand::json_type type;
+  bool Run(simdjson::ondemand::document& document) {
+    simdjson::ondemand::json_type type;
     if (document.type().get(type)) return false;
     bool ok = false;
-    if (type == ondemand::json_type::object || type == ondemand::json_type::array) {
-      ondemand::value root;
+    if (type == simdjson::ondemand::json_type::object ||
+        type == simdjson::ondemand::json_type::array) {
+      simdjson::ondemand::value root;
       ok = !document.get_value().get(root) && Value(root, Name(), 0);
     } else {
       ok = RootScalar(document, type);
@@ -93,30 +92,30 @@ class Walker {
   std::uint32_t Offset(const char* p) const { return static_cast<std::uint32_t>(p - text_); }
   std::uint32_t Size(std::string_view s) const { return static_cast<std::uint32_t>(s.size()); }
 
-  bool Value(ondemand::value value, const Name& name, int depth) {
-    ondemand::json_type type;
+  bool Value(simdjson::ondemand::value value, const Name& name, int depth) {
+    simdjson::ondemand::json_type type;
     if (value.type().get(type)) return false;
     // The token runs from the value's first byte; reading it moves nothing.
     const std::string_view token = value.raw_json_token();
     switch (type) {
-      case ondemand::json_type::object:
+      case simdjson::ondemand::json_type::object:
         return Object(value, name, depth + 1);
-      case ondemand::json_type::array:
+      case simdjson::ondemand::json_type::array:
         return Array(value, name, depth + 1);
-      case ondemand::json_type::string:
+      case simdjson::ondemand::json_type::string:
         return String(TrimmedToken(token), name);
-      case ondemand::json_type::number: {
+      case simdjson::ondemand::json_type::number: {
         double number;
         if (value.get_double().get(number)) return false;
         return Number(TrimmedToken(token), number, name);
       }
-      case ondemand::json_type::boolean: {
+      case simdjson::ondemand::json_type::boolean: {
         bool truth;
         if (value.get_bool().get(truth)) return false;
         sink_.Leaf(kBoolean, name, Offset(token.data()), truth ? 4 : 5, false);
         return true;
       }
-      case ondemand::json_type::null: {
+      case simdjson::ondemand::json_type::null: {
         bool is_null = false;
         if (value.is_null().get(is_null) || !is_null) return false;
         sink_.Leaf(kNull, name, Offset(token.data()), 4, false);
@@ -126,24 +125,24 @@ class Walker {
     return false;
   }
 
-  bool RootScalar(ondemand::document& document, ondemand::json_type type) {
+  bool RootScalar(simdjson::ondemand::document& document, simdjson::ondemand::json_type type) {
     std::string_view token;
     if (document.raw_json_token().get(token)) return false;
     token = TrimmedToken(token);
     switch (type) {
-      case ondemand::json_type::string:
+      case simdjson::ondemand::json_type::string:
         return String(token, Name());
-      case ondemand::json_type::number: {
+      case simdjson::ondemand::json_type::number: {
         double number;
         return !document.get_double().get(number) && Number(token, number, Name());
       }
-      case ondemand::json_type::boolean: {
+      case simdjson::ondemand::json_type::boolean: {
         bool truth;
         if (document.get_bool().get(truth)) return false;
         sink_.Leaf(kBoolean, Name(), Offset(token.data()), truth ? 4 : 5, false);
         return true;
       }
-      case ondemand::json_type::null: {
+      case simdjson::ondemand::json_type::null: {
         bool is_null = false;
         if (document.is_null().get(is_null) || !is_null) return false;
         sink_.Leaf(kNull, Name(), Offset(token.data()), 4, false);
@@ -169,14 +168,14 @@ class Walker {
     return true;
   }
 
-  bool Array(ondemand::value value, const Name& name, int depth) {
+  bool Array(simdjson::ondemand::value value, const Name& name, int depth) {
     if (depth > max_depth_) return false;
-    ondemand::array array;
+    simdjson::ondemand::array array;
     if (value.get_array().get(array)) return false;
     const std::uint32_t opened = sink_.Open(kArray, name);
     std::uint32_t count = 0;
     for (auto element : array) {
-      ondemand::value item;
+      simdjson::ondemand::value item;
       if (element.get(item) || !Value(item, Name(), depth)) return false;
       ++count;
     }
@@ -184,14 +183,14 @@ class Walker {
     return true;
   }
 
-  bool Object(ondemand::value value, const Name& name, int depth) {
+  bool Object(simdjson::ondemand::value value, const Name& name, int depth) {
     if (depth > max_depth_) return false;
-    ondemand::object object;
+    simdjson::ondemand::object object;
     if (value.get_object().get(object)) return false;
     const std::uint32_t opened = sink_.Open(kObject, name);
     std::uint32_t count = 0;
     for (auto member : object) {
-      ondemand::field field;
+      simdjson::ondemand::field field;
       Name member_name;
       if (std::move(member).get(field) || !MemberName(field.key().raw(), member_name)) return false;
       if (!Value(field.value(), member_name, depth)) return false;
@@ -220,7 +219,7 @@ class Walker {
 
 class Parser {
  public:
-  ondemand::parser parser{kMaxText};
+  simdjson::ondemand::parser parser{kMaxText};
 };
 
 void ParserDeleter::operator()(Parser* parser) const { delete parser; }
@@ -254,7 +253,7 @@ bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sin
       parser.parser.allocate(size, simdjson_depth) != simdjson::SUCCESS) {
     return false;
   }
-  ondemand::document document;
+  simdjson::ondemand::document document;
   if (parser.parser.iterate(text, size, size + kPadding).get(document)) return false;
   return Walker(text, size, max_depth, sink).Run(document);
 }
@@ -262,7 +261,8 @@ bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sin
 std::size_t StringBodySize(const char* body, const char* end) {
   const char* quote = body;
   while (true) {
-    quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<std::size_t>(end - quote)));
+    quote =
+        static_cast<const char*>(std::memchr(quote, '"', static_cast<std::size_t>(end - quote)));
     if (!quote) return static_cast<std::size_t>(end - body);
     const char* escapes = quote;
     while (escapes > body && escapes[-1] == '\\') --escapes;
@@ -271,4 +271,4 @@ std::size_t StringBodySize(const char* body, const char* end) {
   }
 }
 
-}  // namespace json_walk
+}  // namespace jelvaro::json_walk

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace json_walk {
+namespace jelvaro::json_walk {
 
 // Where a member's name stands in the text.
 struct Name {
@@ -57,4 +57,4 @@ bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sin
 // first quote not escaped, or up to end.
 std::size_t StringBodySize(const char* body, const char* end);
 
-}  // namespace json_walk
+}  // namespace jelvaro::json_walk

@@ -2,53 +2,24 @@
 
 #include "document/path_tokens.h"
 
-QString ScriptStringLiteral(QStringView text) {
-  QString out;
-  out.reserve(text.size() + 2 + text.size() / 8);
-  out += u'\'';
-  for (const QChar ch : text) {
-    switch (ch.unicode()) {
-      case u'\\':
-        out += u"\\\\";
-        break;
-      case u'\'':
-        out += u"\\'";
-        break;
-      case u'"':
-        out += u"\\\"";
-        break;
-      case u'\r':
-        out += u"\\r";
-        break;
-      case u'\n':
-        out += u"\\n";
-        break;
-      case 0x2028:
-        out += u"\\u2028";
-        break;
-      case 0x2029:
-        out += u"\\u2029";
-        break;
-      default:
-        out += ch;
-    }
-  }
-  out += u'\'';
-  return out;
+QString RootedPath(const QString& path, QStringView rootName) {
+  QString rooted;
+  rooted.reserve(rootName.size() + 1 + path.size());
+  rooted.append(rootName);
+  if (path.isEmpty()) return rooted;
+  if (!path.startsWith(u'[')) rooted.append(u'.');
+  return rooted.append(path);
 }
 
-QString RootedPath(const QString& path, const QString& rootName) {
-  if (path.isEmpty()) return rootName;
-  if (path.startsWith(u'[')) return rootName + path;
-  return rootName + u'.' + path;
-}
-
-bool IsPlainMemberPath(const QString& name, const QString& rootName) {
+bool IsPlainMemberPath(const QString& name, QStringView rootName) {
   if (name.isEmpty() || name == rootName) return false;
   for (const QChar c : name) {
     if (c == u'.' || c == u'[' || c.isSurrogate()) return false;
   }
-  return PathPassesCheck(rootName + u'.' + name, rootName);
+  QString path;
+  path.reserve(rootName.size() + 1 + name.size());
+  path.append(rootName).append(u'.').append(name);
+  return PathPassesCheck(path, rootName);
 }
 
 bool PathPassesCheck(QStringView path, QStringView rootName) {

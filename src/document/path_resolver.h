@@ -6,6 +6,8 @@
 #include <QJSValue>
 #include <QStringView>
 
+#include "document/root_name.h"
+
 struct FastResolution {
   enum class Outcome {
     Value,     // evaluating the path gives `value` (possibly undefined or null)
@@ -17,7 +19,7 @@ struct FastResolution {
 };
 
 // path must pass PathPassesCheck with the same root name.
-FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView rootName = u"da");
+FastResolution ResolveFast(QJSEngine& engine, QStringView path, QStringView rootName = kRootName);
 
 // Lets a test run every operation through evaluation alone, to compare both routes.
 void SetFastPathEnabled(bool enabled);

@@ -40,9 +40,10 @@ class PathTokenizer {
   qsizetype failed_at_ = -1;
 };
 
-// Decodes a name selector's body: only the escapes that ScriptStringLiteral
-// writes (\\ \' \" \r \n \u2028 \u2029); false for any other escape or for a
-// raw U+2028/U+2029, which are left to the engine.
+// Decodes a name selector's body: only the escapes a literal needs for any
+// text (\\ \' \" \r \n \u2028 \u2029, as the tests' ScriptStringLiteral
+// writes them); false for any other escape or for a raw U+2028/U+2029, which
+// are left to the engine.
 bool DecodeNameSelector(QStringView body, QString& key);
 
 // A plain decimal array index (see array_index.h): no leading zero, at most

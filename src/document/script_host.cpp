@@ -70,18 +70,11 @@ std::int32_t NumberProperty(const QJSValue& error, const QString& name) {
   return value.isNumber() ? TruncateToInt32(value.toNumber()) : 0;
 }
 
-}  // namespace
-
-ScriptHost::ScriptHost() = default;
-
-ScriptHost::~ScriptHost() = default;
-
 // Runs script as global code and reports whether it threw; the thrown value
 // becomes the last error. A syntax error comes back as an error object without
 // a stack trace; anything thrown while running leaves a trace, so `throw 1` is
 // caught as well as `throw new Error()`.
-static bool Run(QJSEngine& engine, const QString& script, QJSValue& result,
-                ScriptErrorInfo& last_error) {
+bool Run(QJSEngine& engine, const QString& script, QJSValue& result, ScriptErrorInfo& last_error) {
   QStringList trace;
   result = engine.evaluate(script, QString(), 1, &trace);
   if (trace.isEmpty() && !result.isError()) return true;
@@ -107,6 +100,11 @@ static bool Run(QJSEngine& engine, const QString& script, QJSValue& result,
   result = QJSValue();
   return false;
 }
+}  // namespace
+
+ScriptHost::ScriptHost() = default;
+
+ScriptHost::~ScriptHost() = default;
 
 bool ScriptHost::AddCode(const QString& code) {
   if (observer_) observer_(code);

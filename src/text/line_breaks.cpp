@@ -32,7 +32,7 @@ inline uint64_t BreakEndBits(uint64_t any, uint64_t cr, uint64_t lf, bool next_i
 
 }  // namespace
 
-namespace line_break_scan {
+namespace jelvaro::line_break_scan {
 
 void Scalar(QStringView text, qsizetype offset, BreakEnds* ends) {
   const char16_t* units = text.utf16();
@@ -150,15 +150,15 @@ bool Avx2Available() { return false; }
 
 #endif
 
-}  // namespace line_break_scan
+}  // namespace jelvaro::line_break_scan
 
 void AppendLineBreakEnds(QStringView text, qsizetype offset, BreakEnds* ends) {
   // Short texts (typed and pasted pieces) are not worth the vector set-up.
   if (text.size() < 64) {
-    line_break_scan::Scalar(text, offset, ends);
-  } else if (line_break_scan::Avx2Available()) {
-    line_break_scan::Avx2(text, offset, ends);
+    jelvaro::line_break_scan::Scalar(text, offset, ends);
+  } else if (jelvaro::line_break_scan::Avx2Available()) {
+    jelvaro::line_break_scan::Avx2(text, offset, ends);
   } else {
-    line_break_scan::Sse2(text, offset, ends);
+    jelvaro::line_break_scan::Sse2(text, offset, ends);
   }
 }

@@ -19,9 +19,9 @@ void AppendLineBreakEnds(QStringView text, qsizetype offset, BreakEnds* ends);
 
 // The same for each instruction set, for tests that hold them against each
 // other. The AVX2 one may only be called when Avx2Available().
-namespace line_break_scan {
+namespace jelvaro::line_break_scan {
 void Scalar(QStringView text, qsizetype offset, BreakEnds* ends);
 void Sse2(QStringView text, qsizetype offset, BreakEnds* ends);
 void Avx2(QStringView text, qsizetype offset, BreakEnds* ends);
 bool Avx2Available();
-}  // namespace line_break_scan
+}  // namespace jelvaro::line_break_scan

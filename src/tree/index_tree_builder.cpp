@@ -8,12 +8,11 @@
 
 #include "document/array_index.h"
 #include "document/path_check.h"
+#include "document/root_name.h"
 #include "tree/index_tree_walk.h"
 #include "tree/node_image.h"
 
 namespace {
-
-const QString kRootName = QStringLiteral("da");
 
 // An element's reference has this bit set and its position in the rest; a
 // member's is its index node.
@@ -99,7 +98,7 @@ TopName ClassifyTopName(const QString& name) {
   if (IsPlainMemberPath(name, kRootName)) return TopName::Member;
   if (ArrayIndexOf(QStringView(name))) return TopName::Index;
   const bool dead = !PathPassesCheck(name) && !PathPassesCheck(RootedPath(name, kRootName)) &&
-                    !PathPassesCheck(kRootName + u'[' + name + u']');
+                    !PathPassesCheck(kRootName.toString() + u'[' + name + u']');
   return dead ? TopName::Dead : TopName::Engine;
 }
 

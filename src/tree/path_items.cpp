@@ -8,12 +8,11 @@
 
 #include "document/path_check.h"
 #include "document/path_tokens.h"
+#include "document/root_name.h"
 #include "tree/node_image.h"
 #include "tree/selection_path.h"
 
 namespace {
-
-const QString kRootName = QStringLiteral("da");
 
 // An item reached, and where in the path its part ends.
 struct Reach {

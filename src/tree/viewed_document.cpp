@@ -75,7 +75,7 @@ void ViewedDocument::LoadBytes(QByteArray bytes) {
 
 bool ViewedDocument::LoadFile(const QString& file_name) {
   MappedFile file;
-  if (!file.Open(file_name, json_walk::kPadding)) {
+  if (!file.Open(file_name, jelvaro::json_walk::kPadding)) {
     std::optional<QByteArray> bytes = ReadWholeFile(file_name);
     if (!bytes) return false;
     LoadBytes(*std::move(bytes));

@@ -1,6 +1,7 @@
 # The built jelvaro binary, with arguments and no display: it must run the
 # command line (a window would fail to start here), write UTF-8 and give the
-# exit codes. Run by CTest with JELVARO (the binary) and WORK (a scratch folder).
+# exit codes. Run by CTest with JELVARO (the binary), WORK (a scratch folder)
+# and VERSION (the project's version).
 file(MAKE_DIRECTORY "${WORK}")
 file(WRITE "${WORK}/names.json" "{\"名\": [1, \"文\"], \"o\": {\"t\\tx\": null}}")
 file(WRITE "${WORK}/broken.json" "{\"a\" 1}")
@@ -31,6 +32,7 @@ expect(tree_stdin 0 "组 名\n\t数 [0]\n\t文 [1]\n对 o\n\t空 t\\tx\n" "" tre
 expect(get 0 "\"文\"\n" "" get "${WORK}/names.json" "名[1]")
 expect(compress 0 "{\"名\":[1,\"文\"],\"o\":{\"t\\tx\":null}}" "" compress -)
 expect(help 0 "*" "" --help)
+expect(version 0 "jelvaro ${VERSION}\n" "" --version)
 expect(not_json 1 "" "jelvaro: ${WORK}/broken.json is not JSON: line 1, column 6: " tree "${WORK}/broken.json")
 expect(null_get 1 "" "jelvaro: nothing to show" get "${WORK}/null.json" a)
 expect(missing 2 "" "jelvaro: cannot read ${WORK}/missing.json" format "${WORK}/missing.json")

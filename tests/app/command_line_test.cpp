@@ -6,15 +6,16 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
 
 #include "app/tree_lines.h"
+#include "format/json_text.h"
 #include "support/read_file.h"
 #include "support/shared_corpus.h"
 #include "support/temp_file.h"
 #include "support/worked_documents.h"
-#include "text/json_text.h"
 #include "tree/tree_store.h"
 #include "tree/viewed_document.h"
 
@@ -221,6 +222,19 @@ TEST_F(CommandLineTest, HelpPrintsUsageOnStandardOutput) {
       EXPECT_TRUE(outcome.out.contains(shown)) << shown;
     }
   }
+}
+
+TEST_F(CommandLineTest, VersionPrintsTheNameAndVersionOnOneLine) {
+  const QRegularExpression name_and_version(QStringLiteral("^jelvaro [0-9]+(\\.[0-9]+)+\n$"));
+  for (const QStringList& arguments :
+       std::vector<QStringList>{{"--version"}, {"tree", "--version"}}) {
+    const Outcome outcome = RunJelvaro(arguments);
+    EXPECT_EQ(outcome.code, kExitDone);
+    EXPECT_TRUE(outcome.err.isEmpty());
+    EXPECT_TRUE(name_and_version.match(QString::fromUtf8(outcome.out)).hasMatch())
+        << outcome.out.toStdString();
+  }
+  EXPECT_TRUE(RunJelvaro({"--help"}).out.contains("--version"));
 }
 
 TEST_F(CommandLineTest, WrongCommandsAndArgumentsPointToHelp) {

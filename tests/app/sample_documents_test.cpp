@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "document/root_name.h"
 #include "support/qstring_printer.h"
 #include "support/sample_one.h"
 
@@ -79,7 +80,7 @@ void Walk(const QJsonValue& value, int level, const QString& path, Counts& count
 
 Counts CountsOf(const QJsonObject& root) {
   Counts counts;
-  Walk(root, 0, QStringLiteral("da"), counts);
+  Walk(root, 0, kRootName.toString(), counts);
   return counts;
 }
 

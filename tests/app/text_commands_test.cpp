@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "format/json_text.h"
 #include "support/fake_toolkit.h"
 #include "support/qstring_printer.h"
 #include "support/texts.h"
-#include "text/json_text.h"
 
 namespace {
 

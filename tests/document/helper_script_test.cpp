@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/root_name.h"
 #include "document/script_host.h"
 
 // The four get__ functions and the JSON support, run in a primed host.
@@ -12,7 +13,7 @@ class HelperScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host_.AddCode(HelperScript())) << host_.LastError().Description.toStdString();
-    host_.EvalNone(PrimingStatement(QStringLiteral("da")));
+    host_.EvalNone(PrimingStatement(kRootName.toString()));
     ASSERT_EQ(host_.LastError().Number, 0);
   }
   QString Text(const char* script) { return host_.EvalText(QString::fromUtf8(script)); }

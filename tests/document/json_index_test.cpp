@@ -30,11 +30,43 @@ QStringList IndexListing(const JsonIndex& index, IndexNodeId object) {
 QStringList EngineListing(const QString& text) {
   QJSEngine engine;
   engine.globalObject().setProperty(QStringLiteral("text"), text);
-  const QJSValue listing = engine.evaluate(QStringLiteral(
-      "var o = JSON.parse(text), r = [];"
-      "for (var k in o) r.push(k + '=' + JSON.stringify(o[k]));"
-      "r"));
+  const QJSValue listing =
+      engine.evaluate(QStringLiteral("var o = JSON.parse(text), r = [];"
+                                     "for (var k in o) r.push(k + '=' + JSON.stringify(o[k]));"
+                                     "r"));
   return listing.toVariant().toStringList();
+}
+
+// The example under IndexNode's comment, record by record.
+TEST(JsonIndex, RecordsTheWorkedExampleAsItsCommentShows) {
+  JsonIndex index;
+  ASSERT_EQ(index.BuildFromUtf8(R"({"b":[1,"x"],"0":null})"), JsonIndex::Outcome::Loaded);
+  constexpr std::uint32_t kNoName = IndexNode::kNoName;
+  const struct {
+    JsonKind kind;
+    std::uint32_t name;
+    std::uint16_t name_size;
+    std::uint32_t at;
+    std::uint32_t size;
+    std::uint8_t flags;
+  } records[] = {
+      {kKindObject, kNoName, 0, 5, 2, IndexNode::kEngineOrder},
+      {kKindArray, 2, 1, 4, 2, 0},
+      {kKindNumber, kNoName, 0, 6, 1, 0},
+      {kKindString, kNoName, 0, 9, 1, 0},
+      {kKindNull, 14, 1, 17, 4, 0},
+  };
+  ASSERT_EQ(index.NodeCount(), std::size(records));
+  for (IndexNodeId id = 0; id < std::size(records); ++id) {
+    SCOPED_TRACE(id);
+    const IndexNode& node = index.Node(id);
+    EXPECT_EQ(index.Kind(id), records[id].kind);
+    EXPECT_EQ(node.name, records[id].name);
+    EXPECT_EQ(node.name_size, records[id].name_size);
+    EXPECT_EQ(node.at, records[id].at);
+    EXPECT_EQ(node.size, records[id].size);
+    EXPECT_EQ(node.flags, records[id].flags);
+  }
 }
 
 TEST(JsonIndex, ListsMembersInTheEnginesOrder) {
@@ -85,8 +117,8 @@ TEST(JsonIndex, PresentsKindsBodiesAndChildren) {
 
 TEST(JsonIndex, ReadsNamesAndTextsDecoded) {
   JsonIndex index;
-  ASSERT_EQ(index.BuildFromUtf16(QStringLiteral(
-                R"({"\u0041\ud83d\ude00":1,"\ud800":2,"tab\t":3,"﻿bom":4,"long)") +
+  ASSERT_EQ(index.BuildFromUtf16(
+                QStringLiteral(R"({"\u0041\ud83d\ude00":1,"\ud800":2,"tab\t":3,"﻿bom":4,"long)") +
                 QString(70000, u'x') + QStringLiteral(R"(":5})")),
             JsonIndex::Outcome::Loaded);
   QStringList names;
@@ -150,13 +182,14 @@ TEST(JsonIndex, ReusesItsBuffersForTheNextText) {
 // list must hold every name the engine's plain objects inherit.
 TEST(IsInheritedMemberName, KnowsEveryNameAPlainObjectInherits) {
   类_json document;
-  const QJSValue names = document.GetScriptObject()->Engine().evaluate(QStringLiteral(
-      "var r = Object.getOwnPropertyNames(Object.prototype);"
-      "for (var k in {}) if (r.indexOf(k) < 0) r.push(k);"
-      "r"));
+  const QJSValue names = document.GetScriptObject()->Engine().evaluate(
+      QStringLiteral("var r = Object.getOwnPropertyNames(Object.prototype);"
+                     "for (var k in {}) if (r.indexOf(k) < 0) r.push(k);"
+                     "r"));
   const QStringList inherited = names.toVariant().toStringList();
   ASSERT_FALSE(inherited.isEmpty());
-  for (const QString& name : inherited) EXPECT_TRUE(IsInheritedMemberName(name)) << name.toStdString();
+  for (const QString& name : inherited)
+    EXPECT_TRUE(IsInheritedMemberName(name)) << name.toStdString();
   EXPECT_TRUE(IsInheritedMemberName(u"toJSONString"));
   EXPECT_FALSE(IsInheritedMemberName(u"length"));
   EXPECT_FALSE(IsInheritedMemberName(u"name"));

@@ -5,6 +5,7 @@
 #include <QJSEngine>
 #include <QString>
 #include <string_view>
+#include <vector>
 
 #include "support/texts.h"
 
@@ -152,33 +153,41 @@ TEST(JsonSyntaxTest, AgreesWithTheEngineOnNesting) {
   }
 }
 
+using Code = JsonSyntaxCode;
+
 struct PositionCase {
   std::u16string_view text;
   int line;
   int column;
-  const char* says;  // a word the description must hold
+  Code code;                           // what is wrong
+  std::vector<const char*> arguments;  // and what the message shows of it
 };
 
 TEST(JsonSyntaxTest, ReportsWhereAndWhatIsWrong) {
   const PositionCase cases[] = {
-      {u"", 1, 1, "no JSON value"},
-      {u"   ", 1, 4, "no JSON value"},
-      {u"{a:1}", 1, 2, "member name"},
-      {u"{\"a\":1,}", 1, 8, "member name"},
-      {u"[1,\n 2,\n x]", 3, 2, "'x'"},
-      {u"[1,\r\n2 3]", 2, 3, "','"},
-      {u"[1,\r2 3]", 2, 3, "','"},
-      {u"{\"a\":1} x", 1, 9, "after the JSON value"},
-      {u"[\"\U0001F600\U0001F600\", @]", 1, 8, "'@'"},  // a surrogate pair is one character
-      {u"[\"abc", 1, 2, "closing quote"},
-      {u"[\"a\\qb\"]", 1, 4, "escape"},
-      {u"[\"a\\u12x4\"]", 1, 4, "\\u"},
-      {u"[\"a\tb\"]", 1, 4, "Control character"},
-      {u"[01]", 1, 2, "leading zero"},
-      {u"[1e400]", 1, 2, "out of range"},
-      {u"[1, 2", 1, 6, "end of text"},
-      {u"{\"a\" 1}", 1, 6, "':'"},
-      {u"[tru]", 1, 2, "true"},
+      {u"", 1, 1, Code::NoValue, {}},
+      {u"   ", 1, 4, Code::NoValue, {}},
+      {u"{a:1}", 1, 2, Code::MemberNameExpected, {"'a'"}},
+      {u"{\"a\":1,}", 1, 8, Code::MemberNameExpected, {"'}'"}},
+      {u"{\"a\":1", 1, 7, Code::EndInContainer, {"}"}},
+      {u"[1,\n 2,\n x]", 3, 2, Code::ValueExpected, {"'x'"}},
+      {u"[1,\r\n2 3]", 2, 3, Code::CommaOrCloserExpected, {"'3'", "]"}},
+      {u"[1,\r2 3]", 2, 3, Code::CommaOrCloserExpected, {"'3'", "]"}},
+      {u"{\"a\":1} x", 1, 9, Code::AfterValue, {"'x'"}},
+      {u"[\"\U0001F600\U0001F600\", @]", 1, 8, Code::ValueExpected, {"'@'"}},  // a pair is one
+      {u"[\"abc", 1, 2, Code::UnclosedString, {}},
+      {u"[\"a\\qb\"]", 1, 4, Code::BadEscape, {"q"}},
+      {u"[\"a\\u12x4\"]", 1, 4, Code::BadUnicodeEscape, {}},
+      {u"[\"a\tb\"]", 1, 4, Code::ControlCharacter, {"U+0009"}},
+      {u"[01]", 1, 2, Code::LeadingZero, {}},
+      {u"[-]", 1, 2, Code::DigitsExpected, {}},
+      {u"[1e+]", 1, 2, Code::ExponentDigitsExpected, {}},
+      {u"[1e400]", 1, 2, Code::NumberOutOfRange, {}},
+      {u"[1, 2", 1, 6, Code::EndInContainer, {"]"}},
+      {u"[1,", 1, 4, Code::EndBeforeValue, {}},
+      {u"{\"a\" 1}", 1, 6, Code::ColonExpected, {"'1'"}},
+      {u"{\"a\"", 1, 5, Code::ColonExpected, {"end of text"}},
+      {u"[tru]", 1, 2, Code::UnknownWord, {"true"}},
   };
   for (const PositionCase& c : cases) {
     const QString text = FromView(c.text);
@@ -189,8 +198,36 @@ TEST(JsonSyntaxTest, ReportsWhereAndWhatIsWrong) {
     EXPECT_EQ(position.line, c.line);
     EXPECT_EQ(position.column, c.column);
     EXPECT_EQ(OffsetInText(text, position), error.offset);  // and back again
-    EXPECT_TRUE(error.message.contains(QString::fromUtf8(c.says))) << error.message.toStdString();
+    EXPECT_EQ(error.code, c.code) << JsonSyntaxMessage(error).toStdString();
+    QStringList arguments;
+    for (const char* argument : c.arguments) arguments << QString::fromUtf8(argument);
+    EXPECT_EQ(error.arguments, arguments) << JsonSyntaxMessage(error).toStdString();
   }
+}
+
+// The table's texts, as a load reports them, with the arguments in place.
+TEST(JsonSyntaxTest, MessagesReadAsTheTableWritesThem) {
+  const struct {
+    std::u16string_view text;
+    const char* message;
+  } cases[] = {
+      {u" ", "The text holds no JSON value"},
+      {u"[1 2]", "Unexpected '2': ',' or ']' expected"},
+      {u"{\"a\":1", "Unexpected end of text: ',' or '}' expected"},
+      {u"{\"a\":1 x", "Unexpected 'x': ',' or '}' expected"},
+      {u"[\"\\x\"]", "Invalid escape \\x in a string"},
+      {u"[\"\\u00\"]", "Invalid \\u escape: four hex digits expected"},
+      {u"[\"\x01\"]", "Control character U+0001 in a string"},
+      {u"{\"a\"", "Unexpected end of text: ':' expected"},
+  };
+  for (const auto& c : cases) {
+    const QString text = FromView(c.text);
+    EXPECT_EQ(JsonSyntaxMessage(FindJsonSyntaxError(text)).toStdString(), c.message)
+        << text.toStdString();
+  }
+  EXPECT_STREQ(JsonSyntaxText(JsonSyntaxCode::TooDeep), "Nesting deeper than %1 levels");
+  EXPECT_EQ(SyntaxErrorInfo(u"nul", FindJsonSyntaxError(u"nul")).Description,
+            QStringLiteral("Unknown word: 'null' expected"));
 }
 
 TEST(JsonSyntaxTest, PositionsBeyondALineOrTheTextGoToTheirEnd) {
@@ -213,7 +250,8 @@ TEST(JsonSyntaxTest, NestingTooDeepIsReportedAtTheFirstBracketPastTheLimit) {
   const JsonSyntaxError error = FindJsonSyntaxError(text);
   ASSERT_TRUE(error.found);
   EXPECT_EQ(error.offset, kMaxJsonNesting);
-  EXPECT_TRUE(error.message.contains(QStringLiteral("Nesting")));
+  EXPECT_EQ(error.code, JsonSyntaxCode::TooDeep);
+  EXPECT_EQ(error.arguments, QStringList{QString::number(kMaxJsonNesting)});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "document/json_document.h"
 #include "document/path_resolver.h"
+#include "document/root_name.h"
 
 // A lone surrogate (from "\ud800" in a loaded text) in every JSON form of
 // 类_json: it must come out as its escape, so that the text stays valid JSON
@@ -81,9 +82,9 @@ TEST_P(LoneSurrogateJsonFormsTest, EveryJsonFormEscapesLoneSurrogates) {
     ExpectJsonForm(doc_.取通用属性(path, true), c.json, raw);
     ExpectJsonForm(doc_.GetJsonText(path), c.json, raw);
   }
-  ExpectJsonForm(doc_.ToText(), kEscapedText, RawStringify(QStringLiteral("da")));
+  ExpectJsonForm(doc_.ToText(), kEscapedText, RawStringify(kRootName.toString()));
   ExpectJsonForm(doc_.取通用属性(QString(), true), kEscapedText,
-                 RawStringify(QStringLiteral("da")));
+                 RawStringify(kRootName.toString()));
 }
 
 TEST_P(LoneSurrogateJsonFormsTest, MemberTextAsJsonEscapesLoneSurrogates) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QJSEngine>
 #include <QString>
 #include <string_view>
 
@@ -120,45 +119,6 @@ TEST(PathCheck, UsesTheGivenRootName) {
   EXPECT_TRUE(PathPassesCheck(u"root.a[1]", u"root"));
   EXPECT_FALSE(PathPassesCheck(u"da.a", u"root"));
   EXPECT_FALSE(PathPassesCheck(u"roo", u"root"));
-}
-
-TEST(ScriptLiteral, EscapesEverythingThatCouldEndOrBreakTheLiteral) {
-  const struct {
-    std::u16string_view text;
-    std::u16string_view literal;
-  } cases[] = {
-      {u"", u"''"},
-      {u"plain 名字", u"'plain 名字'"},
-      {u"a\\b", u"'a\\\\b'"},
-      {u"it's", u"'it\\'s'"},
-      {u"say \"hi\"", u"'say \\\"hi\\\"'"},
-      {u"a\r\nb", u"'a\\r\\nb'"},
-      {u"\u2028\u2029", u"'\\u2028\\u2029'"},
-      // The backslash goes first, so an escape written for a quote is not doubled.
-      {u"\\'", u"'\\\\\\''"},
-      {u"\t\0x"sv, u"'\t\0x'"sv},
-  };
-  for (const auto& c : cases) {
-    const QString text = FromView(c.text);
-    EXPECT_EQ(ScriptStringLiteral(text), FromView(c.literal)) << text.toStdString();
-  }
-}
-
-// What matters in the end: the engine reads the literal back as exactly the text.
-TEST(ScriptLiteral, EngineReadsBackTheSameText) {
-  const std::u16string_view texts[] = {
-      u"",          u"\\",     u"'",       u"\"",        u"\\'",   u"\r\n", u"\u2028x\u2029",
-      u"\0mid\0"sv, u"名字 😀", u"\\u0041", u"</script>", u"${x}`",
-  };
-  QJSEngine engine;
-  for (const std::u16string_view view : texts) {
-    const QString text = FromView(view);
-    const QJSValue value = engine.evaluate(ScriptStringLiteral(text));
-    ASSERT_FALSE(value.isError()) << value.toString().toStdString();
-    EXPECT_EQ(value.toString(), text);
-  }
-  QJSValue lone = engine.evaluate(ScriptStringLiteral(QString(QChar(0xD800))));
-  EXPECT_EQ(lone.toString(), QString(QChar(0xD800)));
 }
 
 }  // namespace

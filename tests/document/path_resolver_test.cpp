@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "document/path_check.h"
+#include "document/root_name.h"
+#include "document/script_string_literal.h"
 #include "support/texts.h"
 
 // The resolver is only right if it gives what the engine gives for the same path
@@ -19,7 +21,7 @@ using Outcome = FastResolution::Outcome;
 
 // Loads json into a fresh engine as `var <root> = JSON.parse(...)`, with a method
 // on Object.prototype the way the document engine's helper script adds some.
-void Load(QJSEngine& engine, const QString& json, const QString& root = QStringLiteral("da")) {
+void Load(QJSEngine& engine, const QString& json, const QString& root = kRootName.toString()) {
   const QJSValue ok = engine.evaluate(
       QStringLiteral("Object.prototype.toJSONString = function () { return JSON.stringify(this); };"
                      "var %1 = JSON.parse(%2); true")
@@ -34,7 +36,7 @@ std::string Show(const QJSValue& v) {
 
 // Checks one path both ways and returns the fast outcome.
 Outcome CompareWithEvaluation(QJSEngine& engine, const QString& path,
-                              const QString& root = QStringLiteral("da")) {
+                              const QString& root = kRootName.toString()) {
   EXPECT_TRUE(PathPassesCheck(path, root)) << path.toStdString();
   const FastResolution fast = ResolveFast(engine, path, root);
   const QJSValue evaluated = engine.evaluate(path);

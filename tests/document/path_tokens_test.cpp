@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/path_check.h"
+#include "document/script_string_literal.h"
 #include "support/texts.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include "file_drops.h"
 #include "main_window_fixture.h"
 #include "shell/work_progress.h"
+#include "format/json_text.h"
 #include "support/temp_file.h"
 #include "support/tree_dump.h"
-#include "text/json_text.h"
 
 namespace {
 

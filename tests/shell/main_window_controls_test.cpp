@@ -19,12 +19,12 @@
 #include "file_drops.h"
 #include "main_window_fixture.h"
 #include "shell/window_components.h"
+#include "format/json_text.h"
 #include "support/sample_one.h"
 #include "support/small_tree.h"
 #include "support/temp_file.h"
 #include "support/texts.h"
 #include "support/value_at.h"
-#include "text/json_text.h"
 #include "tree/code_snippet.h"
 
 namespace {

@@ -22,9 +22,9 @@ std::vector<qsizetype> Ends(Scan scan, QStringView text, qsizetype offset) {
 }
 
 std::vector<std::pair<const char*, Scan>> VectorScans() {
-  std::vector<std::pair<const char*, Scan>> scans = {{"sse2", line_break_scan::Sse2},
+  std::vector<std::pair<const char*, Scan>> scans = {{"sse2", jelvaro::line_break_scan::Sse2},
                                                      {"public", AppendLineBreakEnds}};
-  if (line_break_scan::Avx2Available()) scans.emplace_back("avx2", line_break_scan::Avx2);
+  if (jelvaro::line_break_scan::Avx2Available()) scans.emplace_back("avx2", jelvaro::line_break_scan::Avx2);
   return scans;
 }
 
@@ -44,7 +44,7 @@ TEST(LineBreakScanTest, PlainLoopFindsEachKindOfBreakOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(Ends(line_break_scan::Scalar, c.text, 0), c.ends);
+    EXPECT_EQ(Ends(jelvaro::line_break_scan::Scalar, c.text, 0), c.ends);
   }
 }
 
@@ -71,7 +71,7 @@ TEST(LineBreakScanTest, VectorScansMatchThePlainLoop) {
   for (const auto& [name, scan] : VectorScans()) {
     SCOPED_TRACE(name);
     for (const QString& text : texts) {
-      ASSERT_EQ(Ends(scan, text, 1000), Ends(line_break_scan::Scalar, text, 1000))
+      ASSERT_EQ(Ends(scan, text, 1000), Ends(jelvaro::line_break_scan::Scalar, text, 1000))
           << testing::PrintToString(text);
     }
   }

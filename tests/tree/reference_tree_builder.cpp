@@ -2,6 +2,7 @@
 
 #include "document/json_document.h"
 #include "document/path_check.h"
+#include "document/script_string_literal.h"
 #include "tree/node_image.h"
 
 namespace {

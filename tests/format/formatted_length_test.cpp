@@ -1,6 +1,6 @@
 // The counted length must be exactly the length of Format's output: the shell
 // uses it to refuse a Format whose result could not be held.
-#include "text/formatted_length.h"
+#include "format/formatted_length.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
+#include "format/json_text.h"
 #include "support/read_file.h"
 #include "support/reference_text.h"
 #include "support/shared_corpus.h"
-#include "text/json_text.h"
 
 namespace {
 

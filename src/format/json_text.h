@@ -5,9 +5,6 @@
 #include <string>
 #include <string_view>
 
-// "\r\n" followed by n TABs; a bare "\r\n" for n <= 0.
-std::string IndentText(int n);
-
 // Every member and element on a line of its own, nesting shown by TABs, CR LF line ends.
 std::string FormatJsonText(std::string_view source);
 

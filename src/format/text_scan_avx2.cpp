@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/text_kernels.h"
+#include "format/text_kernels.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -19,9 +19,9 @@
 #pragma GCC target("avx2,bmi,popcnt")
 #endif
 
-#include "text/text_scan.h"
+#include "format/text_scan.h"
 
-namespace jelvaro_text_scan {
+namespace jelvaro::text_scan {
 namespace {
 
 // For each 8-bit mask, the positions of its set bits, lowest first, one per
@@ -124,7 +124,11 @@ void FormatAvx2(std::string_view source, std::string& result) {
   FormatPass<Avx2Classifier>(source, result);
 }
 
-}  // namespace jelvaro_text_scan
+std::uint64_t FormattedLengthAvx2(std::string_view source) {
+  return FormattedLengthPass<Avx2Classifier>(source);
+}
+
+}  // namespace jelvaro::text_scan
 
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -134,9 +138,10 @@ void FormatAvx2(std::string_view source, std::string& result) {
 
 #else  // not x86-64: never chosen, but the names must exist.
 
-namespace jelvaro_text_scan {
+namespace jelvaro::text_scan {
 void CompressAvx2(std::string_view source, std::string& result) { CompressSse2(source, result); }
 void FormatAvx2(std::string_view source, std::string& result) { FormatSse2(source, result); }
-}  // namespace jelvaro_text_scan
+std::uint64_t FormattedLengthAvx2(std::string_view source) { return FormattedLengthSse2(source); }
+}  // namespace jelvaro::text_scan
 
 #endif

@@ -1,14 +1,14 @@
 // The block passes over 16-byte SSE2 registers, which every x86-64 processor
 // has. Other processors get the same passes with a plain byte loop for the
 // masks.
-#include "text/text_kernels.h"
-#include "text/text_scan.h"
+#include "format/text_kernels.h"
+#include "format/text_scan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace jelvaro_text_scan {
+namespace jelvaro::text_scan {
 namespace {
 
 #if defined(__SSE2__)
@@ -112,4 +112,8 @@ void FormatSse2(std::string_view source, std::string& result) {
   FormatPass<Classifier>(source, result);
 }
 
-}  // namespace jelvaro_text_scan
+std::uint64_t FormattedLengthSse2(std::string_view source) {
+  return FormattedLengthPass<Classifier>(source);
+}
+
+}  // namespace jelvaro::text_scan

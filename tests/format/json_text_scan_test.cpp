@@ -1,8 +1,9 @@
-// The block scanners against the plain byte-at-a-time reference, on texts
-// built to hit the places where blocks join and the fallback to the scalar
-// rules: state carried over a block boundary, backslashes outside strings, raw
-// line breaks and TABs inside strings, deep and negative nesting. Both
-// instruction sets are checked where the processor has them.
+// The block scanners and the length count against the plain byte-at-a-time
+// reference, on texts built to hit the places where blocks join and the
+// fallback to the scalar rules: state carried over a block boundary,
+// backslashes outside strings, raw line breaks and TABs inside strings, deep
+// and negative nesting. Both instruction sets are checked where the processor
+// has them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,27 +11,32 @@
 #include <string>
 #include <vector>
 
+#include "format/formatted_length.h"
+#include "format/json_text.h"
+#include "format/text_kernels.h"
 #include "support/reference_text.h"
-#include "text/json_text.h"
-#include "text/text_kernels.h"
 
 namespace {
 
 using Pass = void (*)(std::string_view, std::string&);
+using Count = std::uint64_t (*)(std::string_view);
 
 struct Scanner {
   const char* name;
   Pass format;
   Pass compress;
+  Count formatted_length;
 };
 
 std::vector<Scanner> Scanners() {
-  std::vector<Scanner> all = {
-      {"sse2", jelvaro_text_scan::FormatSse2, jelvaro_text_scan::CompressSse2}};
+  std::vector<Scanner> all = {{"sse2", jelvaro::text_scan::FormatSse2,
+                               jelvaro::text_scan::CompressSse2,
+                               jelvaro::text_scan::FormattedLengthSse2}};
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
       __builtin_cpu_supports("popcnt")) {
-    all.push_back({"avx2", jelvaro_text_scan::FormatAvx2, jelvaro_text_scan::CompressAvx2});
+    all.push_back({"avx2", jelvaro::text_scan::FormatAvx2, jelvaro::text_scan::CompressAvx2,
+                   jelvaro::text_scan::FormattedLengthAvx2});
   }
 #endif
   return all;
@@ -50,12 +56,15 @@ void ExpectSameAsReference(const std::string& input, const std::string& what) {
   };
   check(FormatJsonText(input), want_format, "FormatJsonText");
   check(CompressJsonText(input), want_compress, "CompressJsonText");
+  EXPECT_EQ(FormattedLength(input), want_format.size()) << "FormattedLength, " << what;
   for (const Scanner& s : Scanners()) {
     std::string got;
     s.format(input, got);
     check(got, want_format, std::string("format/") + s.name);
     s.compress(input, got);
     check(got, want_compress, std::string("compress/") + s.name);
+    EXPECT_EQ(s.formatted_length(input), want_format.size())
+        << "formatted length/" << s.name << ", " << what;
   }
 }
 

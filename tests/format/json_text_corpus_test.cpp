@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "format/json_text.h"
 #include "support/read_file.h"
 #include "support/reference_text.h"
 #include "support/shared_corpus.h"
-#include "text/json_text.h"
 
 namespace {
 

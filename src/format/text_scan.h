@@ -1,5 +1,7 @@
 #pragma once
-// The machinery shared by the Format and Compress passes.
+// The machinery shared by the Format and Compress passes. Format's rules are
+// written once, over an output that either keeps the bytes or only counts
+// them (Format's length, without building the text).
 //
 // Both passes walk the text in blocks of 64 bytes. A classifier (SSE2 or AVX2,
 // chosen at run time) turns a block into bit masks, one bit per byte, for the
@@ -25,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-namespace jelvaro_text_scan {
+namespace jelvaro::text_scan {
 namespace {
 
 // The state of a pass; all of it starts at zero on every call.
@@ -99,6 +101,14 @@ inline bool StringMask(const BlockMasks& m, PassState& state, uint64_t& in_strin
   return true;
 }
 
+// Copies `len` bytes (at most 64) as one or two 32-byte pieces, so that the
+// branch depends only on whether the run is longer than 32; may read and
+// write up to 32 bytes beyond.
+inline void CopyShort(char* dst, const unsigned char* src, size_t len) {
+  std::memcpy(dst, src, 32);
+  if (len > 32) std::memcpy(dst + 32, src + 32, 32);
+}
+
 // The output. Pieces are written into a small working buffer that stays in
 // the cache and is appended to the result string whenever it fills; writing
 // straight into the string would first need it resized, and so zero-filled,
@@ -137,6 +147,37 @@ class OutputBuffer {
     if (limit_ - pos_ < bytes) MakeRoom(bytes);
   }
 
+  // Each needs the room it writes (PutLineBreak: n + 2 bytes) asked for beforehand.
+  void Put(unsigned char b) { data_[pos_++] = static_cast<char>(b); }
+  // A run of at most 64 bytes, with 32 more readable after it.
+  void PutRun(const unsigned char* run, size_t len) {
+    CopyShort(data_ + pos_, run, len);
+    pos_ += len;
+  }
+  // "\r\n" and n TABs (none for n <= 0), written in 16-byte pieces.
+  __attribute__((always_inline)) void PutLineBreak(int64_t n) {
+    static constexpr char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                       '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+    char* d = data_;
+    size_t o = pos_;
+    d[o] = '\r';
+    d[o + 1] = '\n';
+    o += 2;
+    if (n > 0) {
+      const size_t count = static_cast<size_t>(n);
+      for (size_t k = 0; k < count; k += 16) std::memcpy(d + o + k, kTabs, 16);
+      o += count;
+    }
+    pos_ = o;
+  }
+  // The output is at a line start when nothing is written yet, or when its
+  // last byte is TAB or LF and the byte before that is not a colon.
+  bool AtLineStart() const {
+    const char last = data_[pos_ - 1];
+    if (last == '\t' || last == '\n') return data_[pos_ - 2] != ':';
+    return Empty();
+  }
+
   void Finish() { Flush(); }
 
  private:
@@ -171,40 +212,45 @@ class OutputBuffer {
   size_t limit_ = 0;
 };
 
-// Copies `len` bytes (at most 64) as one or two 32-byte pieces, so that the
-// branch depends only on whether the run is longer than 32; may read and
-// write up to 32 bytes beyond.
-inline void CopyShort(char* dst, const unsigned char* src, size_t len) {
-  std::memcpy(dst, src, 32);
-  if (len > 32) std::memcpy(dst + 32, src + 32, 32);
-}
-
 // ---------------------------------------------------------------------------
 // The byte-by-byte rules, used for the blocks the masks cannot do and for the
-// end of the text. The string rules are the same for both passes.
+// end of the text. They write to an output that has Put(byte), PutRun(bytes,
+// length), PutLineBreak(n) ("\r\n" and n TABs), AtLineStart() and Room(bytes):
+// the OutputBuffer above, or the LengthCounter below, which counts Format's
+// output without keeping it (Compress's rules write to a ByteWriter). The
+// string rules are the same for both passes.
+
+// Writes at a position held in a register, for a stretch that has asked its
+// room of the OutputBuffer beforehand.
+struct ByteWriter {
+  char* data;
+  size_t pos;
+  void Put(unsigned char b) { data[pos++] = static_cast<char>(b); }
+};
 
 // Applies the string rules to b; returns false when b is outside a string and
 // is not a quotation mark, leaving it to the pass's own rules.
-inline bool StringByte(unsigned char b, PassState& st, char* out, size_t& o) {
+template <class Output>
+inline bool StringByte(unsigned char b, PassState& st, Output& out) {
   if (b == '"' && !st.escape) {
     st.in_string = !st.in_string;
-    out[o++] = '"';
+    out.Put('"');
     return true;
   }
   if (!st.in_string) return false;
   if (b == '\\') {
     st.escape = !st.escape;
-    out[o++] = '\\';
+    out.Put('\\');
   } else if (st.escape) {
     st.escape = false;
-    out[o++] = static_cast<char>(b);
+    out.Put(b);
   } else if (b == '\t') {
-    out[o++] = '\\';
-    out[o++] = 't';
+    out.Put('\\');
+    out.Put('t');
   } else if (b == '\r' || b == '\n') {
     st.in_string = false;
   } else {
-    out[o++] = static_cast<char>(b);
+    out.Put(b);
   }
   return true;
 }
@@ -213,15 +259,14 @@ inline bool StringByte(unsigned char b, PassState& st, char* out, size_t& o) {
 inline void CompressBytes(const unsigned char* in, size_t begin, size_t end, PassState& st,
                           OutputBuffer& out) {
   out.Room(2 * (end - begin));
-  char* d = out.data();
-  size_t o = out.pos();
+  ByteWriter w{out.data(), out.pos()};
   for (size_t i = begin; i < end; ++i) {
     unsigned char b = in[i];
-    if (StringByte(b, st, d, o)) continue;
+    if (StringByte(b, st, w)) continue;
     if (b == '\r' || b == '\n' || b == '\t' || b == ' ' || b == '\f') continue;
-    d[o++] = static_cast<char>(b);
+    w.Put(b);
   }
-  out.pos() = o;
+  out.pos() = w.pos;
 }
 
 // Format's output for one structural byte can be long (two line breaks and
@@ -231,69 +276,44 @@ inline size_t StructuralRoom(int64_t depth) {
   return 2 * d + 8;
 }
 
-// "\r\n" and n TABs (none for n <= 0). Writes in 16-byte pieces.
-__attribute__((always_inline)) inline void WriteIndent(char* d, size_t& o, int64_t n) {
-  static constexpr char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
-                                     '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
-  d[o] = '\r';
-  d[o + 1] = '\n';
-  o += 2;
-  if (n <= 0) return;
-  size_t count = static_cast<size_t>(n);
-  for (size_t k = 0; k < count; k += 16) std::memcpy(d + o + k, kTabs, 16);
-  o += count;
-}
-
-// The output is at a line start when nothing is written yet, or when its last
-// byte is TAB or LF and the byte before that is not a colon.
-inline bool AtLineStart(OutputBuffer& out) {
-  const char* d = out.data();
-  const size_t o = out.pos();
-  const char last = d[o - 1];
-  if (last == '\t' || last == '\n') return d[o - 2] != ':';
-  return out.Empty();
-}
-
 // Format's rules for a structural byte outside strings. Needs
 // StructuralRoom(depth) bytes of room.
+template <class Output>
 __attribute__((always_inline)) inline void StructuralByte(unsigned char b, int64_t& depth,
-                                                          OutputBuffer& out) {
-  char* d = out.data();
-  size_t& o = out.pos();
+                                                          Output& out) {
   switch (b) {
     case '{':
     case '[':
-      if (!AtLineStart(out)) WriteIndent(d, o, depth);
-      d[o++] = static_cast<char>(b);
-      WriteIndent(d, o, depth + 1);
+      if (!out.AtLineStart()) out.PutLineBreak(depth);
+      out.Put(b);
+      out.PutLineBreak(depth + 1);
       ++depth;
       break;
     case '}':
     case ']':
       --depth;
-      WriteIndent(d, o, depth);
-      d[o++] = static_cast<char>(b);
+      out.PutLineBreak(depth);
+      out.Put(b);
       break;
     case ':':
-      d[o] = ':';
-      d[o + 1] = '\t';
-      o += 2;
+      out.Put(':');
+      out.Put('\t');
       break;
     default:  // ','
-      d[o++] = ',';
-      WriteIndent(d, o, depth);
+      out.Put(',');
+      out.PutLineBreak(depth);
       break;
   }
 }
 
+// Format over bytes [begin, end).
+template <class Output>
 inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassState& st,
-                        OutputBuffer& out) {
+                        Output& out) {
   for (size_t i = begin; i < end; ++i) {
     out.Room(StructuralRoom(st.depth));
-    char* d = out.data();
-    size_t& o = out.pos();
     unsigned char b = in[i];
-    if (StringByte(b, st, d, o)) continue;
+    if (StringByte(b, st, out)) continue;
     switch (b) {
       case '\r':
       case '\n':
@@ -309,10 +329,47 @@ inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassS
         StructuralByte(b, st.depth, out);
         break;
       default:
-        d[o++] = static_cast<char>(b);
+        out.Put(b);
     }
   }
 }
+
+// Format's output when only its length is wanted. Format's output grows with
+// the square of the nesting depth, so the count keeps only the length and the
+// last two bytes, which the line-start test reads; Room is never short.
+class LengthCounter {
+ public:
+  void Room(size_t) {}
+  void Put(unsigned char b) {
+    before_ = last_;
+    last_ = b;
+    ++length_;
+  }
+  void PutLineBreak(int64_t n) {
+    Put('\r');
+    Put('\n');
+    if (n > 0) {
+      length_ += static_cast<uint64_t>(n);
+      before_ = n >= 2 ? '\t' : '\n';
+      last_ = '\t';
+    }
+  }
+  void PutRun(const unsigned char* run, size_t len) {
+    if (len == 0) return;
+    length_ += len;
+    before_ = len >= 2 ? run[len - 2] : last_;
+    last_ = run[len - 1];
+  }
+  bool AtLineStart() const {
+    return length_ == 0 || ((last_ == '\t' || last_ == '\n') && before_ != ':');
+  }
+  uint64_t Length() const { return length_; }
+
+ private:
+  uint64_t length_ = 0;
+  unsigned char last_ = 0;
+  unsigned char before_ = 0;
+};
 
 // Copies the bytes of the 64-byte block at src whose bit is set in keep, in
 // order, run by run; returns how many. May read and write up to 32 bytes
@@ -376,11 +433,11 @@ inline size_t BlankRun(uint64_t blank, size_t pos) {
   return rest == 0 ? kBlock : static_cast<size_t>(LowestBit(rest));
 }
 
-template <class Classifier>
-inline void FormatPass(std::string_view source, std::string& result) {
+// Format over the whole text, into either output.
+template <class Classifier, class Output>
+inline void FormatBlocks(std::string_view source, Output& out) {
   const auto* in = reinterpret_cast<const unsigned char*>(source.data());
   const size_t n = source.size();
-  OutputBuffer out(result, 2 * n);
   PassState st;
   size_t p = 0;
   for (; p + kBlock + kReadAhead <= n; p += kBlock) {
@@ -397,8 +454,7 @@ inline void FormatPass(std::string_view source, std::string& result) {
     size_t pos = 0;  // next byte of the block not yet taken
     while (special != 0) {
       const size_t i = static_cast<size_t>(LowestBit(special));
-      CopyShort(out.data() + out.pos(), in + p + pos, i - pos);
-      out.pos() += i - pos;
+      out.PutRun(in + p + pos, i - pos);
       pos = i;
       if ((structural >> i) & 1) {
         out.Room(StructuralRoom(st.depth) + kBlock);
@@ -410,12 +466,24 @@ inline void FormatPass(std::string_view source, std::string& result) {
       pos += BlankRun(blank, pos);
       special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
     }
-    CopyShort(out.data() + out.pos(), in + p + pos, kBlock - pos);
-    out.pos() += kBlock - pos;
+    out.PutRun(in + p + pos, kBlock - pos);
   }
   FormatBytes(in, p, n, st, out);
+}
+
+template <class Classifier>
+inline void FormatPass(std::string_view source, std::string& result) {
+  OutputBuffer out(result, 2 * source.size());
+  FormatBlocks<Classifier>(source, out);
   out.Finish();
 }
 
+template <class Classifier>
+inline uint64_t FormattedLengthPass(std::string_view source) {
+  LengthCounter out;
+  FormatBlocks<Classifier>(source, out);
+  return out.Length();
+}
+
 }  // namespace
-}  // namespace jelvaro_text_scan
+}  // namespace jelvaro::text_scan

@@ -1,11 +1,11 @@
-// Format, Compress and IndentText on hand-made texts: the worked example, the
+// Format and Compress on hand-made texts: the worked example, the
 // subtle rules (line start read from the output, raw line breaks and TABs in
 // strings, form feeds, unbalanced brackets) and bytes above 127.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "text/json_text.h"
+#include "format/json_text.h"
 
 using namespace std::string_literals;
 
@@ -18,17 +18,6 @@ struct TextCase {
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
-
-TEST(IndentTextTest, LineBreakThenTabs) {
-  struct {
-    int n;
-    std::string expected;
-  } cases[] = {
-      {-5, "\r\n"}, {-1, "\r\n"}, {0, "\r\n"}, {1, "\r\n\t"}, {3, "\r\n\t\t\t"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IndentText(c.n), c.expected) << "n = " << c.n;
-  EXPECT_EQ(IndentText(40), "\r\n" + std::string(40, '\t'));
-}
 
 class FormatExamples : public testing::TestWithParam<TextCase> {};
 

@@ -1,10 +1,10 @@
-#include "text/json_text.h"
+#include "format/json_text.h"
 
-#include "text/text_kernels.h"
+#include "format/text_kernels.h"
 
-namespace {
+namespace jelvaro::text_scan {
 
-bool HasAvx2() {
+bool Avx2Available() {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool has = [] {
     __builtin_cpu_init();
@@ -17,26 +17,24 @@ bool HasAvx2() {
 #endif
 }
 
-}  // namespace
-
-std::string IndentText(int n) { return n > 0 ? "\r\n" + std::string(n, '\t') : "\r\n"; }
+}  // namespace jelvaro::text_scan
 
 std::string FormatJsonText(std::string_view source) {
   std::string result;
-  if (HasAvx2()) {
-    jelvaro_text_scan::FormatAvx2(source, result);
+  if (jelvaro::text_scan::Avx2Available()) {
+    jelvaro::text_scan::FormatAvx2(source, result);
   } else {
-    jelvaro_text_scan::FormatSse2(source, result);
+    jelvaro::text_scan::FormatSse2(source, result);
   }
   return result;
 }
 
 std::string CompressJsonText(std::string_view source) {
   std::string result;
-  if (HasAvx2()) {
-    jelvaro_text_scan::CompressAvx2(source, result);
+  if (jelvaro::text_scan::Avx2Available()) {
+    jelvaro::text_scan::CompressAvx2(source, result);
   } else {
-    jelvaro_text_scan::CompressSse2(source, result);
+    jelvaro::text_scan::CompressSse2(source, result);
   }
   return result;
 }

@@ -1,0 +1,1 @@
+if(typeof Object.prototype.toJSONString!=="function"){Object.prototype.toJSONString=function(filter){return JSON.stringify(this,filter)};Object.prototype.parseJSON=function(filter){return JSON.parse(this,filter)}}

@@ -1,0 +1,22 @@
+#pragma once
+// The Format and Compress passes, and Format's length count, built for each
+// instruction set; json_text.cpp and formatted_length.cpp pick one at run time.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jelvaro::text_scan {
+
+void CompressSse2(std::string_view source, std::string& result);
+void FormatSse2(std::string_view source, std::string& result);
+std::uint64_t FormattedLengthSse2(std::string_view source);
+
+// Only to be called when the processor has AVX2.
+void CompressAvx2(std::string_view source, std::string& result);
+void FormatAvx2(std::string_view source, std::string& result);
+std::uint64_t FormattedLengthAvx2(std::string_view source);
+
+// True when the processor has AVX2 (and the BMI and POPCNT the passes use).
+bool Avx2Available();
+
+}  // namespace jelvaro::text_scan
