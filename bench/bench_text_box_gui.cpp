@@ -1,8 +1,10 @@
 // Times the large-text box on a large text, compact (one line) and formatted
 // (millions of lines): setting the text up to its first paint, scrolling to
 // the end and painting, one keystroke with its repaint, the whole text read
-// back after an edit; beside them a memcpy of the text's bytes (the least any
-// pass over the text costs) and the process's memory.
+// back after an edit; Format as the box takes it (the compact text replaced
+// whole by the formatted one) with its undo and redo up to their paint;
+// beside them a memcpy of the text's bytes (the least any pass over the text
+// costs) and the process's memory.
 //
 //   QT_QPA_PLATFORM=offscreen bench_text_box_gui [megabytes]   (default: 100)
 #include <sys/resource.h>
@@ -57,11 +59,21 @@ double PeakMegabytes() {
   return usage.ru_maxrss / 1024.0;
 }
 
-std::string FormattedDocument(size_t bytes) {
+// The generated document whose formatted text has about the given number of
+// bytes.
+std::string CompactFormattingTo(size_t bytes) {
   const size_t sample = 1 << 20;
   const double growth =
       static_cast<double>(FormatJsonText(GeneratedDocument(sample)).size()) / sample;
-  return FormatJsonText(GeneratedDocument(static_cast<size_t>(bytes / growth)));
+  return GeneratedDocument(static_cast<size_t>(bytes / growth));
+}
+
+std::string FormattedDocument(size_t bytes) { return FormatJsonText(CompactFormattingTo(bytes)); }
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 // Paints the box's viewport as a screen update would.
@@ -102,6 +114,39 @@ void Run(const char* label, const QString& text) {
   std::fflush(stdout);
 }
 
+// Format's result put in the box, then Ctrl+Z and Ctrl+Y, each up to the
+// paint; with the page faults (fresh memory) each takes.
+void RunFormatUndo(const QString& compact, const QString& formatted) {
+  std::printf("Format in the box, undone and redone: %.0f MB -> %.0f MB (UTF-16)\n",
+              compact.size() * 2 / 1e6, formatted.size() * 2 / 1e6);
+  std::printf("  %-44s %10s  %10s\n", "", "wall ms", "cpu ms");
+  TextBoxView box;
+  box.resize(900, 700);
+  box.show();
+  box.SetWholeText(compact);
+  Paint(box);
+  const auto timed = [&](const char* what, auto step) {
+    const long before = MinorFaults();
+    Stopwatch watch;
+    step();
+    Paint(box);
+    const Span span = watch.Elapsed();
+    std::printf("  %-44s %10.3f  %10.3f  (%ld page faults)\n", what, span.wall, span.cpu,
+                MinorFaults() - before);
+  };
+  const auto key = [&](Qt::Key which) {
+    QKeyEvent event(QEvent::KeyPress, which, Qt::ControlModifier);
+    QApplication::sendEvent(&box, &event);
+  };
+  timed("ReplaceWholeText (Format's result)", [&] { box.ReplaceWholeText(formatted); });
+  for (int round = 1; round <= 2; ++round) {
+    timed(round == 1 ? "Ctrl+Z" : "Ctrl+Z again", [&] { key(Qt::Key_Z); });
+    timed(round == 1 ? "Ctrl+Y" : "Ctrl+Y again", [&] { key(Qt::Key_Y); });
+  }
+  Line("floor: memcpy of the formatted text's bytes", MemcpyFloor(formatted));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +163,12 @@ int main(int argc, char** argv) {
   {
     const std::string formatted = FormattedDocument(bytes);
     Run("formatted", QString::fromUtf8(formatted.data(), static_cast<qsizetype>(formatted.size())));
+  }
+  {
+    const std::string compact = CompactFormattingTo(bytes);
+    const std::string formatted = FormatJsonText(compact);
+    RunFormatUndo(QString::fromUtf8(compact.data(), static_cast<qsizetype>(compact.size())),
+                  QString::fromUtf8(formatted.data(), static_cast<qsizetype>(formatted.size())));
   }
   std::printf("Peak memory of the process: %.0f MB\n", PeakMegabytes());
   return 0;

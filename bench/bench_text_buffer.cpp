@@ -2,9 +2,11 @@
 // line) and formatted (millions of lines): SetText with its line index, one
 // keystroke-sized Replace in the middle, a thousand of them at random places,
 // their undo, the whole text read back after an edit, and line look-ups.
-// Beside them, a memcpy of the text's bytes between buffers already written
-// once (the least any pass over the text costs), and the bytes the buffer
-// holds beyond the text.
+// Then Format as the box takes it: the compact text replaced whole by the
+// formatted one, undone and redone, with the pages of fresh memory each
+// touches and the box's row estimate after it. Beside them, a memcpy of the
+// text's bytes between buffers already written once (the least any pass over
+// the text costs), and the bytes the buffer holds beyond the text.
 //
 //   bench_text_buffer [megabytes]      (default: 100)
 #include <sys/resource.h>
@@ -24,6 +26,7 @@
 #include "format/json_text.h"
 #include "text/line_breaks.h"
 #include "text/text_buffer.h"
+#include "text/text_row_estimate.h"
 
 namespace {
 
@@ -52,19 +55,29 @@ Span MemcpyFloor(const QString& text) {
       5, [](int) {}, [&](int) { std::memcpy(to.data(), text.constData(), bytes); });
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024.0;
 }
 
-// The generated document formatted, of about the given number of bytes.
-std::string FormattedDocument(size_t bytes) {
+// The generated document whose formatted text has about the given number of
+// bytes.
+std::string CompactFormattingTo(size_t bytes) {
   const size_t sample = 1 << 20;
   const double growth =
       static_cast<double>(FormatJsonText(GeneratedDocument(sample)).size()) / sample;
-  return FormatJsonText(GeneratedDocument(static_cast<size_t>(bytes / growth)));
+  return GeneratedDocument(static_cast<size_t>(bytes / growth));
 }
+
+// The generated document formatted, of about the given number of bytes.
+std::string FormattedDocument(size_t bytes) { return FormatJsonText(CompactFormattingTo(bytes)); }
 
 void TimeEdits(TextBuffer& buffer, const QString& text) {
   const qsizetype middle = text.size() / 2;
@@ -151,6 +164,66 @@ void Run(const char* label, const QString& text) {
   std::fflush(stdout);
 }
 
+// A step timed with the page faults it takes: memory touched for the first
+// time shows as faults (a 4 KB page each, or a 2 MB huge page).
+void LineWithFaults(const char* what, Span span, long faults) {
+  std::printf("  %-44s %10.3f  %10.3f  (%ld page faults)\n", what, span.wall, span.cpu, faults);
+}
+
+template <typename Setup, typename Step>
+void TimeWithFaults(const char* what, Setup setup, Step step) {
+  long faults = 0;
+  const Span span = Median(
+      5, setup, [&](int) {
+        const long before = MinorFaults();
+        step();
+        faults = MinorFaults() - before;
+      });
+  LineWithFaults(what, span, faults);
+}
+
+// Format as the source box takes it: one undo step that keeps the compact
+// text by moving it into the step; its undo and redo trade the two texts
+// with their line indexes and build nothing.
+void RunWholeReplacement(const QString& compact, const QString& formatted) {
+  std::printf("Format as a whole replacement: %.0f MB compact -> %.0f MB formatted (UTF-16)\n",
+              compact.size() * 2 / 1e6, formatted.size() * 2 / 1e6);
+  std::printf("  %-44s %10s  %10s\n", "", "wall ms", "cpu ms");
+  TextBuffer buffer;
+  TimeWithFaults(
+      "ReplaceWhole (with the new line index)", [&](int) { buffer.SetText(compact); },
+      [&] { buffer.ReplaceWhole(formatted); });
+  std::printf("  bytes held beyond the formatted text: %.1f MB\n", buffer.MemoryBytes() / 1e6);
+  TimeWithFaults(
+      "its undo", [&](int) {
+        buffer.SetText(compact);
+        buffer.ReplaceWhole(formatted);
+      },
+      [&] { (void)buffer.Undo(); });
+  Line("Text() after the undo (the compact text)",
+       Median(
+           3, [](int) {}, [&](int) { (void)buffer.Text().size(); }));
+  TimeWithFaults(
+      "its redo",
+      [&](int) {
+        buffer.SetText(compact);
+        buffer.ReplaceWhole(formatted);
+        (void)buffer.Undo();
+      },
+      [&] { (void)buffer.Redo(); });
+  RowEstimate rows;
+  rows.EstimateAll(buffer, 80);
+  Line("row estimate of the formatted text (the box)",
+       Median(
+           3, [](int) {}, [&](int) { rows.EstimateAll(buffer, 80); }));
+  (void)buffer.Undo();
+  Line("row estimate of the compact text (the box)",
+       Median(
+           3, [](int) {}, [&](int) { rows.EstimateAll(buffer, 80); }));
+  Line("floor: memcpy of the formatted text's bytes", MemcpyFloor(formatted));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +238,13 @@ int main(int argc, char** argv) {
   {
     const std::string formatted = FormattedDocument(bytes);
     Run("formatted", QString::fromUtf8(formatted.data(), static_cast<qsizetype>(formatted.size())));
+  }
+  {
+    const std::string compact = CompactFormattingTo(bytes);
+    const std::string formatted = FormatJsonText(compact);
+    RunWholeReplacement(
+        QString::fromUtf8(compact.data(), static_cast<qsizetype>(compact.size())),
+        QString::fromUtf8(formatted.data(), static_cast<qsizetype>(formatted.size())));
   }
   std::printf("Peak memory of the process: %.0f MB\n", PeakMegabytes());
   return 0;

@@ -26,11 +26,11 @@ std::optional<QString> ReadFileText(const QString& file_name) {
 
 }  // namespace
 
-void SourceCommands::Clear() { toolkit_.SetText(EditBox::Source, QString()); }
+void SourceCommands::Clear() { toolkit_.ReplaceSourceText(QString()); }
 
-void SourceCommands::LoadSample1() { toolkit_.SetText(EditBox::Source, SampleDocument1()); }
+void SourceCommands::LoadSample1() { toolkit_.ReplaceSourceText(SampleDocument1()); }
 
-void SourceCommands::LoadSample2() { toolkit_.SetText(EditBox::Source, SampleDocument2()); }
+void SourceCommands::LoadSample2() { toolkit_.ReplaceSourceText(SampleDocument2()); }
 
 void SourceCommands::LoadFile(const QString& file_name) {
   // Files dropped together arrive one after another while the first is

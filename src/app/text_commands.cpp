@@ -52,7 +52,7 @@ void TextCommands::Format() {
                                        MessageKind::Warning, FormatFailedTitle());
                    return;
                  }
-                 toolkit_.SetText(EditBox::Source, result->text);
+                 toolkit_.ReplaceSourceText(result->text);
                }});
 }
 
@@ -62,5 +62,5 @@ void TextCommands::Compress() {
   toolkit_.Work().Start(
       LongWork{CompressTitle(),
                [source, result](ViewedDocument&, WorkProgress&) { *result = CompressText(source); },
-               [this, result] { toolkit_.SetText(EditBox::Source, *result); }});
+               [this, result] { toolkit_.ReplaceSourceText(*result); }});
 }

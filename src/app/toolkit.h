@@ -24,9 +24,13 @@ class Toolkit {
  public:
   virtual ~Toolkit() = default;
 
-  // The whole text of a box, read and replaced whole.
+  // The whole text of a box, read and replaced whole. The source box takes
+  // the text as fresh, with no undo history and unmodified: a file opened.
   virtual QString Text(EditBox box) const = 0;
   virtual void SetText(EditBox box, const QString& text) = 0;
+  // The source box's whole text replaced by a command (Format, Compress,
+  // Clear, a sample) as one step that the box's undo takes back.
+  virtual void ReplaceSourceText(const QString& text) = 0;
 
   // The tree box's items, with their expanded flags and the current item; the
   // box shows them as they change.

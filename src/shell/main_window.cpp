@@ -312,6 +312,8 @@ void MainWindow::SetText(EditBox box, const QString& text) {
   }
 }
 
+void MainWindow::ReplaceSourceText(const QString& text) { source_box_->ReplaceWholeText(text); }
+
 TreeStore& MainWindow::Tree() { return *tree_box_; }
 
 void MainWindow::MarkSourcePlace(qsizetype offset) {

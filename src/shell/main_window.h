@@ -49,6 +49,7 @@ class MainWindow : public QWidget, public Toolkit {
   // Toolkit
   QString Text(EditBox box) const override;
   void SetText(EditBox box, const QString& text) override;
+  void ReplaceSourceText(const QString& text) override;
   TreeStore& Tree() override;
   void MarkSourcePlace(qsizetype offset) override;
   void SelectTreeItem(TreeItem item) override;

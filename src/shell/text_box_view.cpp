@@ -34,17 +34,41 @@ TextBoxView::TextBoxView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TextBoxView::~TextBoxView() = default;
 
-void TextBoxView::SetWholeText(const QString& text) {
+void TextBoxView::SetWholeText(const QString& text) { SetWhole(&TextBuffer::SetText, text); }
+
+void TextBoxView::ReplaceWholeText(const QString& text) {
+  SetWhole(&TextBuffer::ReplaceWhole, text);
+}
+
+void TextBoxView::SetWhole(void (TextBuffer::*set)(const QString&), const QString& text) {
   transfers_.BeforeChange();
   const QString old_text = QAccessible::isActive() ? WholeText() : QString();
-  buffer_.SetText(text);
+  (buffer_.*set)(text);
+  AfterWholeChange(old_text);
+}
+
+// A whole new text shows from its start, whether set, replaced, or brought
+// back by an undo or a redo.
+void TextBoxView::AfterWholeChange(const QString& removed) {
   layouts_.SetComposing(QString(), 0);
   marked_line_ = -1;
   PlaceCaret(0, 0);
   EstimateAllRows();
   verticalScrollBar()->setValue(0);
   Invalidate();
-  AnnounceChange(0, old_text, text);
+  if (QAccessible::isActive()) AnnounceChange(0, removed, WholeText());
+  NoteModification();
+}
+
+void TextBoxView::MarkUnmodified() {
+  buffer_.MarkClean();
+  NoteModification();
+}
+
+void TextBoxView::NoteModification() {
+  if (IsModified() == modified_) return;
+  modified_ = IsModified();
+  emit modificationChanged(modified_);
 }
 
 void TextBoxView::PlaceCaret(qsizetype caret, qsizetype anchor) {
@@ -190,7 +214,11 @@ void TextBoxView::StepHistory(std::optional<TextChange> (TextBuffer::*step)()) {
   transfers_.BeforeChange();
   const qsizetype old_lines = buffer_.LineCount();
   const std::optional<TextChange> change = (buffer_.*step)();
-  if (change) AfterChange(change->from, change->inserted, old_lines, QString());
+  if (!change) return;
+  if (change->whole)
+    AfterWholeChange(QString());
+  else
+    AfterChange(change->from, change->inserted, old_lines, QString());
 }
 
 void TextBoxView::AfterChange(qsizetype from, qsizetype inserted, qsizetype old_line_count,
@@ -204,6 +232,7 @@ void TextBoxView::AfterChange(qsizetype from, qsizetype inserted, qsizetype old_
   RestartCaretBlink();
   if (QAccessible::isActive()) AnnounceChange(from, removed, buffer_.Slice(from, inserted));
   AnnounceCaret();
+  NoteModification();
 }
 
 // Tells assistive technology what changed; nothing is made when none listens.

@@ -33,10 +33,21 @@ class TextBoxView : public QAbstractScrollArea {
   explicit TextBoxView(QWidget* parent = nullptr);
   ~TextBoxView() override;
 
+  // A fresh text with no undo history, unmodified: a file opened.
   void SetWholeText(const QString& text);
+  // The whole text replaced by a command (Format, Clear, ...), as one step
+  // that Undo takes back.
+  void ReplaceWholeText(const QString& text);
   // The text as read back (see TextBuffer::Text).
   QString WholeText() const { return buffer_.Text(); }
   const TextBuffer& Buffer() const { return buffer_; }
+
+  // Whether the text differs from the one last set whole by SetWholeText or
+  // marked unmodified (the text as its file holds it); undo and redo back to
+  // that text make it unmodified again.
+  bool IsModified() const { return !buffer_.IsClean(); }
+  // Takes the text as it is now for the unmodified one (a file saved).
+  void MarkUnmodified();
 
   qsizetype CaretPosition() const { return caret_; }
   // Moves the caret; with keep_anchor the selection stretches to it.
@@ -90,6 +101,10 @@ class TextBoxView : public QAbstractScrollArea {
   // select all, each enabled when it would do something. The caller owns it.
   QMenu* CreateEditMenu();
 
+ signals:
+  // Whenever IsModified() changes.
+  void modificationChanged(bool modified);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -128,6 +143,10 @@ class TextBoxView : public QAbstractScrollArea {
 
   void Replace(qsizetype from, qsizetype length, QStringView text);
   void StepHistory(std::optional<TextChange> (TextBuffer::*step)());
+  void SetWhole(void (TextBuffer::*set)(const QString&), const QString& text);
+  // The tail of every change of the whole text; `removed` only for a reader.
+  void AfterWholeChange(const QString& removed);
+  void NoteModification();
   // The one tail of every change: [from, from + inserted) is what came in.
   void AfterChange(qsizetype from, qsizetype inserted, qsizetype old_line_count,
                    const QString& removed);
@@ -157,4 +176,6 @@ class TextBoxView : public QAbstractScrollArea {
   bool mouse_selecting_ = false;
   // Where a text dragged over the box would drop; -1 for none.
   qsizetype drop_at_ = -1;
+  // What modificationChanged last told.
+  bool modified_ = false;
 };

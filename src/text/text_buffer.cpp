@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "text/line_breaks.h"
 
@@ -33,43 +34,70 @@ char16_t* Copy(const char16_t* from, qsizetype count, char16_t* to) {
 
 }  // namespace
 
-TextBuffer::TextBuffer() : tree_(texts_) {}
+TextBuffer::TextBuffer() : content_(std::make_unique<Content>()) {}
+
+TextBuffer::~TextBuffer() = default;
 
 void TextBuffer::SetText(const QString& text) {
-  tree_.Reset(texts_.SetOriginal(text));
-  edited_ = false;
+  content_->tree.Reset(content_->texts.SetOriginal(text));
+  content_->edited = false;
   typing_open_ = false;
   undo_.clear();
   undo_.shrink_to_fit();
   redo_.clear();
   redo_.shrink_to_fit();
+  clean_index_ = 0;
+}
+
+// The content before goes into the step as it is, line index and all: its
+// undo swaps it back without building or copying anything.
+void TextBuffer::ReplaceWhole(const QString& text) {
+  auto fresh = std::make_unique<Content>();
+  fresh->tree.Reset(fresh->texts.SetOriginal(text));
+  UndoStep step;
+  step.whole = std::exchange(content_, std::move(fresh));
+  PushStep(std::move(step));
+  typing_open_ = false;
+}
+
+void TextBuffer::MarkClean() {
+  clean_index_ = static_cast<qsizetype>(undo_.size());
+  // A step that typing could still grow would take the clean point with it.
+  typing_open_ = false;
+}
+
+// A new step drops the steps undone; a clean point among them is gone.
+void TextBuffer::PushStep(UndoStep step) {
+  if (clean_index_ > static_cast<qsizetype>(undo_.size())) clean_index_ = -1;
+  redo_.clear();
+  undo_.push_back(std::move(step));
 }
 
 QChar TextBuffer::At(qsizetype position) const {
   if (position < 0 || position >= Length()) return QChar();
-  const PieceTree::Found found = tree_.PieceAt(position);
-  return QChar(texts_.Units(found.piece)[position - found.start]);
+  const PieceTree::Found found = content_->tree.PieceAt(position);
+  return QChar(content_->texts.Units(found.piece)[position - found.start]);
 }
 
 QString TextBuffer::Slice(qsizetype from, qsizetype length) const {
   const Range range = ClipRange(from, length, Length());
   QString slice(range.to - range.from, Qt::Uninitialized);
   auto* out = reinterpret_cast<char16_t*>(slice.data());
-  tree_.ForEachPiece(range.from, range.to, [&](const Piece& piece, qsizetype start) {
+  content_->tree.ForEachPiece(range.from, range.to, [&](const Piece& piece, qsizetype start) {
     const qsizetype first = std::max(range.from, start);
     const qsizetype last = std::min(range.to, start + piece.length);
-    out = Copy(texts_.Units(piece) + (first - start), last - first, out);
+    out = Copy(content_->texts.Units(piece) + (first - start), last - first, out);
   });
   return slice;
 }
 
 QString TextBuffer::Text() const {
-  if (!edited_) return texts_.Original();
+  if (!content_->edited) return content_->texts.Original();
   // Each break grows by at most one unit (a lone break becomes CR LF).
-  QString text = room_.Take(Length() + tree_.BreakCount());
+  QString text = room_.Take(Length() + content_->tree.BreakCount());
   auto* const begin = reinterpret_cast<char16_t*>(text.data());
   char16_t* out = begin;
-  tree_.ForEachPiece(0, Length(),
+  content_->tree.ForEachPiece(0, Length(),
                      [&](const Piece& piece, qsizetype) { out = WriteWithCrLf(piece, out); });
   text.truncate(out - begin);
   return text;
@@ -80,10 +108,10 @@ QString TextBuffer::Text() const {
 // two breaks have a line start between them, which the check tells from one
 // CR LF.
 char16_t* TextBuffer::WriteWithCrLf(const Piece& piece, char16_t* out) const {
-  const char16_t* units = texts_.Units(piece);
+  const char16_t* units = content_->texts.Units(piece);
   qsizetype copied_to = 0;
   qsizetype line_start = 0;
-  texts_.ForEachBreakEnd(piece, [&](qsizetype end) {
+  content_->texts.ForEachBreakEnd(piece, [&](qsizetype end) {
     const bool crlf = end - line_start >= 2 && units[end - 1] == u'\n' && units[end - 2] == u'\r';
     if (!crlf) {
       out = Copy(units + copied_to, end - 1 - copied_to, out);
@@ -99,8 +127,8 @@ char16_t* TextBuffer::WriteWithCrLf(const Piece& piece, char16_t* out) const {
 qsizetype TextBuffer::LineStart(qsizetype line) const {
   line = Clip(line, 0, LineCount() - 1);
   if (line == 0) return 0;
-  const PieceTree::Found found = tree_.PieceWithBreak(line);
-  return found.start + texts_.BreakEnd(found.piece, line - found.breaks_before - 1);
+  const PieceTree::Found found = content_->tree.PieceWithBreak(line);
+  return found.start + content_->texts.BreakEnd(found.piece, line - found.breaks_before - 1);
 }
 
 qsizetype TextBuffer::LineLength(qsizetype line) const {
@@ -122,8 +150,8 @@ qsizetype TextBuffer::BreakLengthBefore(qsizetype line_end, qsizetype line_start
 qsizetype TextBuffer::LineOf(qsizetype position) const {
   if (position >= Length()) return LineCount() - 1;
   position = std::max<qsizetype>(position, 0);
-  const PieceTree::Found found = tree_.PieceAt(position);
-  return found.breaks_before + texts_.BreaksUpTo(found.piece, position - found.start);
+  const PieceTree::Found found = content_->tree.PieceAt(position);
+  return found.breaks_before + content_->texts.BreaksUpTo(found.piece, position - found.start);
 }
 
 // A text this large is read back after an edit into memory made ready on a
@@ -131,7 +159,7 @@ qsizetype TextBuffer::LineOf(qsizetype position) const {
 void TextBuffer::PrepareRoomForText() {
   constexpr qsizetype kRoomFrom = 4 << 20;
   if (room_.Prepared() || Length() < kRoomFrom) return;
-  room_.Prepare(Length() + tree_.BreakCount() + Length() / 16);
+  room_.Prepare(Length() + content_->tree.BreakCount() + Length() / 16);
 }
 
 void TextBuffer::Replace(qsizetype from, qsizetype length, QStringView text) {
@@ -139,20 +167,19 @@ void TextBuffer::Replace(qsizetype from, qsizetype length, QStringView text) {
   from = range.from;
   length = range.to - range.from;
   if (length == 0 && text.isEmpty()) return;
-  edited_ = true;
+  content_->edited = true;
   PrepareRoomForText();
-  redo_.clear();
   if (ContinuesTyping(from, length, text)) {
     ContinueTyping(from, text);
     return;
   }
   UndoStep step;
   step.from = from;
-  if (!text.isEmpty()) step.inserted.push_back(texts_.Add(text));
+  if (!text.isEmpty()) step.inserted.push_back(content_->texts.Add(text));
   step.inserted_length = text.size();
-  step.removed = tree_.Replace(from, length, step.inserted, &step.cuts);
+  step.removed = content_->tree.Replace(from, length, step.inserted, &step.cuts);
   step.removed_length = length;
-  undo_.push_back(std::move(step));
+  PushStep(std::move(step));
   typing_open_ = IsTypedCharacter(text);
 }
 
@@ -166,42 +193,63 @@ bool TextBuffer::ContinuesTyping(qsizetype from, qsizetype length, QStringView t
 // so the step's piece grows instead of another piece coming.
 void TextBuffer::ContinueTyping(qsizetype from, QStringView text) {
   UndoStep& step = undo_.back();
-  const Piece piece = texts_.Add(text);
+  const Piece piece = content_->texts.Add(text);
   PieceTree::Cuts cuts;
-  tree_.Replace(from, 0, {piece}, &cuts);
-  tree_.JoinAt(from);
-  step.inserted.back() = texts_.Join(step.inserted.back(), piece);
+  content_->tree.Replace(from, 0, {piece}, &cuts);
+  content_->tree.JoinAt(from);
+  step.inserted.back() = content_->texts.Join(step.inserted.back(), piece);
   step.inserted_length += text.size();
 }
 
 std::optional<TextChange> TextBuffer::Undo() {
   if (undo_.empty()) return std::nullopt;
-  PrepareRoomForText();
   UndoStep step = std::move(undo_.back());
   undo_.pop_back();
-  PieceTree::Cuts cuts;
-  tree_.Replace(step.from, step.inserted_length, step.removed, &cuts);
-  // The pieces the step cut become whole again, so that their breaks are
-  // counted as before (a CR LF cut in two is one break again).
-  if (step.cuts.at_end) tree_.JoinAt(step.from + step.removed_length);
-  if (step.cuts.at_from) tree_.JoinAt(step.from);
-  const TextChange change{step.from, step.inserted_length, step.removed_length};
+  const TextChange change = step.whole ? SwapWhole(content_, step) : UndoPieces(step);
   redo_.push_back(std::move(step));
-  typing_open_ = false;
+  AfterHistoryStep();
   return change;
 }
 
 std::optional<TextChange> TextBuffer::Redo() {
   if (redo_.empty()) return std::nullopt;
-  PrepareRoomForText();
   UndoStep step = std::move(redo_.back());
   redo_.pop_back();
-  PieceTree::Cuts cuts;
-  tree_.Replace(step.from, step.removed_length, step.inserted, &cuts);
-  const TextChange change{step.from, step.removed_length, step.inserted_length};
+  const TextChange change = step.whole ? SwapWhole(content_, step) : RedoPieces(step);
   undo_.push_back(std::move(step));
-  typing_open_ = false;
+  AfterHistoryStep();
   return change;
+}
+
+TextChange TextBuffer::UndoPieces(const UndoStep& step) {
+  PieceTree::Cuts cuts;
+  content_->tree.Replace(step.from, step.inserted_length, step.removed, &cuts);
+  // The pieces the step cut become whole again, so that their breaks are
+  // counted as before (a CR LF cut in two is one break again).
+  if (step.cuts.at_end) content_->tree.JoinAt(step.from + step.removed_length);
+  if (step.cuts.at_from) content_->tree.JoinAt(step.from);
+  return TextChange{step.from, step.inserted_length, step.removed_length};
+}
+
+TextChange TextBuffer::RedoPieces(const UndoStep& step) {
+  PieceTree::Cuts cuts;
+  content_->tree.Replace(step.from, step.removed_length, step.inserted, &cuts);
+  return TextChange{step.from, step.removed_length, step.inserted_length};
+}
+
+// The text now shown reads back whole and as set unless edited; only then
+// does the next Text() need room.
+void TextBuffer::AfterHistoryStep() {
+  typing_open_ = false;
+  if (content_->edited) PrepareRoomForText();
+}
+
+// The shown content and the step's trade places: the step keeps what is
+// taken out for the opposite move.
+TextChange TextBuffer::SwapWhole(std::unique_ptr<Content>& content, UndoStep& step) {
+  const qsizetype removed = content->tree.Length();
+  std::swap(content, step.whole);
+  return TextChange{0, removed, content->tree.Length(), true};
 }
 
 qsizetype TextBuffer::NextCharacter(qsizetype position) const {
@@ -226,13 +274,21 @@ qsizetype TextBuffer::PreviousCharacter(qsizetype position) const {
 }
 
 qsizetype TextBuffer::MemoryBytes() const {
-  qsizetype bytes = texts_.MemoryBytes() + tree_.MemoryBytes();
+  qsizetype bytes = ContentBytes(*content_);
   for (const std::vector<UndoStep>* steps : {&undo_, &redo_}) {
     bytes += static_cast<qsizetype>(steps->capacity() * sizeof(UndoStep));
     for (const UndoStep& step : *steps) {
       bytes += static_cast<qsizetype>((step.removed.capacity() + step.inserted.capacity()) *
                                       sizeof(Piece));
+      if (step.whole) {
+        bytes += ContentBytes(*step.whole) +
+                 step.whole->texts.Original().size() * static_cast<qsizetype>(sizeof(char16_t));
+      }
     }
   }
   return bytes;
+}
+
+qsizetype TextBuffer::ContentBytes(const Content& content) {
+  return content.texts.MemoryBytes() + content.tree.MemoryBytes();
 }

@@ -21,6 +21,11 @@
 // has n + 1 lines. A position between the CR and the LF of one break belongs
 // to the line the break ends.
 //
+// A whole replacement (ReplaceWhole) is a text set whole as well: it reads
+// back exactly as given until its first edit. It is one undo step, and its
+// undo puts back the text before it as it was, reading back as it did and
+// with the steps before it still there to undo.
+//
 // Undo steps: every Replace is a step of its own, except typing. A Replace
 // that inserts one character (one code unit, or a surrogate pair) that is not
 // a line break, at the end of what the last step inserted, joins that step
@@ -29,6 +34,7 @@
 // selection; later ones must insert only.
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,19 +48,25 @@ struct TextChange {
   qsizetype from = 0;
   qsizetype removed = 0;
   qsizetype inserted = 0;
+  // The whole text was replaced (a whole replacement undone or redone).
+  bool whole = false;
 };
 
 class TextBuffer {
  public:
   TextBuffer();
+  ~TextBuffer();
   TextBuffer(const TextBuffer&) = delete;
   TextBuffer& operator=(const TextBuffer&) = delete;
 
   // Keeps `text` (shared, not copied), builds its line index, forgets the
-  // edits and the undo history.
+  // edits and the undo history: a fresh text, as a file opened, and clean.
   void SetText(const QString& text);
+  // Keeps `text` as SetText does, as one undo step. The text before it is
+  // kept for the undo by moving it into the step, never copied.
+  void ReplaceWhole(const QString& text);
 
-  qsizetype Length() const { return tree_.Length(); }
+  qsizetype Length() const { return content_->tree.Length(); }
   // The unit at `position`; a null QChar outside the text.
   QChar At(qsizetype position) const;
   // The units of [from, from + length) as they are (line breaks in whatever
@@ -62,10 +74,12 @@ class TextBuffer {
   QString Slice(qsizetype from, qsizetype length) const;
   // The whole text as the box reads it back (see above).
   QString Text() const;
-  // Whether anything has been changed since SetText.
-  bool Edited() const { return edited_; }
+  // Whether the text has been changed since it was set whole (SetText,
+  // ReplaceWhole, or an undo or redo back to a text so set); then Text()
+  // writes every line break as CR LF.
+  bool Edited() const { return content_->edited; }
 
-  qsizetype LineCount() const { return tree_.BreakCount() + 1; }
+  qsizetype LineCount() const { return content_->tree.BreakCount() + 1; }
   qsizetype LineStart(qsizetype line) const;
   // Without the line's break.
   qsizetype LineLength(qsizetype line) const;
@@ -83,17 +97,32 @@ class TextBuffer {
   // was moved).
   void CloseUndoStep() { typing_open_ = false; }
 
+  // The clean point, as the text stands in its file: marked when a file is
+  // loaded or saved (SetText marks it too). The buffer is clean while undo
+  // and redo have brought it back to that point; an edit made after undoing
+  // past the point makes it unreachable until marked again.
+  void MarkClean();
+  bool IsClean() const { return clean_index_ == static_cast<qsizetype>(undo_.size()); }
+
   // Where the caret goes from `position` one character on or back: over a
   // surrogate pair and over a CR LF break as one.
   qsizetype NextCharacter(qsizetype position) const;
   qsizetype PreviousCharacter(qsizetype position) const;
 
-  // Bytes held beyond the original text: line index, added text, pieces,
-  // undo steps.
+  // Bytes held beyond the text as set whole: line index, added text, pieces,
+  // undo steps (with the whole texts that whole replacements keep).
   qsizetype MemoryBytes() const;
-  qsizetype PieceCount() const { return tree_.PieceCount(); }
+  qsizetype PieceCount() const { return content_->tree.PieceCount(); }
 
  private:
+  // A text as set whole and every edit to it: the step of a whole
+  // replacement holds the other one, so an undo or a redo swaps them.
+  struct Content {
+    PieceTexts texts;
+    PieceTree tree{texts};
+    bool edited = false;
+  };
+
   struct UndoStep {
     qsizetype from = 0;
     qsizetype removed_length = 0;
@@ -101,20 +130,28 @@ class TextBuffer {
     std::vector<Piece> removed;
     std::vector<Piece> inserted;
     PieceTree::Cuts cuts;
+    // Set for a whole replacement: the content it is not showing.
+    std::unique_ptr<Content> whole;
   };
 
   void PrepareRoomForText();
+  void PushStep(UndoStep step);
+  TextChange UndoPieces(const UndoStep& step);
+  TextChange RedoPieces(const UndoStep& step);
+  void AfterHistoryStep();
+  static qsizetype ContentBytes(const Content& content);
+  static TextChange SwapWhole(std::unique_ptr<Content>& content, UndoStep& step);
   bool ContinuesTyping(qsizetype from, qsizetype length, QStringView text) const;
   void ContinueTyping(qsizetype from, QStringView text);
   qsizetype BreakLengthBefore(qsizetype line_end, qsizetype line_start) const;
   char16_t* WriteWithCrLf(const Piece& piece, char16_t* out) const;
 
-  PieceTexts texts_;
-  PieceTree tree_;
+  std::unique_ptr<Content> content_;
   // Room for the next Text() after an edit, for large texts (see text_room.h).
   mutable TextRoom room_;
-  bool edited_ = false;
   bool typing_open_ = false;
   std::vector<UndoStep> undo_;
   std::vector<UndoStep> redo_;
+  // The number of undo steps at the clean point; -1 when it cannot be reached.
+  qsizetype clean_index_ = 0;
 };

@@ -47,6 +47,26 @@ TEST(SourceCommands, ClearAndTheSamplesReplaceTheSourceTextOnly) {
   }
 }
 
+// Each is one step of the source box's undo, which brings back the text
+// before it; a file loaded is a fresh text with nothing to undo.
+TEST(SourceCommands, ClearAndTheSamplesAreUndoneOneStepEach) {
+  const QString typed = QStringLiteral("{\"a\":\r1}\n");
+  FakeToolkit toolkit;
+  SourceCommands commands(toolkit);
+  toolkit.SetText(EditBox::Source, typed);
+  commands.LoadSample1();
+  commands.LoadSample2();
+  commands.Clear();
+  EXPECT_EQ(toolkit.Source(), QString());
+  ASSERT_TRUE(toolkit.UndoSource());
+  EXPECT_EQ(toolkit.Source(), SampleDocument2());
+  ASSERT_TRUE(toolkit.UndoSource());
+  EXPECT_EQ(toolkit.Source(), SampleDocument1());
+  ASSERT_TRUE(toolkit.UndoSource());
+  EXPECT_EQ(toolkit.Source(), typed);
+  EXPECT_FALSE(toolkit.UndoSource());
+}
+
 class SourceFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
@@ -75,8 +95,10 @@ TEST_F(SourceFileTest, AFilesBytesBecomeTheSourceTextByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     toolkit_.Source() = QStringLiteral("old text");
+    toolkit_.ReplaceSourceText(QStringLiteral("formatted"));
     commands_.LoadFile(WriteFile(QStringLiteral("in.json"), c.bytes));
     EXPECT_EQ(toolkit_.Source().toUtf8(), c.bytes);
+    EXPECT_TRUE(toolkit_.source_undo.empty()) << "a file loaded starts a fresh history";
   }
   EXPECT_TRUE(toolkit_.messages.empty());
 }

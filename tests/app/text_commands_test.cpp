@@ -48,6 +48,7 @@ TEST(TextCommands, FormatRefusesAResultTooLargeToHoldAndKeepsTheSource) {
   toolkit.Source() = deep;
   commands.Format();
   EXPECT_EQ(toolkit.Source(), deep);
+  EXPECT_TRUE(toolkit.source_undo.empty());
   ASSERT_EQ(toolkit.messages.size(), 1u);
   EXPECT_EQ(toolkit.messages[0].kind, MessageKind::Warning);
   EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("格式化失败："));
@@ -62,6 +63,30 @@ TEST(TextCommands, FormatRefusesAResultTooLargeToHoldAndKeepsTheSource) {
   commands.Format();
   EXPECT_EQ(toolkit.Source().toUtf8(), Bytes(FormatJsonText(wide.toUtf8().toStdString())));
   EXPECT_EQ(toolkit.messages.size(), 1u);
+}
+
+// Each rewrite is one step of the source box's undo, which brings back the
+// text before it unit for unit.
+TEST(TextCommands, FormatAndCompressAreEachOneStepTheSourceBoxUndoes) {
+  const struct {
+    const char* label;
+    void (TextCommands::*run)();
+    QString source;
+  } cases[] = {
+      {"Format", &TextCommands::Format, QStringLiteral("{\"a\":[1,2]}")},
+      {"Compress", &TextCommands::Compress, QStringLiteral("{\r\n\t\"a\": [1,\n 2]\r}")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeToolkit toolkit;
+    TextCommands commands(toolkit);
+    toolkit.SetText(EditBox::Source, c.source);
+    (commands.*c.run)();
+    EXPECT_NE(toolkit.Source(), c.source);
+    ASSERT_EQ(toolkit.source_undo.size(), 1u);
+    ASSERT_TRUE(toolkit.UndoSource());
+    EXPECT_EQ(toolkit.Source(), c.source);
+  }
 }
 
 TEST(TextCommands, TooLargeMessageGivesTheSizeAndTheLimitInMegabytes) {

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -232,6 +233,66 @@ TEST_F(TextBoxViewTest, EditMenuOffersWhatAppliesAndEdits) {
   EXPECT_EQ(box_->WholeText(), QStringLiteral("ac"));
 }
 
+// A whole replacement is one step of the box's undo, by the keys and by the
+// menu; the text it took away comes back as it read back, shown from its
+// start with its rows estimated anew.
+TEST_F(TextBoxViewTest, AWholeReplacementIsUndoneAndRedoneAsOneStep) {
+  const QString original = Lines(3000, 90, QStringLiteral("\r"));
+  box_->SetWholeText(original);
+  const qsizetype original_rows = box_->EstimatedRows();
+  box_->SetCaretPosition(original.size());
+  box_->ReplaceWholeText(QStringLiteral("[]"));
+  EXPECT_EQ(box_->WholeText(), QStringLiteral("[]"));
+  EXPECT_EQ(box_->CaretPosition(), 0);
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box_->WholeText(), original);
+  EXPECT_EQ(box_->EstimatedRows(), original_rows);
+  EXPECT_EQ(box_->CaretPosition(), 0);
+  EXPECT_EQ(box_->verticalScrollBar()->value(), 0);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(box_->WholeText(), QStringLiteral("[]"));
+  EXPECT_EQ(box_->EstimatedRows(), 1);
+
+  std::unique_ptr<QMenu> menu(box_->CreateEditMenu());
+  for (QAction* action : menu->actions()) {
+    if (action->text().remove(u'&') == QStringLiteral("Undo")) action->trigger();
+  }
+  EXPECT_EQ(box_->WholeText(), original);
+}
+
+// The box tells when its text comes to differ from the one unmodified (set
+// whole or marked), and when it stops differing.
+TEST_F(TextBoxViewTest, ModificationIsToldAsItChanges) {
+  QSignalSpy told(box_.get(), &TextBoxView::modificationChanged);
+  const auto last_told = [&told] { return told.empty() ? QStringLiteral("none") : told.back()[0].toString(); };
+  const struct {
+    const char* label;
+    std::function<void(TextBoxViewTest*)> step;
+    bool modified;
+    int told;  // signals so far
+  } steps[] = {
+      {"typing", [](TextBoxViewTest* t) { t->Type(QStringLiteral("ab")); }, true, 1},
+      {"undo", [](TextBoxViewTest* t) { t->Key(Qt::Key_Z, Qt::ControlModifier); }, false, 2},
+      {"whole replacement", [](TextBoxViewTest* t) { t->box_->ReplaceWholeText(QStringLiteral("[]")); }, true, 3},
+      {"marked unmodified", [](TextBoxViewTest* t) { t->box_->MarkUnmodified(); }, false, 4},
+      {"its undo", [](TextBoxViewTest* t) { t->box_->Undo(); }, true, 5},
+      {"its redo", [](TextBoxViewTest* t) { t->box_->Redo(); }, false, 6},
+      {"typing again", [](TextBoxViewTest* t) { t->Type(QStringLiteral("c")); }, true, 7},
+      {"a new text", [](TextBoxViewTest* t) { t->box_->SetWholeText(QStringLiteral("{}")); }, false, 8},
+  };
+  box_->SetWholeText(QStringLiteral("{}"));
+  EXPECT_FALSE(box_->IsModified());
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.label);
+    s.step(this);
+    EXPECT_EQ(box_->IsModified(), s.modified);
+    EXPECT_EQ(told.size(), s.told);
+    EXPECT_EQ(last_told(), s.modified ? QStringLiteral("true") : QStringLiteral("false"));
+  }
+  EXPECT_FALSE(box_->Buffer().CanUndo());
+}
+
 // Copy and cut of a large wrapped selection give exactly the selected units,
 // also when the box changes before the clipboard is read.
 TEST_F(TextBoxViewTest, CopyAndPasteOfALargeWrappedSelectionIsExact) {
@@ -303,6 +364,8 @@ TEST_F(TextBoxViewTest, AMarkedLineStaysMarkedUntilTheTextChanges) {
   } changes[] = {
       {"typing", [](TextBoxViewTest* t) { t->Type(QStringLiteral("x")); }},
       {"a new text", [](TextBoxViewTest* t) { t->box_->SetWholeText(QStringLiteral("{}")); }},
+      {"a whole replacement",
+       [](TextBoxViewTest* t) { t->box_->ReplaceWholeText(QStringLiteral("{}")); }},
       {"an undo", [](TextBoxViewTest* t) { t->box_->Undo(); }},
   };
   for (const auto& c : changes) {

@@ -1,7 +1,8 @@
 #pragma once
-// An in-memory toolkit for the commands: three text boxes, a TreeStore that
-// counts its update brackets and clears, and a record of every message box,
-// clipboard write and file dialog.
+// An in-memory toolkit for the commands: three text boxes (the source box
+// with the undo of whole replacements), a TreeStore that counts its update
+// brackets and clears, and a record of every message box, clipboard write and
+// file dialog.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -107,7 +108,23 @@ class FakeToolkit : public Toolkit {
     if (box == EditBox::Source) path_when_source_read = texts[static_cast<int>(EditBox::Path)];
     return texts[static_cast<int>(box)];
   }
-  void SetText(EditBox box, const QString& text) override { texts[static_cast<int>(box)] = text; }
+  // As the source box does: a text set is fresh, with no undo history; a
+  // text replaced is one step that UndoSource takes back.
+  void SetText(EditBox box, const QString& text) override {
+    texts[static_cast<int>(box)] = text;
+    if (box == EditBox::Source) source_undo.clear();
+  }
+  void ReplaceSourceText(const QString& text) override {
+    source_undo.push_back(Source());
+    Source() = text;
+  }
+  // The source box's undo: false when it has nothing to take back.
+  bool UndoSource() {
+    if (source_undo.empty()) return false;
+    Source() = source_undo.back();
+    source_undo.pop_back();
+    return true;
+  }
   TreeStore& Tree() override { return tree; }
   void MarkSourcePlace(qsizetype offset) override {
     marked_source_places.push_back({offset, static_cast<int>(messages.size())});
@@ -144,6 +161,8 @@ class FakeToolkit : public Toolkit {
   QString& Display() { return texts[static_cast<int>(EditBox::Display)]; }
 
   QString texts[3];
+  // The source texts that UndoSource brings back, the last first.
+  std::vector<QString> source_undo;
   mutable int reads[3] = {0, 0, 0};
   // What the path box held when the source box was last read.
   mutable QString path_when_source_read;

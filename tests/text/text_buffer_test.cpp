@@ -82,15 +82,16 @@ struct ModelText {
 };
 
 // The model with its undo history: the text after each step, typed
-// characters joined into one step by the rule the buffer documents.
+// characters joined into one step by the rule the buffer documents. A whole
+// replacement starts a text of its own, which reads back as set until it is
+// edited; each text, once edited, reads back as edited, undone or not.
 class ModelHistory {
  public:
-  explicit ModelHistory(const QString& text) { steps_.push_back({text, RolesOf(text), false}); }
+  explicit ModelHistory(const QString& text) { ReplaceWhole(text); }
 
-  // Once edited, the text reads back as edited, undone or not.
   ModelText Now() const {
-    ModelText now = steps_[current_];
-    now.edited = edited_;
+    ModelText now = steps_[current_].text;
+    now.edited = edited_[steps_[current_].whole_text];
     return now;
   }
 
@@ -98,26 +99,51 @@ class ModelHistory {
     if (length == 0 && text.isEmpty()) return;
     ModelText next = Now();
     next.Replace(from, length, text);
-    edited_ = true;
-    steps_.resize(current_ + 1);
+    edited_[steps_[current_].whole_text] = true;
     const bool typed = IsTyped(text);
     if (typing_ && typed && length == 0 && from == typed_end_) {
-      steps_[current_] = next;
+      steps_[current_].text = next;
     } else {
-      steps_.push_back(next);
-      ++current_;
+      Push({next, steps_[current_].whole_text});
     }
     typing_ = typed;
     typed_end_ = from + text.size();
+  }
+  void ReplaceWhole(const QString& text) {
+    edited_.push_back(false);
+    Push({{text, RolesOf(text), false}, edited_.size() - 1});
+    typing_ = false;
   }
   bool Undo() { return Move(-1); }
   bool Redo() { return Move(+1); }
   size_t StepCount() const { return steps_.size() - 1; }
 
+  void MarkClean() {
+    clean_ = current_;
+    typing_ = false;
+  }
+  bool IsClean() const { return clean_ == current_; }
+
  private:
+  struct Step {
+    ModelText text;
+    size_t whole_text;  // which text set whole it stems from
+  };
+  static constexpr size_t kUnreachable = SIZE_MAX;
+
   static bool IsTyped(const QString& text) {
     if (text.size() == 1) return !IsBreak(text[0]);
     return text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate();
+  }
+  void Push(Step step) {
+    if (steps_.empty()) {
+      steps_.push_back(std::move(step));
+      return;
+    }
+    if (clean_ != kUnreachable && clean_ > current_) clean_ = kUnreachable;
+    steps_.resize(current_ + 1);
+    steps_.push_back(std::move(step));
+    ++current_;
   }
   bool Move(int by) {
     if (by < 0 ? current_ == 0 : current_ + 1 == steps_.size()) return false;
@@ -126,9 +152,10 @@ class ModelHistory {
     return true;
   }
 
-  std::vector<ModelText> steps_;
+  std::vector<Step> steps_;
+  std::vector<bool> edited_;
   size_t current_ = 0;
-  bool edited_ = false;
+  size_t clean_ = 0;
   bool typing_ = false;
   qsizetype typed_end_ = -1;
 };
@@ -360,6 +387,147 @@ TEST(TextBufferTest, UndoAndRedoSayWhatTheyChanged) {
   EXPECT_FALSE(buffer.Redo());
 }
 
+// A whole replacement is a text set whole: it reads back exactly as given,
+// the very string given, and its undo brings back the state before it as it
+// read back, with the steps before it still to undo.
+TEST(TextBufferTest, AWholeReplacementReadsBackAsGivenAndUndoesToTheStateBefore) {
+  struct Case {
+    const char* label;
+    bool edit_first;   // type "x" in front of the original first
+    QString before;    // what reads back before the replacement
+  };
+  const QString original = QStringLiteral("[1,\r2\n]\r\n");
+  const Case cases[] = {
+      {"an original never edited", false, original},
+      {"an edited original", true, QStringLiteral("x[1,\r\n2\r\n]\r\n")},
+  };
+  const QString replacement = FromView(u"[\n\t1,\r\t2\u2029]\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(original);
+    if (c.edit_first) buffer.Replace(0, 0, QStringLiteral("x"));
+    buffer.ReplaceWhole(replacement);
+    EXPECT_EQ(buffer.Text().constData(), replacement.constData());
+    EXPECT_FALSE(buffer.Edited());
+    EXPECT_EQ(buffer.LineCount(), 5);
+
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Text(), c.before);
+    EXPECT_EQ(buffer.Edited(), c.edit_first);
+    EXPECT_EQ(buffer.LineCount(), 4);
+    if (!c.edit_first) {
+      EXPECT_EQ(buffer.Text().constData(), original.constData());
+    }
+    // Undo goes on into the typing before the replacement.
+    EXPECT_EQ(bool(buffer.Undo()), c.edit_first);
+    EXPECT_EQ(buffer.Slice(0, buffer.Length()), original);
+
+    while (buffer.Redo()) {
+    }
+    EXPECT_EQ(buffer.Text().constData(), replacement.constData());
+    // Edited after the replacement, it reads as an edited box does, and the
+    // undo of the edit gives the replacement back still edited.
+    buffer.Replace(0, 0, QStringLiteral("y"));
+    EXPECT_EQ(buffer.Text(), FromView(u"y[\r\n\t1,\r\n\t2\r\n]\r\n"));
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Text(), FromView(u"[\r\n\t1,\r\n\t2\r\n]\r\n"));
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Text(), c.before);
+  }
+}
+
+TEST(TextBufferTest, AnEditAfterUndoingAWholeReplacementDropsItsRedo) {
+  TextBuffer buffer;
+  buffer.SetText(QStringLiteral("ab"));
+  buffer.ReplaceWhole(QStringLiteral("formatted"));
+  buffer.ReplaceWhole(QStringLiteral("compressed"));
+  ASSERT_TRUE(buffer.Undo());
+  ASSERT_TRUE(buffer.Undo());
+  buffer.Replace(2, 0, QStringLiteral("c"));
+  EXPECT_FALSE(buffer.CanRedo());
+  EXPECT_EQ(buffer.Text(), QStringLiteral("abc"));
+  ASSERT_TRUE(buffer.Undo());
+  EXPECT_EQ(buffer.Text(), QStringLiteral("ab"));
+  EXPECT_FALSE(buffer.CanUndo());
+}
+
+TEST(TextBufferTest, AWholeReplacementAndItsUndoSayTheyChangedEverything) {
+  TextBuffer buffer;
+  buffer.SetText(QStringLiteral("abc"));
+  buffer.ReplaceWhole(QStringLiteral("wxyz!"));
+  const std::optional<TextChange> undone = buffer.Undo();
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(undone->from, 0);
+  EXPECT_EQ(undone->removed, 5);
+  EXPECT_EQ(undone->inserted, 3);
+  EXPECT_TRUE(undone->whole);
+  const std::optional<TextChange> redone = buffer.Redo();
+  ASSERT_TRUE(redone);
+  EXPECT_EQ(redone->removed, 3);
+  EXPECT_EQ(redone->inserted, 5);
+  EXPECT_TRUE(redone->whole);
+}
+
+// Sequences of steps and the clean state after each, as a file's text would
+// be told from the box's: "e" edits (a typed character), "t" types one
+// character more (joins the step before), "u" undoes, "r" redoes, "w"
+// replaces the text whole, "c" marks the clean point.
+TEST(TextBufferTest, TheCleanPointFollowsUndoAndRedo) {
+  struct Case {
+    const char* steps;
+    const char* clean;  // after each step: 'y' clean, 'n' not
+  };
+  const Case cases[] = {
+      {"eu", "ny"},
+      {"eur", "nyn"},
+      {"wu", "ny"},
+      {"wur", "nyn"},
+      {"ecu", "nyn"},
+      {"ecur", "nyny"},
+      {"ecuu", "nynn"},
+      {"ect", "nyn"},       // typing after the mark starts a step of its own
+      {"ectu", "nyny"},
+      {"euuee", "nyynn"},    // nothing to undo past the start: still at it
+      {"ecue", "nynn"},      // the clean point is undone and then dropped
+      {"ecuer", "nynnn"},
+      {"ecueu", "nynnn"},    // back where the mark was made from: not clean
+      {"ecueuc", "nynnny"},  // marked again
+      {"wcuw", "nynn"},
+      {"wcuwu", "nynnn"},
+      {"wcuwuu", "nynnnn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    TextBuffer buffer;
+    buffer.SetText(QStringLiteral("{}"));
+    EXPECT_TRUE(buffer.IsClean());
+    for (size_t i = 0; c.steps[i] != 0; ++i) {
+      switch (c.steps[i]) {
+        case 'e':
+          buffer.CloseUndoStep();
+          [[fallthrough]];
+        case 't':
+          buffer.Replace(buffer.Length(), 0, QStringLiteral("x"));
+          break;
+        case 'u':
+          buffer.Undo();
+          break;
+        case 'r':
+          buffer.Redo();
+          break;
+        case 'w':
+          buffer.ReplaceWhole(QStringLiteral("[]"));
+          break;
+        case 'c':
+          buffer.MarkClean();
+          break;
+      }
+      EXPECT_EQ(buffer.IsClean(), c.clean[i] == 'y') << "after step " << i + 1;
+    }
+  }
+}
+
 TEST(TextBufferTest, EditsOutsideTheTextAreClipped) {
   struct Case {
     const char* label;
@@ -381,12 +549,14 @@ TEST(TextBufferTest, EditsOutsideTheTextAreClipped) {
   }
 }
 
-// Random edits on small texts full of breaks, every answer checked after
-// every step, then undone to the start and redone to the end.
-TEST(TextBufferTest, RandomEditsMatchTheModelThroughUndoAndRedo) {
+// Random steps on small texts full of breaks, every answer and the clean
+// state checked after every step, then undone to the start and redone to the
+// end. Kinds 0 to 9 undo, redo and edit; with more kinds, 10 replaces the
+// text whole and 11 marks the clean point.
+void RunRandomSteps(unsigned seed, unsigned kinds) {
   const char16_t alphabet[] = {u'a',   u'b',   u'\r',  u'\n', u'\r',  u'\n',  0x2028,
                                0x2029, 0xFDD0, 0xFDD1, 0,     0xD83D, 0xDE00, 0xD800};
-  std::mt19937 random(20240611);
+  std::mt19937 random(seed);
   auto some_text = [&](qsizetype max) {
     QString text;
     for (qsizetype n = static_cast<qsizetype>(random() % static_cast<unsigned>(max + 1)); n > 0;
@@ -394,6 +564,10 @@ TEST(TextBufferTest, RandomEditsMatchTheModelThroughUndoAndRedo) {
       text += QChar(alphabet[random() % std::size(alphabet)]);
     }
     return text;
+  };
+  auto expect_same = [](const TextBuffer& buffer, const ModelHistory& model) {
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model.Now()));
+    ASSERT_EQ(buffer.IsClean(), model.IsClean());
   };
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
@@ -404,11 +578,18 @@ TEST(TextBufferTest, RandomEditsMatchTheModelThroughUndoAndRedo) {
     ExpectSame(buffer, model.Now());
     for (int step = 0; step < 80; ++step) {
       const qsizetype length = model.Now().units.size();
-      const unsigned kind = random() % 10;
+      const unsigned kind = random() % kinds;
       if (kind == 0) {
         ASSERT_EQ(bool(buffer.Undo()), model.Undo());
       } else if (kind == 1) {
         ASSERT_EQ(bool(buffer.Redo()), model.Redo());
+      } else if (kind == 10) {
+        const QString text = some_text(40);
+        buffer.ReplaceWhole(text);
+        model.ReplaceWhole(text);
+      } else if (kind == 11) {
+        buffer.MarkClean();
+        model.MarkClean();
       } else {
         const qsizetype from = random() % static_cast<unsigned>(length + 1);
         const qsizetype removed =
@@ -418,19 +599,27 @@ TEST(TextBufferTest, RandomEditsMatchTheModelThroughUndoAndRedo) {
         buffer.Replace(from, removed, text);
         model.Replace(from, removed, text);
       }
-      ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model.Now())) << "step " << step;
+      ASSERT_NO_FATAL_FAILURE(expect_same(buffer, model)) << "step " << step;
     }
     while (model.Undo()) {
       ASSERT_TRUE(buffer.Undo());
-      ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model.Now()));
+      ASSERT_NO_FATAL_FAILURE(expect_same(buffer, model));
     }
     EXPECT_FALSE(buffer.CanUndo());
     while (model.Redo()) {
       ASSERT_TRUE(buffer.Redo());
-      ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model.Now()));
+      ASSERT_NO_FATAL_FAILURE(expect_same(buffer, model));
     }
     EXPECT_FALSE(buffer.CanRedo());
   }
+}
+
+TEST(TextBufferTest, RandomEditsMatchTheModelThroughUndoAndRedo) {
+  RunRandomSteps(20240611, 10);
+}
+
+TEST(TextBufferTest, RandomEditsAndWholeReplacementsMatchTheModelThroughUndoAndRedo) {
+  RunRandomSteps(7, 12);
 }
 
 // Typing runs at random places: each run is one step, so that undo goes back

@@ -1,0 +1,43 @@
+#pragma once
+// Writing the source text back to a file, so that a failed or cancelled save
+// never leaves a half-written file behind: the text goes to a temporary file
+// in the same folder, is flushed to disk and only then renamed over the old
+// file, which keeps its permissions.
+#include <QByteArrayView>
+#include <QString>
+
+class WorkProgress;
+
+// How the line breaks of a file are written back.
+enum class LineBreakStyle {
+  AsHeld,  // as the box holds them (a text that came from no file)
+  Lf,
+  CrLf,
+};
+
+// What a file read into the source box looked like, so that saving it gives
+// the same kind of file back.
+struct FileShape {
+  LineBreakStyle breaks = LineBreakStyle::AsHeld;
+  // False when some bytes were not UTF-8: the box shows them replaced, and
+  // saving would write the replacements instead of the bytes.
+  bool valid_utf8 = true;
+};
+
+// The shape of a file's bytes: the style of its first line break (a file
+// without any keeps AsHeld), and whether it is UTF-8 throughout.
+FileShape ShapeOfFile(QByteArrayView bytes);
+
+struct SaveResult {
+  enum class Outcome { Saved, Cancelled, Failed };
+  Outcome outcome = Outcome::Saved;
+  // Why it failed, in words a person understands (the system's reason).
+  QString reason;
+};
+
+// Writes text to file_name as UTF-8 (a leading U+FEFF becomes the byte-order
+// mark), every line break (CR LF, CR or LF) written in `breaks` style unless
+// AsHeld. Reports progress and stops early when cancelled; on Cancelled and
+// Failed the file on disk is as it was and no temporary file is left.
+SaveResult SaveTextToFile(const QString& file_name, const QString& text, LineBreakStyle breaks,
+                          WorkProgress& progress);
