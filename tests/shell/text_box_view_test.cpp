@@ -254,6 +254,8 @@ TEST_F(TextBoxViewTest, AWholeReplacementIsUndoneAndRedoneAsOneStep) {
   EXPECT_EQ(box_->WholeText(), QStringLiteral("[]"));
   EXPECT_EQ(box_->EstimatedRows(), 1);
 
+  // The menu's entries are named by their English texts.
+  const InterfaceLanguageScope english(InterfaceLanguage::English);
   std::unique_ptr<QMenu> menu(box_->CreateEditMenu());
   for (QAction* action : menu->actions()) {
     if (action->text().remove(u'&') == QStringLiteral("Undo")) action->trigger();
