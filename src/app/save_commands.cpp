@@ -3,8 +3,7 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "app/commands.h"
-#include "app/save_texts.h"
+#include "app/user_texts.h"
 
 namespace {
 
@@ -26,12 +25,16 @@ bool SaveCommands::Saving() const {
 bool SaveCommands::RefusedWhileBusy() {
   LongWorkRunner& work = toolkit_.Work();
   if (!work.Busy()) return false;
-  toolkit_.MessageBox(BusyMessage(work.Title()), kMessageExclamation, Caption());
+  toolkit_.MessageBox(BusyMessage(work.Title()), MessageKind::Warning, Caption());
   return true;
 }
 
-QString SaveCommands::ShownName() const {
-  return file_.HasFile() ? QFileInfo(file_.Name()).fileName() : UntitledName();
+QString SaveCommands::SaveChangesQuestion(EditsAt when) const {
+  const bool closing = when == EditsAt::Closing;
+  if (!file_.HasFile())
+    return closing ? SaveTextBeforeClosingQuestion() : SaveTextBeforeOpeningQuestion();
+  const QString name = QFileInfo(file_.Name()).fileName();
+  return closing ? SaveFileBeforeClosingQuestion(name) : SaveFileBeforeOpeningQuestion(name);
 }
 
 bool SaveCommands::SaveThen(std::function<void()> after_save) {
@@ -63,7 +66,7 @@ bool SaveCommands::SaveTo(const QString& file_name, std::function<void()> after_
   const auto finish = [this, file_name, changes_before, run, after_save] {
     if (run->result.outcome == SaveResult::Outcome::Cancelled) return;
     if (run->result.outcome == SaveResult::Outcome::Failed) {
-      toolkit_.MessageBox(SaveFailedMessage(file_name, run->result.reason), kMessageExclamation,
+      toolkit_.MessageBox(SaveFailedMessage(file_name, run->result.reason), MessageKind::Warning,
                           SaveFailedTitle());
       return;
     }
@@ -79,9 +82,7 @@ bool SaveCommands::SaveTo(const QString& file_name, std::function<void()> after_
 
 EditsKept SaveCommands::KeepEdits(EditsAt when, std::function<void()> after_save) {
   if (!file_.HoldsUnsavedEdits()) return EditsKept::GoOn;
-  const QString question = when == EditsAt::Closing ? SaveBeforeClosingQuestion(ShownName())
-                                                     : SaveBeforeOpeningQuestion(ShownName());
-  switch (toolkit_.AskSaveChanges(question)) {
+  switch (toolkit_.AskSaveChanges(SaveChangesQuestion(when))) {
     case SaveChangesAnswer::Save:
       return SaveThen(std::move(after_save)) ? EditsKept::AfterSave : EditsKept::Stay;
     case SaveChangesAnswer::Discard:

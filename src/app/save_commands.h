@@ -45,8 +45,8 @@ class SaveCommands {
   bool SaveAsThen(std::function<void()> after_save);
   bool SaveTo(const QString& file_name, std::function<void()> after_save);
   bool RefusedWhileBusy();
-  // The source text's name in a question: its file's, or the untitled one.
-  QString ShownName() const;
+  // The question before edits are lost, naming the file they belong to.
+  QString SaveChangesQuestion(EditsAt when) const;
 
   Toolkit& toolkit_;
   SourceFile& file_;

@@ -1,12 +1,10 @@
 #include "app/source_commands.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <memory>
 #include <optional>
 
 #include "app/sample_documents.h"
-#include "app/save_texts.h"
 #include "document/mapped_file.h"
 #include "text/file_text.h"
 #include "tree/viewed_document.h"
@@ -38,10 +36,6 @@ FileRead ReadFileText(const QString& file_name) {
 QString Caption() { return QString::fromUtf8(kMainWindowCaption); }
 
 }  // namespace
-
-QString UnreadableFileMessage(const QString& file_name) {
-  return QStringLiteral("无法读取文件，源码框未改动：\r\n") + QDir::toNativeSeparators(file_name);
-}
 
 SourceCommands::SourceCommands(Toolkit& toolkit, SourceFile& file, SaveCommands& save)
     : toolkit_(toolkit), file_(file), save_(save) {
@@ -106,14 +100,14 @@ void SourceCommands::LoadFile(const QString& file_name) {
 void SourceCommands::StartReading(const QString& file_name) {
   auto read = std::make_shared<FileRead>();
   toolkit_.Work().Start(LongWork{
-      kReadFileTitle,
+      ReadFileTitle(),
       [file_name, read](ViewedDocument&, WorkProgress&) { *read = ReadFileText(file_name); },
       [this, file_name, read] { ShowFile(file_name, *read); }});
 }
 
 bool SourceCommands::ReadingFile() const {
   const LongWorkRunner& work = toolkit_.Work();
-  return work.Busy() && (work.Title() == kReadFileTitle || (opening_after_save_ && save_.Saving()));
+  return work.Busy() && (work.Title() == ReadFileTitle() || (opening_after_save_ && save_.Saving()));
 }
 
 void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
@@ -126,7 +120,7 @@ void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
     file_.Opened(file_name, read.shape, read.stamp);
   } else {
     // Keep the user's text: an unreadable file must not wipe the box.
-    toolkit_.MessageBox(UnreadableFileMessage(file_name), kMessageExclamation, Caption());
+    toolkit_.MessageBox(UnreadableFileMessage(file_name), MessageKind::Warning, Caption());
   }
   if (waiting_files_.empty()) return;
   const QString next = waiting_files_.front();
@@ -135,7 +129,7 @@ void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
 }
 
 void SourceCommands::OpenFile() {
-  const QString file_name = toolkit_.OpenFileName(QStringLiteral("打开JSON文件"));
+  const QString file_name = toolkit_.OpenFileName(OpenFileTitle());
   if (!file_name.isEmpty()) LoadFile(file_name);
 }
 
@@ -151,7 +145,7 @@ void SourceCommands::CheckFileOnDisk() {
       OfferReload();
       break;
     case DiskChange::Deleted:
-      toolkit_.MessageBox(FileDeletedMessage(file_.Name()), kMessageExclamation, Caption());
+      toolkit_.MessageBox(FileDeletedMessage(file_.Name()), MessageKind::Warning, Caption());
       break;
   }
   checking_disk_ = false;

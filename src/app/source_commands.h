@@ -11,12 +11,7 @@
 #include "app/save_commands.h"
 #include "app/source_file.h"
 #include "app/toolkit.h"
-
-// The title of the long part that reads a file.
-inline const QString kReadFileTitle = QStringLiteral("读取文件");
-
-// The text of the message box shown when a file cannot be read.
-QString UnreadableFileMessage(const QString& file_name);
+#include "app/user_texts.h"
 
 class SourceCommands {
  public:

@@ -1,33 +1,34 @@
 #include "shell/dialogs.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QPushButton>
 
-QMessageBox::Icon MessageIconOfFlags(int flags) {
-  switch (flags & 0xF0) {
-    case 16:
-      return QMessageBox::Critical;
-    case 32:
-      return QMessageBox::Question;
-    case 48:
-      return QMessageBox::Warning;
-    case 64:
-      return QMessageBox::Information;
-    default:
+QMessageBox::Icon MessageIconOf(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Plain:
       return QMessageBox::NoIcon;
+    case MessageKind::Warning:
+      return QMessageBox::Warning;
+    case MessageKind::Information:
+      return QMessageBox::Information;
   }
+  return QMessageBox::NoIcon;
 }
 
-void QtDialogs::ShowMessage(const QString& text, int flags, const QString& title) {
+void QtDialogs::ShowMessage(const QString& text, MessageKind kind, const QString& title) {
   // No parent: the box belongs to no window, like a message box without owner.
-  QMessageBox box(MessageIconOfFlags(flags), title, text, QMessageBox::Ok);
+  QMessageBox box(MessageIconOf(kind), title, text, QMessageBox::Ok);
   box.exec();
 }
 
 namespace {
 
-QString JsonFileFilter() { return QStringLiteral("JSON (*.json);;所有文件 (*)"); }
+QString JsonFileFilter() {
+  return QCoreApplication::translate("QtDialogs", "JSON (*.json);;All files (*)");
+}
 
 }  // namespace
 
@@ -42,6 +43,10 @@ QString QtDialogs::SaveFileName(const QString& title, const QString& suggested) 
 SaveChangesAnswer QtDialogs::AskSaveChanges(const QString& question) {
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kMainWindowCaption), question,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  // Qt's own button texts are not translated here: the window's are.
+  box.button(QMessageBox::Save)->setText(QCoreApplication::translate("QtDialogs", "&Save"));
+  box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("QtDialogs", "Do&n't Save"));
+  box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("QtDialogs", "Cancel"));
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {
@@ -57,6 +62,8 @@ SaveChangesAnswer QtDialogs::AskSaveChanges(const QString& question) {
 bool QtDialogs::AskQuestion(const QString& text, const QString& title) {
   // No is the default: every question here is about replacing something.
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+  box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("QtDialogs", "&Yes"));
+  box.button(QMessageBox::No)->setText(QCoreApplication::translate("QtDialogs", "&No"));
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/commands.h"
+#include "app/user_texts.h"
 #include "support/fake_toolkit.h"
 #include "support/qstring_printer.h"
 #include "support/temp_file.h"
@@ -61,7 +62,7 @@ TEST_F(SaveTest, SaveWritesTheTextToTheFileItCameFrom) {
   EXPECT_EQ(FileBytes(file), QByteArray("[1, 2]"));
   EXPECT_FALSE(toolkit_.SourceModified());
   EXPECT_TRUE(toolkit_.save_dialogs.empty()) << "a file's text needs no name";
-  EXPECT_EQ(toolkit_.work.titles.back(), QStringLiteral("Saving"));
+  EXPECT_EQ(toolkit_.work.titles.back(), SaveTitle());
   EXPECT_TRUE(toolkit_.messages.empty());
 }
 
@@ -71,7 +72,7 @@ TEST_F(SaveTest, SaveAsWritesANewFileThatBecomesTheWindowsFile) {
   toolkit_.file_to_save = PathOf("new.json");
   commands_.SaveAs();
   ASSERT_EQ(toolkit_.save_dialogs.size(), 1u);
-  EXPECT_EQ(toolkit_.save_dialogs[0].title, QStringLiteral("Save As"));
+  EXPECT_EQ(toolkit_.save_dialogs[0].title, SaveAsTitle());
   EXPECT_EQ(toolkit_.save_dialogs[0].suggested, old_file);
   EXPECT_EQ(FileBytes(PathOf("new.json")), QByteArray("[2]"));
   EXPECT_EQ(FileBytes(old_file), QByteArray("[1]"));
@@ -111,11 +112,12 @@ TEST_F(SaveTest, AFailedSaveSaysWhyAndChangesNothing) {
   toolkit_.file_to_save = unwritable;
   commands_.SaveAs();
   ASSERT_EQ(toolkit_.messages.size(), 1u);
-  EXPECT_EQ(toolkit_.messages[0].flags, kMessageExclamation);
-  EXPECT_EQ(toolkit_.messages[0].title, QStringLiteral("Save failed"));
+  EXPECT_EQ(toolkit_.messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(toolkit_.messages[0].title, SaveFailedTitle());
   EXPECT_TRUE(toolkit_.messages[0].text.contains(QDir::toNativeSeparators(unwritable)));
-  EXPECT_GT(toolkit_.messages[0].text.size(), QDir::toNativeSeparators(unwritable).size() + 40)
+  EXPECT_TRUE(toolkit_.messages[0].text.startsWith(SaveFailedMessage(unwritable, QString())))
       << "the reason follows the name";
+  EXPECT_GT(toolkit_.messages[0].text.size(), SaveFailedMessage(unwritable, QString()).size());
   EXPECT_EQ(toolkit_.Source(), QStringLiteral("[2]"));
   EXPECT_TRUE(toolkit_.SourceModified());
   EXPECT_EQ(commands_.FileName(), file);
@@ -200,7 +202,9 @@ TEST_F(SaveTest, EditsAreAskedAboutBeforeClosingOrOpening) {
       else
         commands.LoadFile(other);
       ASSERT_EQ(toolkit.save_questions.size(), 1u);
-      EXPECT_TRUE(toolkit.save_questions[0].contains(QStringLiteral("data.json")));
+      EXPECT_EQ(toolkit.save_questions[0],
+                closing ? SaveFileBeforeClosingQuestion(QStringLiteral("data.json"))
+                        : SaveFileBeforeOpeningQuestion(QStringLiteral("data.json")));
       EXPECT_EQ(FileBytes(file), a.saved ? QByteArray("[1, 2]") : QByteArray("[1]"));
       if (closing) {
         // A save runs first: the window closes once it succeeded.
@@ -229,6 +233,7 @@ TEST_F(SaveTest, CloseWithSaveOfATextFromNoFileNeedsAName) {
   toolkit_.TypeInSource(QStringLiteral("[1]"));
   toolkit_.save_changes_answer = SaveChangesAnswer::Save;
   EXPECT_FALSE(commands_.MayClose());
+  EXPECT_EQ(toolkit_.save_questions.back(), SaveTextBeforeClosingQuestion());
   EXPECT_EQ(toolkit_.save_dialogs.size(), 1u);
   EXPECT_EQ(toolkit_.close_requests, 0);
 
@@ -323,8 +328,7 @@ TEST_F(SaveTest, BytesThatAreNotUtf8AreAskedAboutBeforeSaving) {
   const QString file = Open("latin1.json", "[\"caf\xE9\"]");
   commands_.Save();
   ASSERT_EQ(toolkit_.questions.size(), 1u);
-  EXPECT_TRUE(toolkit_.questions[0].text.contains(QStringLiteral("not UTF-8")));
-  EXPECT_TRUE(toolkit_.questions[0].text.contains(QStringLiteral("latin1.json")));
+  EXPECT_EQ(toolkit_.questions[0].text, NotUtf8Question(file));
   EXPECT_EQ(FileBytes(file), QByteArray("[\"caf\xE9\"]"));
 
   toolkit_.question_answer = true;
@@ -360,7 +364,8 @@ TEST_F(SaveTest, AFileChangedOnDiskIsOfferedForReloading) {
     toolkit.question_answer = c.reload;
     commands.WindowActivated();
     ASSERT_EQ(toolkit.questions.size(), 1u);
-    EXPECT_EQ(toolkit.questions[0].text.contains(QStringLiteral("would be lost")), c.edited);
+    EXPECT_EQ(toolkit.questions[0].text,
+              c.edited ? ReloadLosingEditsQuestion(file) : ReloadQuestion(file));
     EXPECT_EQ(toolkit.Source(), c.reload ? QStringLiteral("[\"changed\"]") : held);
     commands.WindowActivated();
     EXPECT_EQ(toolkit.questions.size(), 1u) << "each change is told once";
@@ -382,7 +387,7 @@ TEST_F(SaveTest, AFileDeletedOnDiskIsToldAndSavedAgain) {
   ASSERT_TRUE(QFile::remove(file));
   commands_.WindowActivated();
   ASSERT_EQ(toolkit_.messages.size(), 1u);
-  EXPECT_TRUE(toolkit_.messages[0].text.contains(QStringLiteral("deleted")));
+  EXPECT_EQ(toolkit_.messages[0].text, FileDeletedMessage(file));
   EXPECT_EQ(toolkit_.Source(), QStringLiteral("[1]"));
   commands_.WindowActivated();
   EXPECT_EQ(toolkit_.messages.size(), 1u);

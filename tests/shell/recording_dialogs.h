@@ -9,14 +9,14 @@
 
 struct RecordedMessage {
   QString text;
-  int flags = 0;
+  MessageKind kind = MessageKind::Plain;
   QString title;
 };
 
 class RecordingDialogs : public Dialogs {
  public:
-  void ShowMessage(const QString& text, int flags, const QString& title) override {
-    messages.push_back(RecordedMessage{text, flags, title});
+  void ShowMessage(const QString& text, MessageKind kind, const QString& title) override {
+    messages.push_back(RecordedMessage{text, kind, title});
   }
   bool SetClipboardText(const QString& text) override {
     clipboard_calls.push_back(text);
@@ -38,7 +38,7 @@ class RecordingDialogs : public Dialogs {
     return save_changes_answer;
   }
   bool AskQuestion(const QString& text, const QString& title) override {
-    questions.push_back(RecordedMessage{text, 0, title});
+    questions.push_back(RecordedMessage{text, MessageKind::Plain, title});
     return question_answer;
   }
 
