@@ -60,7 +60,7 @@ std::string CompactDocument(size_t bytes) {
 
 class NoDialogs : public Dialogs {
  public:
-  void ShowMessage(const QString&, int, const QString&) override {}
+  void ShowMessage(const QString&, MessageKind, const QString&) override {}
   bool SetClipboardText(const QString&) override { return true; }
   QString OpenFileName(const QString&) override { return QString(); }
 };

@@ -59,7 +59,7 @@ class DiscardingTreeSink : public TreeSink {
 
 class CountingDialogs : public Dialogs {
  public:
-  void ShowMessage(const QString&, int, const QString&) override { ++messages; }
+  void ShowMessage(const QString&, MessageKind, const QString&) override { ++messages; }
   QString OpenFileName(const QString&) override { return QString(); }
   bool SetClipboardText(const QString& text) override {
     clipboard = text;

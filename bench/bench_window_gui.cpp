@@ -85,7 +85,7 @@ void ResetPeakResident() {
 
 class QuietDialogs : public Dialogs {
  public:
-  void ShowMessage(const QString& text, int, const QString&) override {
+  void ShowMessage(const QString& text, MessageKind, const QString&) override {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
   QString OpenFileName(const QString&) override { return {}; }

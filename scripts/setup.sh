@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-declarative-dev libqt6opengl6-dev libgl-dev
+  qt6-tools-dev qt6-l10n-tools
   qt6-qpa-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjs-json

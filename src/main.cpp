@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/huge_pages.h"
+#include "app/interface_language.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
 #include "shell/node_images.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   app.setWindowIcon(DrawAppIcon());
+  InstallInterfaceLanguage();
   QtDialogs dialogs;
   MainWindow window(dialogs);
   ShowStartWindow(window, arguments);

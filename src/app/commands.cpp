@@ -1,20 +1,16 @@
 #include "app/commands.h"
 
-QString BusyMessage(const QString& running_title) {
-  return QStringLiteral("正在%1，请等它完成或取消后再试。").arg(running_title);
-}
-
 bool Commands::Refused() {
   LongWorkRunner& work = toolkit_.Work();
   if (!work.Busy()) return false;
-  toolkit_.MessageBox(BusyMessage(work.Title()), kMessageExclamation,
+  toolkit_.MessageBox(BusyMessage(work.Title()), MessageKind::Warning,
                       QString::fromUtf8(kMainWindowCaption));
   return true;
 }
 
 bool Commands::ReadingValue() {
   LongWorkRunner& work = toolkit_.Work();
-  return work.Busy() && work.Title() == kShowValueTitle;
+  return work.Busy() && work.Title() == ShowValueTitle();
 }
 
 void Commands::ShowSelectedNode() {

@@ -15,10 +15,8 @@
 #include "app/text_commands.h"
 #include "app/toolkit.h"
 #include "app/tree_commands.h"
+#include "app/user_texts.h"
 #include "app/view_commands.h"
-
-// The text of the message box shown when a command comes while a long part runs.
-QString BusyMessage(const QString& running_title);
 
 class Commands {
  public:

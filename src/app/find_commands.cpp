@@ -26,7 +26,7 @@ void FindCommands::Find(const QString& text, bool forward, bool case_sensitive, 
   const TreeSearchText search{text, case_sensitive};
   const int tree = tree_.ShownTree();
   toolkit_.Work().Start(
-      LongWork{kFindTitle,
+      LongWork{FindTitle(),
                [found, search, tree](ViewedDocument& document, WorkProgress& progress) {
                  if (!document.IndexNamesItemsOf(tree)) return;
                  *found = SearchIndexTree(document.Index(), search, [&progress](int permille) {

@@ -8,9 +8,8 @@
 
 #include "app/toolkit.h"
 #include "app/tree_commands.h"
+#include "app/user_texts.h"
 #include "tree/tree_search.h"
-
-inline const QString kFindTitle = QStringLiteral("查找");
 
 class FindCommands {
  public:

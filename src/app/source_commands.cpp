@@ -1,7 +1,6 @@
 #include "app/source_commands.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <memory>
 #include <optional>
 
@@ -27,10 +26,6 @@ std::optional<QString> ReadFileText(const QString& file_name) {
 
 }  // namespace
 
-QString UnreadableFileMessage(const QString& file_name) {
-  return QStringLiteral("无法读取文件，源码框未改动：\r\n") + QDir::toNativeSeparators(file_name);
-}
-
 void SourceCommands::Clear() { toolkit_.ReplaceSourceText(QString()); }
 
 void SourceCommands::LoadSample1() { toolkit_.ReplaceSourceText(SampleDocument1()); }
@@ -55,14 +50,14 @@ void SourceCommands::LoadFile(const QString& file_name) {
 void SourceCommands::StartReading(const QString& file_name) {
   auto text = std::make_shared<std::optional<QString>>();
   toolkit_.Work().Start(LongWork{
-      kReadFileTitle,
+      ReadFileTitle(),
       [file_name, text](ViewedDocument&, WorkProgress&) { *text = ReadFileText(file_name); },
       [this, file_name, text] { ShowFile(file_name, *text); }});
 }
 
 bool SourceCommands::ReadingFile() const {
   const LongWorkRunner& work = toolkit_.Work();
-  return work.Busy() && work.Title() == kReadFileTitle;
+  return work.Busy() && work.Title() == ReadFileTitle();
 }
 
 void SourceCommands::ShowFile(const QString& file_name, const std::optional<QString>& text) {
@@ -74,7 +69,7 @@ void SourceCommands::ShowFile(const QString& file_name, const std::optional<QStr
     toolkit_.SetText(EditBox::Source, *text);
   } else {
     // Keep the user's text: an unreadable file must not wipe the box.
-    toolkit_.MessageBox(UnreadableFileMessage(file_name), kMessageExclamation,
+    toolkit_.MessageBox(UnreadableFileMessage(file_name), MessageKind::Warning,
                         QString::fromUtf8(kMainWindowCaption));
   }
   if (waiting_files_.empty()) return;
@@ -84,6 +79,6 @@ void SourceCommands::ShowFile(const QString& file_name, const std::optional<QStr
 }
 
 void SourceCommands::OpenFile() {
-  const QString file_name = toolkit_.OpenFileName(QStringLiteral("打开JSON文件"));
+  const QString file_name = toolkit_.OpenFileName(OpenFileTitle());
   if (!file_name.isEmpty()) LoadFile(file_name);
 }

@@ -7,12 +7,7 @@
 #include <optional>
 
 #include "app/toolkit.h"
-
-// The title of the long part that reads a file.
-inline const QString kReadFileTitle = QStringLiteral("读取文件");
-
-// The text of the message box shown when a file cannot be read.
-QString UnreadableFileMessage(const QString& file_name);
+#include "app/user_texts.h"
 
 class SourceCommands {
  public:

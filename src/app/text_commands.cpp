@@ -14,17 +14,6 @@ QString FromBytes(const std::string& bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-}  // namespace
-
-QString FormatTooLargeMessage(std::uint64_t formatted_length) {
-  const std::uint64_t megabytes = formatted_length >> 20;
-  return QStringLiteral("格式化后的文本过大（约 %1 MB，上限 %2 MB），源码框未改动。")
-      .arg(megabytes)
-      .arg(kLargestFormattedText >> 20);
-}
-
-namespace {
-
 // Format's result, or the length it would have had when too large to build.
 struct Formatted {
   QString text;
@@ -55,12 +44,12 @@ void TextCommands::Format() {
   const QString source = toolkit_.Text(EditBox::Source);
   auto result = std::make_shared<Formatted>();
   toolkit_.Work().Start(
-      LongWork{kFormatTitle,
+      LongWork{FormatTitle(),
                [source, result](ViewedDocument&, WorkProgress&) { *result = FormatText(source); },
                [this, result] {
                  if (result->too_large_length > 0) {
                    toolkit_.MessageBox(FormatTooLargeMessage(result->too_large_length),
-                                       kMessageExclamation, QStringLiteral("格式化失败："));
+                                       MessageKind::Warning, FormatFailedTitle());
                    return;
                  }
                  toolkit_.ReplaceSourceText(result->text);
@@ -71,7 +60,7 @@ void TextCommands::Compress() {
   const QString source = toolkit_.Text(EditBox::Source);
   auto result = std::make_shared<QString>();
   toolkit_.Work().Start(
-      LongWork{kCompressTitle,
+      LongWork{CompressTitle(),
                [source, result](ViewedDocument&, WorkProgress&) { *result = CompressText(source); },
                [this, result] { toolkit_.ReplaceSourceText(*result); }});
 }

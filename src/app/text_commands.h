@@ -4,17 +4,11 @@
 #include <cstdint>
 
 #include "app/toolkit.h"
+#include "app/user_texts.h"
 
 // Format refuses to build a text larger than this (UTF-8 bytes): a box cannot
 // hold it, and building it could exhaust memory.
 inline constexpr std::uint64_t kLargestFormattedText = std::uint64_t{1} << 30;
-
-// The titles of their long parts.
-inline const QString kFormatTitle = QStringLiteral("格式化");
-inline const QString kCompressTitle = QStringLiteral("压缩");
-
-// The text of the message box shown when Format's result would be too large.
-QString FormatTooLargeMessage(std::uint64_t formatted_length);
 
 class TextCommands {
  public:

@@ -14,10 +14,8 @@ enum class EditBox {
   Display,  // 显示框
 };
 
-// Message box flags of the classic message box.
-inline constexpr int kMessageOk = 0;
-inline constexpr int kMessageExclamation = 48;
-inline constexpr int kMessageInformation = 64;
+// What a message box says by its icon: nothing, a warning, or information.
+enum class MessageKind { Plain, Warning, Information };
 
 // The window's caption, which is also the title of the tool's own message boxes.
 inline constexpr char kMainWindowCaption[] = "Jelvaro";
@@ -56,7 +54,7 @@ class Toolkit {
   virtual void MarkSourcePlace(qsizetype offset) = 0;
 
   // Shows a message box with no owner window; its result is never used.
-  virtual void MessageBox(const QString& text, int flags, const QString& title) = 0;
+  virtual void MessageBox(const QString& text, MessageKind kind, const QString& title) = 0;
   // True when the clipboard took the text.
   virtual bool SetClipboardText(const QString& text) = 0;
   // The file the user picks to open; empty when the dialog was cancelled.

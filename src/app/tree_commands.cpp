@@ -8,12 +8,6 @@
 #include "tree/selection_path.h"
 #include "tree/viewed_document.h"
 
-namespace {
-
-const QString kParseFailedTitle = QStringLiteral("解析失败：");
-
-}  // namespace
-
 TreeCommands::TreeCommands(Toolkit& toolkit) : toolkit_(toolkit) {}
 
 void TreeCommands::Parse() {
@@ -21,8 +15,7 @@ void TreeCommands::Parse() {
   if (source.isEmpty()) {
     toolkit_.Tree().Clear();
     shown_tree_ = 0;
-    toolkit_.MessageBox(QStringLiteral("解析失败，没有源文件!!!"), kMessageInformation,
-                        kParseFailedTitle);
+    toolkit_.MessageBox(NoSourceMessage(), MessageKind::Information, ParseFailedTitle());
     return;
   }
   // The tree is built into a store of its own and handed over whole at the
@@ -35,7 +28,7 @@ void TreeCommands::Parse() {
   };
   auto outcome = std::make_shared<Outcome>();
   toolkit_.Work().Start(
-      LongWork{kParseTitle,
+      LongWork{ParseTitle(),
                [source, outcome](ViewedDocument& document, WorkProgress& progress) {
                  document.Load(source);
                  outcome->error = document.Error();
@@ -64,11 +57,8 @@ void TreeCommands::ShowParsed(const ScriptErrorInfo& error, qsizetype error_offs
     tree.Clear();
     // Before the message, so that the place shows behind it.
     if (error_offset >= 0) toolkit_.MarkSourcePlace(error_offset);
-    toolkit_.MessageBox(
-        QStringLiteral("解析失败，源文件不是有效的JSON：第 %1 行，第 %2 列有错误!!!")
-            .arg(error.Line)
-            .arg(error.Column),
-        kMessageExclamation, kParseFailedTitle);
+    toolkit_.MessageBox(InvalidJsonMessage(error.Line, error.Column), MessageKind::Warning,
+                        ParseFailedTitle());
     return;
   }
   tree.TakeItems(items);
@@ -82,7 +72,7 @@ void TreeCommands::ShowSelectedNode() {
   const QString source = toolkit_.Text(EditBox::Source);
 
   auto value = std::make_shared<std::optional<QString>>();
-  toolkit_.Work().Start(LongWork{kShowValueTitle,
+  toolkit_.Work().Start(LongWork{ShowValueTitle(),
                                  [source, path, value](ViewedDocument& document, WorkProgress&) {
                                    // The document is kept for the next selection rather than reset:
                                    // reading a value leaves it as loaded, so the next reuse sees
@@ -98,13 +88,11 @@ void TreeCommands::ShowSelectedNode() {
 void TreeCommands::GenerateSnippet() {
   const QString path = toolkit_.Text(EditBox::Path);
   if (path.isEmpty()) {
-    toolkit_.MessageBox(QStringLiteral("请先解析数据!!!"), kMessageExclamation,
-                        QStringLiteral("Json代码复制失败："));
+    toolkit_.MessageBox(NothingParsedMessage(), MessageKind::Warning, CopyFailedTitle());
     return;
   }
   const QString snippet = BuildSnippet(path);
   if (toolkit_.SetClipboardText(snippet)) {
-    toolkit_.MessageBox(SnippetNotice() + snippet, kMessageOk,
-                        QStringLiteral("Json代码复制成功："));
+    toolkit_.MessageBox(SnippetNotice() + snippet, MessageKind::Plain, CopiedTitle());
   }
 }

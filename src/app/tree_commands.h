@@ -7,12 +7,9 @@
 #include <QString>
 
 #include "app/toolkit.h"
+#include "app/user_texts.h"
 #include "document/script_error_info.h"
 #include "tree/tree_store.h"
-
-// The titles of their long parts.
-inline const QString kParseTitle = QStringLiteral("解析");
-inline const QString kShowValueTitle = QStringLiteral("读取选中的值");
 
 class TreeCommands {
  public:

@@ -1,5 +1,7 @@
 #include "app/view_commands.h"
 
+#include "app/user_texts.h"
+
 namespace {
 
 void SetEveryItem(TreeStore& tree, void (TreeStore::*change)(TreeItem)) {
@@ -28,9 +30,9 @@ void CollapseAllItems(TreeStore& tree) { SetEveryItem(tree, &TreeStore::Collapse
 QString PathMissNote(QStringView path, const PathItemLookup& lookup) {
   const QString stretch = Shortened(path.sliced(lookup.begin, lookup.end - lookup.begin));
   if (lookup.miss == PathMiss::NotAPath) {
-    return QStringLiteral("不是有效的路径，从“%1”起无法读取").arg(stretch);
+    return NotAPathNote(stretch);
   }
-  return QStringLiteral("找不到“%1”").arg(stretch);
+  return NoSuchItemNote(stretch);
 }
 
 ViewCommands::GoTo ViewCommands::GoToPath() {

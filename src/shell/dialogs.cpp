@@ -1,33 +1,32 @@
 #include "shell/dialogs.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 
-QMessageBox::Icon MessageIconOfFlags(int flags) {
-  switch (flags & 0xF0) {
-    case 16:
-      return QMessageBox::Critical;
-    case 32:
-      return QMessageBox::Question;
-    case 48:
-      return QMessageBox::Warning;
-    case 64:
-      return QMessageBox::Information;
-    default:
+QMessageBox::Icon MessageIconOf(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Plain:
       return QMessageBox::NoIcon;
+    case MessageKind::Warning:
+      return QMessageBox::Warning;
+    case MessageKind::Information:
+      return QMessageBox::Information;
   }
+  return QMessageBox::NoIcon;
 }
 
-void QtDialogs::ShowMessage(const QString& text, int flags, const QString& title) {
+void QtDialogs::ShowMessage(const QString& text, MessageKind kind, const QString& title) {
   // No parent: the box belongs to no window, like a message box without owner.
-  QMessageBox box(MessageIconOfFlags(flags), title, text, QMessageBox::Ok);
+  QMessageBox box(MessageIconOf(kind), title, text, QMessageBox::Ok);
   box.exec();
 }
 
 QString QtDialogs::OpenFileName(const QString& title) {
-  return QFileDialog::getOpenFileName(nullptr, title, QString(),
-                                      QStringLiteral("JSON (*.json);;所有文件 (*)"));
+  return QFileDialog::getOpenFileName(
+      nullptr, title, QString(),
+      QCoreApplication::translate("QtDialogs", "JSON (*.json);;All files (*)"));
 }
 
 bool QtDialogs::SetClipboardText(const QString& text) {

@@ -6,26 +6,27 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "app/toolkit.h"
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // A message box with no owner window; flags as the classic message box
-  // (0 no icon, 48 exclamation, 64 information). Its result is never used.
-  virtual void ShowMessage(const QString& text, int flags, const QString& title) = 0;
+  // A message box with no owner window, its icon telling its kind. Its result
+  // is never used.
+  virtual void ShowMessage(const QString& text, MessageKind kind, const QString& title) = 0;
   // True when the clipboard took the text.
   virtual bool SetClipboardText(const QString& text) = 0;
   // The file the user picks to open; empty when the dialog was cancelled.
   virtual QString OpenFileName(const QString& title) = 0;
 };
 
-// The icon of a message box from the classic flags' icon bits: 16 critical,
-// 32 question, 48 exclamation, 64 information, none otherwise.
-QMessageBox::Icon MessageIconOfFlags(int flags);
+// The icon of a message box of the kind.
+QMessageBox::Icon MessageIconOf(MessageKind kind);
 
 // The real thing: QMessageBox and the application clipboard.
 class QtDialogs : public Dialogs {
  public:
-  void ShowMessage(const QString& text, int flags, const QString& title) override;
+  void ShowMessage(const QString& text, MessageKind kind, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
   QString OpenFileName(const QString& title) override;
 };

@@ -24,12 +24,12 @@ FindBar::FindBar(QWidget* parent) : QFrame(parent) {
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
   line_ = new QLineEdit(this);
-  line_->setPlaceholderText(QStringLiteral("查找"));
+  line_->setPlaceholderText(tr("Find"));
   line_->setClearButtonEnabled(true);
   count_ = new QLabel(this);
-  previous_ = NewToolButton(this, QStringLiteral("↑"), QStringLiteral("上一个 (Shift+F3)"));
-  next_ = NewToolButton(this, QStringLiteral("↓"), QStringLiteral("下一个 (F3)"));
-  case_ = NewToolButton(this, QStringLiteral("Aa"), QStringLiteral("区分大小写"));
+  previous_ = NewToolButton(this, QStringLiteral("↑"), tr("Previous (Shift+F3)"));
+  next_ = NewToolButton(this, QStringLiteral("↓"), tr("Next (F3)"));
+  case_ = NewToolButton(this, QStringLiteral("Aa"), tr("Match case"));
   case_->setCheckable(true);
 
   auto* layout = new QHBoxLayout(this);
@@ -73,7 +73,7 @@ void FindBar::ShowCount(int current, int total) {
   if (line_->text().isEmpty()) {
     count_->clear();
   } else if (total == 0) {
-    count_->setText(QStringLiteral("无匹配"));
+    count_->setText(tr("No matches"));
   } else {
     count_->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
   }

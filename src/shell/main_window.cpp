@@ -20,6 +20,7 @@
 #include "shell/text_boxes.h"
 #include "shell/tree_box_view.h"
 #include "shell/window_components.h"
+#include "shell/window_layout.h"
 #include "shell/work_progress.h"
 
 // Where a button is created among the other controls: the sample buttons lead
@@ -27,7 +28,8 @@
 enum class ButtonGroup { Samples, CommandRow };
 
 // A button of the window: what it is called and shows, where it lies (client
-// area pixels), its tip, and the command a click runs.
+// area pixels), its tip, and the command a click runs. The caption and the tip
+// are English source texts of the window's translation context.
 struct ButtonEntry {
   const char* name;
   const char* caption;
@@ -47,34 +49,40 @@ namespace {
 constexpr int kButtonTop = 321;
 constexpr int kButtonHeight = 25;
 
-// How a control follows the window when it grows beyond its first size.
-enum ControlFollows : unsigned {
-  kGrowsDown = 1,   // its height takes the extra height
-  kGrowsRight = 2,  // its width takes the extra width
-  kMovesDown = 4,   // it keeps its distance from the bottom
-  kMovesRight = 8,  // it keeps its distance from the right
-};
+using Follow = WindowLayout::Follow;
 
 // Every button, in the order of the layout.
 constexpr ButtonEntry kButtons[] = {
-    {"按钮2", "数2", QRect(454, kButtonTop, 35, kButtonHeight), ButtonGroup::Samples, 2, "源文件2",
+    {"按钮2", QT_TRANSLATE_NOOP("MainWindow", "Ex2"), QRect(454, kButtonTop, 35, kButtonHeight),
+     ButtonGroup::Samples, 2, QT_TRANSLATE_NOOP("MainWindow", "Sample document 2"),
      &Commands::LoadSample2},
-    {"按钮1", "数1", QRect(420, kButtonTop, 30, kButtonHeight), ButtonGroup::Samples, 1, "源文件1",
+    {"按钮1", QT_TRANSLATE_NOOP("MainWindow", "Ex1"), QRect(420, kButtonTop, 30, kButtonHeight),
+     ButtonGroup::Samples, 1, QT_TRANSLATE_NOOP("MainWindow", "Sample document 1"),
      &Commands::LoadSample1},
-    {"按钮_解析按钮", "解析", QRect(493, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 3,
-     "JSON解析", &Commands::Parse, "F5"},
-    {"按钮_格式化文本", "格式", QRect(545, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow,
-     4, "源文本格式化展开", &Commands::Format, "Ctrl+Shift+F"},
-    {"按钮_压缩", "压缩", QRect(600, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 5,
-     "源文本格式化收缩", &Commands::Compress, "Ctrl+Shift+M"},
-    {"按钮_展开", "展开", QRect(652, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 6,
-     "视图展开", &Commands::ExpandAll},
-    {"按钮_收缩", "收缩", QRect(704, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 7,
-     "视图收缩", &Commands::CollapseAll},
-    {"按钮_清空J", "清空", QRect(756, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 8,
-     "清空源代码文件", &Commands::Clear},
-    {"按钮_生成代码", "生成E源", QRect(808, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow,
-     9, "生成E格式代码", &Commands::GenerateSnippet, "Ctrl+G"},
+    {"按钮_解析按钮", QT_TRANSLATE_NOOP("MainWindow", "Parse"),
+     QRect(493, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 3,
+     QT_TRANSLATE_NOOP("MainWindow", "Parse the JSON text"), &Commands::Parse, "F5"},
+    {"按钮_格式化文本", QT_TRANSLATE_NOOP("MainWindow", "Format"),
+     QRect(545, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 4,
+     QT_TRANSLATE_NOOP("MainWindow", "Format the source text: a value a line"), &Commands::Format,
+     "Ctrl+Shift+F"},
+    {"按钮_压缩", QT_TRANSLATE_NOOP("MainWindow", "Minify"),
+     QRect(600, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 5,
+     QT_TRANSLATE_NOOP("MainWindow", "Compress the source text: no spaces between values"),
+     &Commands::Compress, "Ctrl+Shift+M"},
+    {"按钮_展开", QT_TRANSLATE_NOOP("MainWindow", "Unfold"),
+     QRect(652, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 6,
+     QT_TRANSLATE_NOOP("MainWindow", "Unfold the whole tree"), &Commands::ExpandAll},
+    {"按钮_收缩", QT_TRANSLATE_NOOP("MainWindow", "Fold"),
+     QRect(704, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 7,
+     QT_TRANSLATE_NOOP("MainWindow", "Fold the whole tree"), &Commands::CollapseAll},
+    {"按钮_清空J", QT_TRANSLATE_NOOP("MainWindow", "Clear"),
+     QRect(756, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 8,
+     QT_TRANSLATE_NOOP("MainWindow", "Clear the source text"), &Commands::Clear},
+    {"按钮_生成代码", QT_TRANSLATE_NOOP("MainWindow", "E code"),
+     QRect(808, kButtonTop, 50, kButtonHeight), ButtonGroup::CommandRow, 9,
+     QT_TRANSLATE_NOOP("MainWindow", "Generate E code for the path"), &Commands::GenerateSnippet,
+     "Ctrl+G"},
 };
 
 void SetTextColour(QWidget* box, QColor colour) {
@@ -83,9 +91,9 @@ void SetTextColour(QWidget* box, QColor colour) {
   box->setPalette(palette);
 }
 
-// The themed look of the window; the argument 3 of the classic call asks for
-// the common-controls look, which Fusion stands for here.
-void SwitchVisualStyleOn(int /*style*/) {
+// The themed look of the window: the common-controls look, which Fusion
+// stands for here.
+void SwitchVisualStyleOn() {
   const QString name = QStringLiteral("Fusion");
   if (QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0) return;
   if (QStyle* style = QStyleFactory::create(name)) QApplication::setStyle(style);
@@ -97,9 +105,8 @@ MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dia
   setWindowTitle(QString::fromUtf8(kMainWindowCaption));
   // Until the frame is known the client area takes the whole place.
   move(kMainWindowLeft, kMainWindowTop);
-  first_client_size_ = QSize(kMainWindowWidth, kMainWindowHeight);
-  setMinimumSize(first_client_size_);
-  resize(first_client_size_);
+  layout_ = new WindowLayout(this, QSize(kMainWindowWidth, kMainWindowHeight));
+  resize(layout_->FirstSize());
   CreateControls();
   commands_ = std::make_unique<Commands>(*this);
   runner_ = std::make_unique<WorkRunner>();
@@ -112,39 +119,17 @@ MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dia
 MainWindow::~MainWindow() { tree_view_->SetStore(nullptr); }
 
 void MainWindow::AddButton(const ButtonEntry& entry) {
-  auto* button = new QPushButton(QString::fromUtf8(entry.caption), this);
+  auto* button = new QPushButton(tr(entry.caption), this);
   button->setObjectName(QString::fromUtf8(entry.name));
   // Every button sits in the row under the source box, which moves down with
   // the box's bottom; the path box takes the extra width, so the buttons keep
   // to the right.
-  Place(button, entry.place, kMovesDown | kMovesRight);
+  layout_->AddControl(button, entry.place, Follow::MovesDown | Follow::MovesRight);
   buttons_.push_back(button);
 }
 
-void MainWindow::Place(QWidget* control, const QRect& place, unsigned follows) {
-  control->setGeometry(place);
-  placed_.push_back(PlacedControl{control, place, follows});
-}
-
-void MainWindow::LayOutControls() {
-  const QSize extra = (size() - first_client_size_).expandedTo(QSize(0, 0));
-  for (const PlacedControl& placed : placed_) {
-    QRect place = placed.place;
-    if (placed.follows & kGrowsDown) place.setHeight(place.height() + extra.height());
-    if (placed.follows & kGrowsRight) place.setWidth(place.width() + extra.width());
-    if (placed.follows & kMovesDown) place.translate(0, extra.height());
-    if (placed.follows & kMovesRight) place.translate(extra.width(), 0);
-    placed.control->setGeometry(place);
-  }
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  LayOutControls();
-}
-
 void MainWindow::CreateControls() {
-  // In the order of the layout; no layout manager, so nothing moves or resizes.
+  // In the order of the layout.
   balloon_tip_ = new BalloonTip(this);
   balloon_tip_->setObjectName(QStringLiteral("气球提示框1"));
 
@@ -158,7 +143,7 @@ void MainWindow::CreateControls() {
   tree_view_ = new TreeBoxView(this);
   tree_view_->setObjectName(QStringLiteral("树型框"));
   tree_view_->setAccessibleName(tree_view_->objectName());
-  Place(tree_view_, QRect(8, 8, 198, 479), kGrowsDown);
+  layout_->AddControl(tree_view_, QRect(8, 8, 198, 479), Follow::GrowsDown);
   tree_box_ = std::make_unique<TreeStore>();
   tree_view_->SetImages(DrawNodeImages());
   tree_view_->SetStore(tree_box_.get());
@@ -167,12 +152,12 @@ void MainWindow::CreateControls() {
   source_box_ = new TextBoxView(this);
   source_box_->setObjectName(QStringLiteral("编辑框_源码框"));
   source_box_->setAccessibleName(source_box_->objectName());
-  Place(source_box_, QRect(209, 8, 652, 304), kGrowsDown | kGrowsRight);
+  layout_->AddControl(source_box_, QRect(209, 8, 652, 304), Follow::GrowsDown | Follow::GrowsRight);
   SetTextColour(source_box_, QColor(88, 48, 224));
 
   path_box_ = new OneLineBox(this);
   path_box_->setObjectName(QStringLiteral("输出框"));
-  Place(path_box_, QRect(209, 321, 208, 25), kMovesDown | kGrowsRight);
+  layout_->AddControl(path_box_, QRect(209, 321, 208, 25), Follow::MovesDown | Follow::GrowsRight);
 
   for (const ButtonEntry& entry : kButtons) {
     if (entry.group == ButtonGroup::CommandRow) AddButton(entry);
@@ -181,12 +166,13 @@ void MainWindow::CreateControls() {
   display_box_ = new TextBoxView(this);
   display_box_->setObjectName(QStringLiteral("显示框"));
   display_box_->setAccessibleName(display_box_->objectName());
-  Place(display_box_, QRect(210, 356, 652, 130), kMovesDown | kGrowsRight);
+  layout_->AddControl(display_box_, QRect(210, 356, 652, 130),
+                      Follow::MovesDown | Follow::GrowsRight);
   SetTextColour(display_box_, QColor(255, 0, 0));
 }
 
 void MainWindow::OnCreated() {
-  SwitchVisualStyleOn(3);
+  SwitchVisualStyleOn();
 
   // Only the source box takes files; every other control that would take a
   // drop of its own (the edit boxes take URLs as text) refuses them.
@@ -206,8 +192,7 @@ void MainWindow::AttachTips() {
                      [order](const ButtonEntry& b) { return b.tip_order == order; });
     if (entry == std::end(kButtons)) continue;
     QPushButton* button = Button(QString::fromUtf8(entry->name));
-    balloon_tip_->Attach(button, QString::fromUtf8(entry->tip), -1, button->width(),
-                         button->height());
+    balloon_tip_->Attach(button, tr(entry->tip));
   }
 }
 
@@ -293,10 +278,11 @@ void MainWindow::PlaceFrame() {
   const QMargins frame = windowHandle()->frameMargins();
   if (frame.isNull()) return;  // no frame (yet): the client area is the place
   frame_placed_ = true;
-  first_client_size_ = QSize(kMainWindowWidth - frame.left() - frame.right(),
-                             kMainWindowHeight - frame.top() - frame.bottom());
-  setMinimumSize(first_client_size_);
-  resize(first_client_size_);
+  layout_->SetFirstSize(QSize(kMainWindowWidth - frame.left() - frame.right(),
+                              kMainWindowHeight - frame.top() - frame.bottom()));
+  // The smaller least size first, so that the window may shrink to it.
+  layout_->activate();
+  resize(layout_->FirstSize());
   move(kMainWindowLeft, kMainWindowTop);  // move() places the frame
 }
 
@@ -345,8 +331,8 @@ void MainWindow::ClearPathMark() { path_box_->ClearMark(); }
 
 void MainWindow::ShowFindCount(int current, int total) { find_bar_->ShowCount(current, total); }
 
-void MainWindow::MessageBox(const QString& text, int flags, const QString& title) {
-  dialogs_.ShowMessage(text, flags, title);
+void MainWindow::MessageBox(const QString& text, MessageKind kind, const QString& title) {
+  dialogs_.ShowMessage(text, kind, title);
 }
 
 bool MainWindow::SetClipboardText(const QString& text) { return dialogs_.SetClipboardText(text); }

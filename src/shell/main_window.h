@@ -1,7 +1,7 @@
 #pragma once
-// The main window "Jelvaro": fifteen controls at fixed places, the set-up that
-// runs once they exist, and the table binding each button to its command. It
-// is also the window toolkit the commands work through.
+// The main window "Jelvaro": fifteen controls, placed by the window's layout,
+// the set-up that runs once they exist, and the table binding each button to
+// its command. It is also the window toolkit the commands work through.
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -20,6 +20,7 @@ class TextBoxView;
 class OneLineBox;
 class QPushButton;
 class TreeBoxView;
+class WindowLayout;
 class WorkProgressDialog;
 class WorkRunner;
 struct ButtonEntry;
@@ -55,7 +56,7 @@ class MainWindow : public QWidget, public Toolkit {
   void MarkPath(qsizetype begin, qsizetype end, const QString& note) override;
   void ClearPathMark() override;
   void ShowFindCount(int current, int total) override;
-  void MessageBox(const QString& text, int flags, const QString& title) override;
+  void MessageBox(const QString& text, MessageKind kind, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
   QString OpenFileName(const QString& title) override;
   LongWorkRunner& Work() override;
@@ -81,16 +82,10 @@ class MainWindow : public QWidget, public Toolkit {
  protected:
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateControls();
   void AddButton(const ButtonEntry& entry);
-  // Puts a control at its place in the window at its first size, and records
-  // how it follows the window as it grows (a set of ControlFollows flags).
-  void Place(QWidget* control, const QRect& place, unsigned follows);
-  // Every control at its place for the window's present size.
-  void LayOutControls();
   // The created handler: visual style, drop target, tips.
   void OnCreated();
   void AttachTips();
@@ -105,6 +100,7 @@ class MainWindow : public QWidget, public Toolkit {
   void FindNext(bool forward);
 
   Dialogs& dialogs_;
+  WindowLayout* layout_ = nullptr;
   BalloonTip* balloon_tip_ = nullptr;
   FileDropTarget* drop_target_ = nullptr;
   FileDropRefuser* drop_refuser_ = nullptr;
@@ -121,12 +117,4 @@ class MainWindow : public QWidget, public Toolkit {
   std::unique_ptr<WorkRunner> runner_;
   WorkProgressDialog* progress_ = nullptr;
   bool frame_placed_ = false;
-  struct PlacedControl {
-    QWidget* control;
-    QRect place;  // at the first size
-    unsigned follows;
-  };
-  std::vector<PlacedControl> placed_;
-  // The client size the window opens with, which is also its least size.
-  QSize first_client_size_;
 };

@@ -8,8 +8,7 @@
 
 BalloonTip::BalloonTip(QObject* parent) : QObject(parent) {}
 
-void BalloonTip::Attach(QWidget* control, const QString& text, int /*style*/, int /*width*/,
-                        int /*height*/) {
+void BalloonTip::Attach(QWidget* control, const QString& text) {
   if (control == nullptr) return;
   control->setToolTip(text);
   attachments_.push_back(Attachment{control, text});

@@ -23,9 +23,7 @@ class BalloonTip : public QObject {
   };
   explicit BalloonTip(QObject* parent = nullptr);
 
-  // style, width and height are the classic component's arguments; a tool tip
-  // sizes itself, so they are not used.
-  void Attach(QWidget* control, const QString& text, int style, int width, int height);
+  void Attach(QWidget* control, const QString& text);
   const std::vector<Attachment>& Attachments() const { return attachments_; }
 
  private:

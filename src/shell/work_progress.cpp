@@ -32,13 +32,13 @@ void WorkProgressDialog::OnStarted(const QString& title) {
     dialog_->setBar(bar_);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
-    dialog_->setCancelButtonText(QStringLiteral("取消"));
+    dialog_->setCancelButtonText(tr("Cancel"));
     dialog_->reset();
     dialog_->hide();
     connect(dialog_, &QProgressDialog::canceled, &runner_, &WorkRunner::Cancel);
   }
   dialog_->setWindowTitle(title);
-  dialog_->setLabelText(title + QStringLiteral("……"));
+  dialog_->setLabelText(tr("%1…", "the progress of a long part, by its title").arg(title));
   // Until the part says how far it has come, the bar only shows that it runs.
   bar_->setRange(0, 0);
   reported_ = false;

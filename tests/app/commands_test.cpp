@@ -79,7 +79,7 @@ TEST_F(CommandsTest, EveryCommandIsRefusedWhileALongPartRuns) {
     ASSERT_EQ(toolkit.messages.size(), 1u);
     EXPECT_EQ(toolkit.messages[0].text, BusyMessage(QStringLiteral("格式化")));
     EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("Jelvaro"));
-    EXPECT_EQ(toolkit.messages[0].flags, kMessageExclamation);
+    EXPECT_EQ(toolkit.messages[0].kind, MessageKind::Warning);
     EXPECT_EQ(toolkit.work.titles.size(), 1u) << "no second part may start";
   }
 }

@@ -33,7 +33,7 @@ class FindTest : public ::testing::Test {
     return {toolkit_.tree.CurrentSelection(), count};
   }
   long Searches() const {
-    return std::count(toolkit_.work.titles.begin(), toolkit_.work.titles.end(), kFindTitle);
+    return std::count(toolkit_.work.titles.begin(), toolkit_.work.titles.end(), FindTitle());
   }
 
   FakeToolkit toolkit_;

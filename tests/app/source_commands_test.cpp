@@ -129,7 +129,7 @@ TEST_F(SourceFileTest, UnreadableFileKeepsTheTextAndSaysWhichFile) {
     commands_.LoadFile(file);
     EXPECT_EQ(toolkit_.Source(), QStringLiteral("the user's text\r\n"));
     ASSERT_EQ(toolkit_.messages.size(), 1u);
-    EXPECT_EQ(toolkit_.messages[0].flags, kMessageExclamation);
+    EXPECT_EQ(toolkit_.messages[0].kind, MessageKind::Warning);
     EXPECT_EQ(toolkit_.messages[0].title, QStringLiteral("Jelvaro"));
     EXPECT_TRUE(toolkit_.messages[0].text.contains(QStringLiteral("源码框未改动")));
     EXPECT_TRUE(toolkit_.messages[0].text.contains(QDir::toNativeSeparators(file)));

@@ -50,7 +50,7 @@ TEST(TextCommands, FormatRefusesAResultTooLargeToHoldAndKeepsTheSource) {
   EXPECT_EQ(toolkit.Source(), deep);
   EXPECT_TRUE(toolkit.source_undo.empty());
   ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(toolkit.messages[0].flags, kMessageExclamation);
+  EXPECT_EQ(toolkit.messages[0].kind, MessageKind::Warning);
   EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("格式化失败："));
   EXPECT_TRUE(toolkit.messages[0].text.contains(QStringLiteral("源码框未改动")))
       << toolkit.messages[0].text.toStdString();

@@ -76,7 +76,7 @@ TEST(ParseCommand, EmptySourceClearsTheTreeThenSaysSo) {
   ASSERT_EQ(toolkit.messages.size(), 1u);
   EXPECT_EQ(toolkit.messages[0].text, QStringLiteral("解析失败，没有源文件!!!"));
   EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("解析失败："));
-  EXPECT_EQ(toolkit.messages[0].flags, 64);
+  EXPECT_EQ(toolkit.messages[0].kind, MessageKind::Information);
   EXPECT_EQ(toolkit.messages[0].items_when_shown, 0);
 }
 
@@ -104,7 +104,7 @@ TEST(ParseCommand, TextThatIsNotJsonClearsTheTreeAndGivesWhereTheErrorIs) {
     EXPECT_EQ(toolkit.tree.ItemCount(), 0) << source;
     ASSERT_EQ(toolkit.messages.size(), 1u) << source;
     const ShownMessage& box = toolkit.messages[0];
-    EXPECT_EQ(box.flags, 48);
+    EXPECT_EQ(box.kind, MessageKind::Warning);
     EXPECT_EQ(box.title, QStringLiteral("解析失败："));
     EXPECT_TRUE(box.text.contains(QStringLiteral("JSON"))) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(QStringLiteral("第 %1 行").arg(error.Line)))
@@ -306,7 +306,7 @@ TEST(GenerateSnippet, CopiesTheSnippetAndShowsItBelowTheNotice) {
       toolkit.messages[0].text,
       QStringLiteral("Tumsel模块自行导入，代码直接粘贴到子程序即可！代码如下：\r\n") + snippet);
   EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("Json代码复制成功："));
-  EXPECT_EQ(toolkit.messages[0].flags, 0);
+  EXPECT_EQ(toolkit.messages[0].kind, MessageKind::Plain);
   EXPECT_EQ(toolkit.Path(), "value[0].name");
 }
 
@@ -318,7 +318,7 @@ TEST(GenerateSnippet, EmptyPathBoxLeavesTheClipboardAndSaysSo) {
   ASSERT_EQ(toolkit.messages.size(), 1u);
   EXPECT_EQ(toolkit.messages[0].text, QStringLiteral("请先解析数据!!!"));
   EXPECT_EQ(toolkit.messages[0].title, QStringLiteral("Json代码复制失败："));
-  EXPECT_EQ(toolkit.messages[0].flags, 48);
+  EXPECT_EQ(toolkit.messages[0].kind, MessageKind::Warning);
 }
 
 TEST(GenerateSnippet, BlankPathIsNotEmpty) {
@@ -329,7 +329,7 @@ TEST(GenerateSnippet, BlankPathIsNotEmpty) {
   ASSERT_EQ(toolkit.clipboard.size(), 1u);
   EXPECT_EQ(toolkit.clipboard[0], BuildSnippet(QStringLiteral(" ")));
   ASSERT_EQ(toolkit.messages.size(), 1u);
-  EXPECT_EQ(toolkit.messages[0].flags, 0);
+  EXPECT_EQ(toolkit.messages[0].kind, MessageKind::Plain);
 }
 
 TEST(GenerateSnippet, RefusedClipboardShowsNothing) {

@@ -173,10 +173,10 @@ class ProgressTest : public LongWorkGuiTest {
     const QString dropped = WriteFile(QStringLiteral("dropped.json"), "[\"dropped\"]");
     const QString dropped_next = WriteFile(QStringLiteral("next.json"), "[\"next\"]");
     return {
-        {"Parse", kParseTitle, [this] { ClickWithoutWaiting("按钮_解析按钮"); }},
-        {"Format", kFormatTitle, [this] { ClickWithoutWaiting("按钮_格式化文本"); }},
-        {"Compress", kCompressTitle, [this] { ClickWithoutWaiting("按钮_压缩"); }},
-        {"two files dropped", kReadFileTitle,
+        {"Parse", ParseTitle(), [this] { ClickWithoutWaiting("按钮_解析按钮"); }},
+        {"Format", FormatTitle(), [this] { ClickWithoutWaiting("按钮_格式化文本"); }},
+        {"Compress", CompressTitle(), [this] { ClickWithoutWaiting("按钮_压缩"); }},
+        {"two files dropped", ReadFileTitle(),
          [this, dropped, dropped_next] {
            DropOnSourceBox({dropped, dropped_next});
          }},
@@ -284,14 +284,14 @@ struct RefusedCase {
 TEST_F(LongWorkGuiTest, ACommandWhileAPartRunsIsRefusedAndThePartStillLands) {
   const QString dropped = WriteFile(QStringLiteral("dropped.json"), "[\"dropped\"]");
   const RefusedCase cases[] = {
-      {{"Parse", kParseTitle, [this] { ClickWithoutWaiting("按钮_解析按钮"); }},
+      {{"Parse", ParseTitle(), [this] { ClickWithoutWaiting("按钮_解析按钮"); }},
        "按钮_格式化文本",
        [this](const WindowState& before) {
          ASSERT_EQ(TreeItems().ItemCount(), 4);  // 名, its [0] and [1], and b of [1]
          EXPECT_EQ(TreeItems().ItemText(0), QStringLiteral("名"));
          EXPECT_EQ(SourceText(), before.source);
        }},
-      {{"Format", kFormatTitle, [this] { ClickWithoutWaiting("按钮_格式化文本"); }},
+      {{"Format", FormatTitle(), [this] { ClickWithoutWaiting("按钮_格式化文本"); }},
        "按钮_解析按钮",
        [this](const WindowState& before) {
          const QByteArray source = before.source.toUtf8();
@@ -299,13 +299,13 @@ TEST_F(LongWorkGuiTest, ACommandWhileAPartRunsIsRefusedAndThePartStillLands) {
                                      std::string_view(source.constData(), source.size()))));
          EXPECT_EQ(Dump(TreeItems()), before.items);
        }},
-      {{"Compress", kCompressTitle, [this] { ClickWithoutWaiting("按钮_压缩"); }},
+      {{"Compress", CompressTitle(), [this] { ClickWithoutWaiting("按钮_压缩"); }},
        "按钮1",
        [this](const WindowState& before) {
          EXPECT_EQ(SourceText(), QStringLiteral("{\"名\":[1,{\"b\":2}]}"));
          EXPECT_EQ(Dump(TreeItems()), before.items);
        }},
-      {{"a dropped file", kReadFileTitle, [this, dropped] { DropOnSourceBox({dropped}); }},
+      {{"a dropped file", ReadFileTitle(), [this, dropped] { DropOnSourceBox({dropped}); }},
        "按钮_压缩",
        [this](const WindowState&) { EXPECT_EQ(SourceText(), QStringLiteral("[\"dropped\"]")); }},
   };
@@ -321,7 +321,7 @@ TEST_F(LongWorkGuiTest, ACommandWhileAPartRunsIsRefusedAndThePartStillLands) {
     ClickWithoutWaiting(c.refused_button);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].text, BusyMessage(c.running.title));
-    EXPECT_EQ(Messages()[0].flags, kMessageExclamation);
+    EXPECT_EQ(Messages()[0].kind, MessageKind::Warning);
     EXPECT_EQ(Messages()[0].title, QStringLiteral("Jelvaro"));
     ExpectState(before);
     EXPECT_EQ(Window().Runner().Title(), c.running.title) << "the running part goes on";
@@ -340,7 +340,7 @@ TEST_F(LongWorkGuiTest, ANewerSelectionReplacesOneStillReading) {
   const TreeItem message = TreeItems().Child(-1, 2);
   HoldDocumentThread();
   TreeView()->SelectItem(data);
-  ASSERT_EQ(Window().Runner().Title(), kShowValueTitle);
+  ASSERT_EQ(Window().Runner().Title(), ShowValueTitle());
   TreeView()->SelectItem(message);
   EXPECT_TRUE(Messages().empty());
   ReleaseDocumentThread();

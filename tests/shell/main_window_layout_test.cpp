@@ -11,6 +11,7 @@
 #include "shell/dialogs.h"
 #include "shell/node_images.h"
 #include "shell/window_components.h"
+#include "shell/window_layout.h"
 
 namespace {
 
@@ -89,10 +90,11 @@ TEST_F(LayoutTest, EveryControlHasItsNameKindPlaceAndCaption) {
         break;
     }
   }
-  // Nothing else is drawn in the window, and nothing lays the controls out.
+  // Nothing else is drawn in the window, and only the window's own layout,
+  // which keeps every control at its place, lays the controls out.
   EXPECT_EQ(Window().findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(),
             static_cast<qsizetype>(std::size(kControls)));
-  EXPECT_EQ(Window().layout(), nullptr);
+  EXPECT_NE(qobject_cast<WindowLayout*>(Window().layout()), nullptr);
 }
 
 // The first size is also the least: made smaller, the window keeps it and
@@ -229,24 +231,22 @@ TEST_F(LayoutTest, ImageListHoldsSevenColouredCharacters) {
 
 namespace {
 
-TEST(MessageIconTest, FlagsChooseTheIcon) {
-  const std::pair<int, QMessageBox::Icon> cases[] = {
-      {0, QMessageBox::NoIcon},
-      {kMessageExclamation, QMessageBox::Warning},
-      {kMessageInformation, QMessageBox::Information},
-      {16, QMessageBox::Critical},
-      {32, QMessageBox::Question},
-      {48 | 1, QMessageBox::Warning},
-      {64 | 4, QMessageBox::Information},
+TEST(MessageIconTest, KindChoosesTheIcon) {
+  const std::pair<MessageKind, QMessageBox::Icon> cases[] = {
+      {MessageKind::Plain, QMessageBox::NoIcon},
+      {MessageKind::Warning, QMessageBox::Warning},
+      {MessageKind::Information, QMessageBox::Information},
   };
-  for (const auto& [flags, icon] : cases) EXPECT_EQ(MessageIconOfFlags(flags), icon) << flags;
+  for (const auto& [kind, icon] : cases) {
+    EXPECT_EQ(MessageIconOf(kind), icon) << static_cast<int>(kind);
+  }
 }
 
 TEST_F(LayoutTest, MessageBoxesAndClipboardGoThroughTheDialogs) {
-  Window().MessageBox(QStringLiteral("text"), kMessageInformation, QStringLiteral("title"));
+  Window().MessageBox(QStringLiteral("text"), MessageKind::Information, QStringLiteral("title"));
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, QStringLiteral("text"));
-  EXPECT_EQ(Messages()[0].flags, kMessageInformation);
+  EXPECT_EQ(Messages()[0].kind, MessageKind::Information);
   EXPECT_EQ(Messages()[0].title, QStringLiteral("title"));
   EXPECT_TRUE(Window().SetClipboardText(QStringLiteral("snippet")));
   Recorder().clipboard_takes_text = false;

@@ -8,14 +8,14 @@
 
 struct RecordedMessage {
   QString text;
-  int flags = 0;
+  MessageKind kind = MessageKind::Plain;
   QString title;
 };
 
 class RecordingDialogs : public Dialogs {
  public:
-  void ShowMessage(const QString& text, int flags, const QString& title) override {
-    messages.push_back(RecordedMessage{text, flags, title});
+  void ShowMessage(const QString& text, MessageKind kind, const QString& title) override {
+    messages.push_back(RecordedMessage{text, kind, title});
   }
   bool SetClipboardText(const QString& text) override {
     clipboard_calls.push_back(text);

@@ -54,7 +54,7 @@ TEST_F(StartFileTest, AnUnreadableFileIsNamedAndTheTextStays) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, UnreadableFileMessage(folder));
   EXPECT_TRUE(Messages()[0].text.contains(QDir::toNativeSeparators(folder)));
-  EXPECT_EQ(Messages()[0].flags, kMessageExclamation);
+  EXPECT_EQ(Messages()[0].kind, MessageKind::Warning);
   EXPECT_EQ(Messages()[0].title, QStringLiteral("Jelvaro"));
 }
 

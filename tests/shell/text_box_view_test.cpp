@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "interface_language_scope.h"
 #include "support/qstring_printer.h"
 
 namespace {
@@ -201,6 +202,8 @@ TEST_F(TextBoxViewTest, InputMethodComposesAtTheCaretAndCommitsText) {
 
 // The right-click menu offers what applies, and its entries edit the box.
 TEST_F(TextBoxViewTest, EditMenuOffersWhatAppliesAndEdits) {
+  // The entries are named by their English texts.
+  const InterfaceLanguageScope english(InterfaceLanguage::English);
   const auto entries = [this] {
     std::unique_ptr<QMenu> menu(box_->CreateEditMenu());
     QStringList enabled;
@@ -251,6 +254,8 @@ TEST_F(TextBoxViewTest, AWholeReplacementIsUndoneAndRedoneAsOneStep) {
   EXPECT_EQ(box_->WholeText(), QStringLiteral("[]"));
   EXPECT_EQ(box_->EstimatedRows(), 1);
 
+  // The menu's entries are named by their English texts.
+  const InterfaceLanguageScope english(InterfaceLanguage::English);
   std::unique_ptr<QMenu> menu(box_->CreateEditMenu());
   for (QAction* action : menu->actions()) {
     if (action->text().remove(u'&') == QStringLiteral("Undo")) action->trigger();

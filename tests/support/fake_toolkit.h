@@ -90,7 +90,7 @@ class ImmediateWorkRunner : public LongWorkRunner {
 
 struct ShownMessage {
   QString text;
-  int flags;
+  MessageKind kind;
   QString title;
   int items_when_shown;  // tree items at the moment the box came up
 };
@@ -141,8 +141,8 @@ class FakeToolkit : public Toolkit {
   }
   void ClearPathMark() override { path_mark.reset(); }
   void ShowFindCount(int current, int total) override { find_counts.push_back({current, total}); }
-  void MessageBox(const QString& text, int flags, const QString& title) override {
-    messages.push_back({text, flags, title, tree.ItemCount()});
+  void MessageBox(const QString& text, MessageKind kind, const QString& title) override {
+    messages.push_back({text, kind, title, tree.ItemCount()});
   }
   bool SetClipboardText(const QString& text) override {
     clipboard_offers.push_back(text);

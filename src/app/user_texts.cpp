@@ -1,0 +1,80 @@
+#include "app/user_texts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "app/text_commands.h"
+
+// Every text is looked up under the one context "UserTexts", written out at
+// each call so that lupdate finds it.
+
+QString ParseTitle() { return QCoreApplication::translate("UserTexts", "Parsing"); }
+
+QString ShowValueTitle() {
+  return QCoreApplication::translate("UserTexts", "Reading the selected value");
+}
+
+QString FormatTitle() { return QCoreApplication::translate("UserTexts", "Formatting"); }
+
+QString CompressTitle() { return QCoreApplication::translate("UserTexts", "Compressing"); }
+
+QString ReadFileTitle() { return QCoreApplication::translate("UserTexts", "Reading the file"); }
+
+QString FindTitle() { return QCoreApplication::translate("UserTexts", "Finding"); }
+
+QString BusyMessage(const QString& running_title) {
+  return QCoreApplication::translate(
+             "UserTexts", "%1 is in progress. Try again once it has finished or been cancelled.")
+      .arg(running_title);
+}
+
+QString ParseFailedTitle() { return QCoreApplication::translate("UserTexts", "Parse failed"); }
+
+QString NoSourceMessage() {
+  return QCoreApplication::translate("UserTexts", "Parse failed: there is no source text.");
+}
+
+QString InvalidJsonMessage(int line, int column) {
+  return QCoreApplication::translate("UserTexts",
+                                     "Parse failed: the source text is not valid JSON. The error "
+                                     "is at line %1, column %2.")
+      .arg(line)
+      .arg(column);
+}
+
+QString NothingParsedMessage() {
+  return QCoreApplication::translate("UserTexts", "Parse the data first.");
+}
+
+QString CopyFailedTitle() {
+  return QCoreApplication::translate("UserTexts", "Copying the code failed");
+}
+
+QString CopiedTitle() { return QCoreApplication::translate("UserTexts", "Code copied"); }
+
+QString FormatFailedTitle() { return QCoreApplication::translate("UserTexts", "Format failed"); }
+
+QString FormatTooLargeMessage(std::uint64_t formatted_length) {
+  return QCoreApplication::translate("UserTexts",
+                                     "The formatted text would be too large (about %1 MB, the "
+                                     "limit is %2 MB). The source box is unchanged.")
+      .arg(formatted_length >> 20)
+      .arg(kLargestFormattedText >> 20);
+}
+
+QString UnreadableFileMessage(const QString& file_name) {
+  return QCoreApplication::translate("UserTexts",
+                                     "Cannot read the file. The source box is unchanged:\r\n%1")
+      .arg(QDir::toNativeSeparators(file_name));
+}
+
+QString OpenFileTitle() { return QCoreApplication::translate("UserTexts", "Open JSON File"); }
+
+QString NotAPathNote(const QString& stretch) {
+  return QCoreApplication::translate("UserTexts", "Not a valid path: cannot read from “%1” on")
+      .arg(stretch);
+}
+
+QString NoSuchItemNote(const QString& stretch) {
+  return QCoreApplication::translate("UserTexts", "“%1” not found").arg(stretch);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Every text the commands show a person: the titles of their long parts (which
+// the progress dialog and the busy message show), message boxes and their
+// titles, the file dialog's title and the path box's notes. Each is an English
+// source text looked up in the installed translation when it is asked for, so
+// none may be kept in a static made before the translation is installed (see
+// interface_language.h). translations/jelvaro_zh_CN.ts holds their Chinese.
+//
+// The window's own controls (button captions and tips, the find bar, the
+// progress dialog, the edit menu, the file dialog's filter) carry their texts
+// with tr() in the shell's widget that shows them; the .ts lists those too.
+#include <QString>
+#include <cstdint>
+
+// The titles of the long parts.
+QString ParseTitle();
+QString ShowValueTitle();
+QString FormatTitle();
+QString CompressTitle();
+QString ReadFileTitle();
+QString FindTitle();
+
+// A command given while a long part runs.
+QString BusyMessage(const QString& running_title);
+
+// Parse.
+QString ParseFailedTitle();
+QString NoSourceMessage();
+QString InvalidJsonMessage(int line, int column);
+
+// Generate.
+QString NothingParsedMessage();
+QString CopyFailedTitle();
+QString CopiedTitle();
+
+// Format's result would be too large (formatted_length: its UTF-8 bytes).
+QString FormatFailedTitle();
+QString FormatTooLargeMessage(std::uint64_t formatted_length);
+
+// Reading a file.
+QString UnreadableFileMessage(const QString& file_name);
+QString OpenFileTitle();
+
+// The path box's mark: the stretch of the typed path that failed.
+QString NotAPathNote(const QString& stretch);
+QString NoSuchItemNote(const QString& stretch);
