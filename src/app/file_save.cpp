@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -33,6 +34,7 @@
 
 FileShape ShapeOfFile(QByteArrayView bytes) {
   FileShape shape;
+  if (bytes.isEmpty()) return shape;  // its data may be null, which memchr may not take
   const char* data = bytes.data();
   const auto size = static_cast<size_t>(bytes.size());
   const auto* first_lf = static_cast<const char*>(std::memchr(data, '\n', size));
