@@ -5,6 +5,7 @@
 // file, which keeps its permissions.
 #include <QByteArrayView>
 #include <QString>
+#include <QtGlobal>
 
 class WorkProgress;
 
@@ -25,7 +26,10 @@ struct FileShape {
 };
 
 // The shape of a file's bytes: the style of its first line break (a file
-// without any keeps AsHeld), and whether it is UTF-8 throughout.
+// without any keeps AsHeld), and whether it is UTF-8 throughout (a leading
+// byte-order mark is UTF-8 too). A first break that is a lone CR gives CrLf:
+// the box reads a lone CR as a break, and of the two styles CR LF keeps the
+// CR, so a reader that breaks lines at CR still sees the same lines.
 FileShape ShapeOfFile(QByteArrayView bytes);
 
 struct SaveResult {
@@ -39,5 +43,12 @@ struct SaveResult {
 // mark), every line break (CR LF, CR or LF) written in `breaks` style unless
 // AsHeld. Reports progress and stops early when cancelled; on Cancelled and
 // Failed the file on disk is as it was and no temporary file is left.
+// A symbolic link stays a link: the file it points to is replaced. A file
+// that exists keeps its mode bits (and, where the system lets it, its owner
+// and group); a new file gets the usual mode less the process's umask.
 SaveResult SaveTextToFile(const QString& file_name, const QString& text, LineBreakStyle breaks,
                           WorkProgress& progress);
+
+// The text is converted and written this many UTF-16 units at a time, into
+// one buffer reused for the whole save.
+inline constexpr qsizetype kSaveChunkUnits = qsizetype{1} << 20;
