@@ -7,17 +7,24 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "app/long_work.h"
 #include "simdjson.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <tmmintrin.h>
+
+#include <array>
+#include <cstdint>
 #endif
 
 // The file is written with POSIX calls rather than QSaveFile: QSaveFile keeps
@@ -27,6 +34,7 @@
 
 FileShape ShapeOfFile(QByteArrayView bytes) {
   FileShape shape;
+  if (bytes.isEmpty()) return shape;  // its data may be null, which memchr may not take
   const char* data = bytes.data();
   const auto size = static_cast<size_t>(bytes.size());
   const auto* first_lf = static_cast<const char*>(std::memchr(data, '\n', size));
@@ -89,43 +97,148 @@ char* PutCharacter(char* out, const char16_t*& p, const char16_t* end, LineBreak
 }
 
 #if defined(__SSE2__)
-// Copies 16 units as 16 bytes when all are ASCII and, unless breaks are kept
-// as held, none is CR or LF; false (nothing written) otherwise.
-bool PutPlainAscii16(char* out, const char16_t* p, LineBreakStyle breaks) {
+// 16 units as bytes (right for the ASCII ones), and which of them are not
+// ASCII, are CR, are LF: a bit each, the first unit lowest.
+struct Block16 {
+  __m128i bytes;
+  unsigned not_ascii;
+  unsigned cr;
+  unsigned lf;
+};
+
+inline __attribute__((always_inline)) unsigned Bits16(__m128i first, __m128i second) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(first, second)));
+}
+
+inline __attribute__((always_inline)) Block16 ReadBlock16(const char16_t* p) {
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
   const __m128i high_bits = _mm_set1_epi16(static_cast<short>(0xFF80));
-  __m128i special = _mm_and_si128(_mm_or_si128(a, b), high_bits);
-  special = _mm_xor_si128(_mm_cmpeq_epi16(special, _mm_setzero_si128()), _mm_set1_epi16(-1));
-  if (breaks != LineBreakStyle::AsHeld) {
-    const __m128i cr = _mm_set1_epi16('\r');
-    const __m128i lf = _mm_set1_epi16('\n');
-    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi16(a, cr), _mm_cmpeq_epi16(a, lf)));
-    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi16(b, cr), _mm_cmpeq_epi16(b, lf)));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi16('\r');
+  const __m128i lf = _mm_set1_epi16('\n');
+  const unsigned ascii = Bits16(_mm_cmpeq_epi16(_mm_and_si128(a, high_bits), zero),
+                                _mm_cmpeq_epi16(_mm_and_si128(b, high_bits), zero));
+  return {_mm_packus_epi16(a, b), ~ascii & 0xFFFF,
+          Bits16(_mm_cmpeq_epi16(a, cr), _mm_cmpeq_epi16(b, cr)),
+          Bits16(_mm_cmpeq_epi16(a, lf), _mm_cmpeq_epi16(b, lf))};
+}
+
+// The units of a block that go one by one through PutCharacter: all but ASCII
+// written as it is. A CR LF already in the style is written as it is; with
+// `drops_cr`, so is the CR LF that becomes LF (the caller leaves its CR out).
+inline __attribute__((always_inline)) unsigned UnitsOneByOne(const Block16& block,
+                                                             LineBreakStyle breaks,
+                                                             bool prev_is_cr, bool next_is_lf,
+                                                             bool drops_cr) {
+  const unsigned lf_next = (block.lf >> 1) | (next_is_lf ? 0x8000u : 0u);
+  const unsigned cr_before = ((block.cr << 1) | (prev_is_cr ? 1u : 0u)) & 0xFFFF;
+  switch (breaks) {
+    case LineBreakStyle::AsHeld:
+      return block.not_ascii;
+    case LineBreakStyle::Lf:
+      return block.not_ascii | (drops_cr ? block.cr & ~lf_next : block.cr);
+    case LineBreakStyle::CrLf:
+      return block.not_ascii | (block.lf & ~cr_before) | (block.cr & ~lf_next);
   }
-  if (_mm_movemask_epi8(special) != 0) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
-  return true;
+  return 0xFFFF;
+}
+
+inline int PlainUnits(unsigned one_by_one) {
+  return one_by_one == 0 ? 16 : __builtin_ctz(one_by_one);
+}
+
+// Converts 16 units at a time while 17 are left (the 17th tells whether a
+// last CR is followed by LF); the units that are not plain ASCII go one by one,
+// and the next 16 start right after, so that a short line costs a few steps.
+// Every store of 16 bytes fits: 17 units left have room for 51.
+char* PutUtf8Sse2(char* out, const char16_t* p, const char16_t* end, LineBreakStyle breaks) {
+  const char16_t* const begin = p;
+  while (end - p > 16) {
+    const Block16 block = ReadBlock16(p);
+    const int plain = PlainUnits(UnitsOneByOne(block, breaks, p != begin && p[-1] == u'\r',
+                                               p[16] == u'\n', /*drops_cr=*/false));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
+    p += plain;
+    out += plain;
+    if (plain < 16) out = PutCharacter(out, p, end, breaks);
+  }
+  while (p != end) out = PutCharacter(out, p, end, breaks);
+  return out;
+}
+
+// For each place in 16 bytes, a byte shuffle that leaves that byte out and
+// moves the later ones up.
+struct alignas(16) ByteShuffle {
+  std::uint8_t from[16];
+};
+constexpr std::array<ByteShuffle, 16> LeavingOneOut() {
+  std::array<ByteShuffle, 16> shuffles{};
+  for (int left_out = 0; left_out < 16; ++left_out) {
+    for (int i = 0; i < 16; ++i) {
+      // 0x80 makes a zero byte, past the kept ones.
+      shuffles[left_out].from[i] = static_cast<std::uint8_t>(i < left_out ? i : i < 15 ? i + 1 : 0x80);
+    }
+  }
+  return shuffles;
+}
+constexpr std::array<ByteShuffle, 16> kLeavingOneOut = LeavingOneOut();
+
+// Writes the first `count` of 16 bytes but those in `left_out` (a bit each)
+// and returns the new end. A line is rarely shorter than 16 bytes, so there
+// is one to leave out or two; the last goes first, so that the places of the
+// others stay. One store of 16 bytes: two of 8 at uneven places cost twice
+// the whole conversion.
+__attribute__((target("ssse3"))) char* PutLeavingOut(char* out, __m128i bytes, unsigned left_out,
+                                                     int count) {
+  while (left_out != 0) {
+    const int last = 31 - __builtin_clz(left_out);
+    bytes = _mm_shuffle_epi8(
+        bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(kLeavingOneOut[last].from)));
+    left_out &= ~(1u << last);
+    --count;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+  return out + count;
+}
+
+// PutUtf8Sse2 for the Lf style, which also takes a CR LF 16 units at a time:
+// the box holds CR LF after an edit, so a file of LF breaks saved after an
+// edit has a CR to leave out on every line.
+__attribute__((target("ssse3"))) char* PutUtf8LfSsse3(char* out, const char16_t* p,
+                                                             const char16_t* end) {
+  while (end - p > 16) {
+    const Block16 block = ReadBlock16(p);
+    const int plain = PlainUnits(UnitsOneByOne(block, LineBreakStyle::Lf, false, p[16] == u'\n',
+                                               /*drops_cr=*/true));
+    // Every CR among the plain units is one of a CR LF.
+    out = PutLeavingOut(out, block.bytes, block.cr & ((1u << plain) - 1), plain);
+    p += plain;
+    if (plain < 16) out = PutCharacter(out, p, end, LineBreakStyle::Lf);
+  }
+  while (p != end) out = PutCharacter(out, p, end, LineBreakStyle::Lf);
+  return out;
+}
+
+bool Ssse3Available() {
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return available;
 }
 #endif
 
 // Converts [p, end) to UTF-8 at out and returns the end of what it wrote
 // (at most kMaxBytesPerUnit bytes per unit).
 char* PutUtf8(char* out, const char16_t* p, const char16_t* end, LineBreakStyle breaks) {
-  while (p != end) {
 #if defined(__SSE2__)
-    while (end - p >= 16 && PutPlainAscii16(out, p, breaks)) {
-      p += 16;
-      out += 16;
-    }
-    // The 16 units that held something else go one by one.
-    const char16_t* slow_end = p + std::min<std::ptrdiff_t>(16, end - p);
+  if (breaks == LineBreakStyle::Lf && Ssse3Available()) return PutUtf8LfSsse3(out, p, end);
+  return PutUtf8Sse2(out, p, end, breaks);
 #else
-    const char16_t* slow_end = end;
-#endif
-    while (p < slow_end) out = PutCharacter(out, p, end, breaks);
-  }
+  while (p != end) out = PutCharacter(out, p, end, breaks);
   return out;
+#endif
 }
 
 // Where the chunk starting at `start` ends: never between the halves of a
@@ -248,21 +361,95 @@ void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
-// Writes the text chunk by chunk through one buffer; progress up to 900.
+// Writes chunks on a thread of its own, so that the system copies one chunk
+// into the file while the next is converted. One chunk at a time: the caller
+// fills the other of two buffers meanwhile.
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  ~ChunkWriter() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  // Waits for the chunk given before; false, with errno set, if it failed.
+  bool WaitForLast() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !pending_; });
+    errno = error_;
+    return error_ == 0;
+  }
+
+  // The buffer is the writer's until WaitForLast returns.
+  void Give(const char* data, size_t size) {
+    {
+      const std::lock_guard lock(mutex_);
+      data_ = data;
+      size_ = size;
+      pending_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return pending_ || closing_; });
+      if (!pending_) return;
+      const char* data = data_;
+      const size_t size = size_;
+      lock.unlock();
+      const int error = WriteAll(fd_, data, size) ? 0 : errno;
+      // Starts the disk on this chunk rather than leaving it all to the
+      // fsync at the end; the fsync still makes it sure.
+      if (error == 0) {
+        (void)sync_file_range(fd_, offset_, static_cast<off64_t>(size), SYNC_FILE_RANGE_WRITE);
+      }
+      offset_ += static_cast<off64_t>(size);
+      lock.lock();
+      if (error_ == 0) error_ = error;
+      pending_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  const int fd_;
+  off64_t offset_ = 0;  // the writer thread's own
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  bool pending_ = false;
+  bool closing_ = false;
+  int error_ = 0;
+  std::thread thread_;  // last: starts once the rest is set
+};
+
+// Writes the text chunk by chunk through two buffers; progress up to 900.
 SaveResult WriteText(int fd, QStringView text, LineBreakStyle breaks, WorkProgress& progress) {
-  const qsizetype capacity = std::min(text.size(), kSaveChunkUnits) * kMaxBytesPerUnit;
-  std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(std::max<qsizetype>(capacity, 1))]);
+  const auto capacity = static_cast<size_t>(
+      std::max<qsizetype>(std::min(text.size(), kSaveChunkUnits) * kMaxBytesPerUnit, 1));
+  const std::unique_ptr<char[]> buffers[] = {std::unique_ptr<char[]>(new char[capacity]),
+                                             std::unique_ptr<char[]>(new char[capacity])};
   const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
-  for (qsizetype start = 0; start < text.size();) {
+  ChunkWriter writer(fd);
+  int filling = 0;
+  for (qsizetype start = 0; start < text.size(); filling ^= 1) {
     if (progress.Cancelled()) return {SaveResult::Outcome::Cancelled, {}};
     const qsizetype end = ChunkEnd(text, start);
-    const char* filled = PutUtf8(buffer.get(), units + start, units + end, breaks);
-    if (!WriteAll(fd, buffer.get(), static_cast<size_t>(filled - buffer.get()))) {
-      return Failure(errno);
-    }
+    char* const buffer = buffers[filling].get();
+    const char* const filled = PutUtf8(buffer, units + start, units + end, breaks);
+    if (!writer.WaitForLast()) return Failure(errno);
+    writer.Give(buffer, static_cast<size_t>(filled - buffer));
     start = end;
     progress.Report(static_cast<int>(start * 900 / text.size()));
   }
+  if (!writer.WaitForLast()) return Failure(errno);
   return {};
 }
 

@@ -222,58 +222,72 @@ class Scanner {
     }
   }
 
+  // A number as the engine's JSON.parse reads it, kept in `normal` in a form
+  // the locale-free converter reads, to tell whether it stays in range.
+  struct NumberText {
+    QString normal;
+    bool nonzero = false;  // a digit other than 0 was read
+  };
+
   bool Number() {
     const qsizetype start = pos_;
-    QString normal;  // the number in a form the locale-free converter reads
-    bool nonzero = false;
-    auto digits = [&]() {
-      const qsizetype from = pos_;
-      while (!AtEnd() && IsDigit(Peek())) {
-        if (Peek() != u'0') nonzero = true;
-        normal += QChar(Peek());
-        ++pos_;
-      }
-      return pos_ - from;
-    };
+    NumberText number;
     if (Peek() == u'-') {
-      normal += u'-';
+      number.normal += u'-';
       ++pos_;
     }
-    if (!AtEnd() && Peek() == u'.') {
-      ++pos_;
-      normal += QStringLiteral("0.");
-      if (digits() == 0) return FailAt(start, JsonSyntaxCode::DigitsExpected);
-    } else {
-      const qsizetype intStart = pos_;
-      const qsizetype count = digits();
-      if (count == 0) return FailAt(start, JsonSyntaxCode::DigitsExpected);
-      if (count > 1 && text_[intStart] == u'0') {
-        return FailAt(start, JsonSyntaxCode::LeadingZero);
-      }
-      if (!AtEnd() && Peek() == u'.') {
-        ++pos_;
-        normal += u'.';
-        if (digits() == 0) normal += u'0';
-      }
-    }
-    bool mantissaNonzero = nonzero;
-    if (!AtEnd() && (Peek() == u'e' || Peek() == u'E')) {
-      normal += u'e';
-      ++pos_;
-      if (!AtEnd() && (Peek() == u'+' || Peek() == u'-')) {
-        normal += QChar(Peek());
-        ++pos_;
-      }
-      if (digits() == 0) {
-        return FailAt(start, JsonSyntaxCode::ExponentDigitsExpected);
-      }
-    }
+    if (!Mantissa(start, number)) return false;
+    const bool mantissa_nonzero = number.nonzero;
+    if (!Exponent(start, number)) return false;
     bool ok = false;
-    const double value = QLocale::c().toDouble(normal, &ok);
-    if (!ok || std::isinf(value) || (value == 0 && mantissaNonzero)) {
+    const double value = QLocale::c().toDouble(number.normal, &ok);
+    if (!ok || std::isinf(value) || (value == 0 && mantissa_nonzero)) {
       return FailAt(start, JsonSyntaxCode::NumberOutOfRange);
     }
     return true;
+  }
+
+  qsizetype Digits(NumberText& number) {
+    const qsizetype from = pos_;
+    while (!AtEnd() && IsDigit(Peek())) {
+      if (Peek() != u'0') number.nonzero = true;
+      number.normal += QChar(Peek());
+      ++pos_;
+    }
+    return pos_ - from;
+  }
+
+  // What stands before the exponent: "1", "1.", ".5" or "1.5", all four of
+  // which the engine takes.
+  bool Mantissa(qsizetype start, NumberText& number) {
+    if (!AtEnd() && Peek() == u'.') {
+      ++pos_;
+      number.normal += QStringLiteral("0.");
+      return Digits(number) != 0 || FailAt(start, JsonSyntaxCode::DigitsExpected);
+    }
+    const qsizetype integer_start = pos_;
+    const qsizetype count = Digits(number);
+    if (count == 0) return FailAt(start, JsonSyntaxCode::DigitsExpected);
+    if (count > 1 && text_[integer_start] == u'0') {
+      return FailAt(start, JsonSyntaxCode::LeadingZero);
+    }
+    if (!AtEnd() && Peek() == u'.') {
+      ++pos_;
+      number.normal += u'.';
+      if (Digits(number) == 0) number.normal += u'0';
+    }
+    return true;
+  }
+
+  bool Exponent(qsizetype start, NumberText& number) {
+    if (AtEnd() || (Peek() != u'e' && Peek() != u'E')) return true;
+    number.normal += u'e';
+    ++pos_;
+    if (!AtEnd() && (Peek() == u'+' || Peek() == u'-')) {
+      number.normal += QChar(Peek());
+      ++pos_;
+    }
+    return Digits(number) != 0 || FailAt(start, JsonSyntaxCode::ExponentDigitsExpected);
   }
 
   QStringView text_;

@@ -126,14 +126,25 @@ TEST(SaveTextToFile, WritesUtf8WithTheBreaksOfTheStyle) {
 TEST(SaveTextToFile, WritesMixedTextsAsThePlainConversionDoes) {
   const QString alphabet[] = {u"a"_qs, u"b"_qs, u"\r"_qs, u"\n"_qs, u"é"_qs, u"名"_qs, u"😀"_qs};
   std::mt19937 random(7);
-  for (int round = 0; round < 40; ++round) {
-    QString text;
-    const int length = static_cast<int>(random() % 200);
+  // Lines of every length up to 33, so that a break falls at every place of
+  // the 16 units converted at once, and across two such steps.
+  std::vector<QString> texts;
+  for (const QString& line_break : {u"\r\n"_qs, u"\n"_qs, u"\r"_qs}) {
+    QStringList lines;
+    for (int length = 0; length < 34; ++length) lines.append(QString(length, u'x'));
+    texts.push_back(lines.join(line_break));
+  }
+  // Each save waits for the disk: a few long texts rather than many short.
+  for (int round = 0; round < 12; ++round) {
+    QString& text = texts.emplace_back();
+    const int length = static_cast<int>(random() % 500);
     for (int i = 0; i < length; ++i) {
       // Mostly ASCII letters, as JSON is.
       const unsigned pick = random() % 40;
       text += pick < 34 ? alphabet[pick % 2] : alphabet[2 + (pick - 34) % 5];
     }
+  }
+  for (const QString& text : texts) {
     SCOPED_TRACE(text.toStdString());
     for (LineBreakStyle breaks :
          {LineBreakStyle::AsHeld, LineBreakStyle::Lf, LineBreakStyle::CrLf}) {
