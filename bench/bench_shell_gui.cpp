@@ -63,6 +63,9 @@ class NoDialogs : public Dialogs {
   void ShowMessage(const QString&, MessageKind, const QString&) override {}
   bool SetClipboardText(const QString&) override { return true; }
   QString OpenFileName(const QString&) override { return QString(); }
+  QString SaveFileName(const QString&, const QString&) override { return QString(); }
+  SaveChangesAnswer AskSaveChanges(const QString&) override { return SaveChangesAnswer::Discard; }
+  bool AskQuestion(const QString&, const QString&) override { return false; }
 };
 
 // The source box as the window has it: text set with SetWholeText, a repaint,

@@ -61,6 +61,9 @@ class CountingDialogs : public Dialogs {
  public:
   void ShowMessage(const QString&, MessageKind, const QString&) override { ++messages; }
   QString OpenFileName(const QString&) override { return QString(); }
+  QString SaveFileName(const QString&, const QString&) override { return QString(); }
+  SaveChangesAnswer AskSaveChanges(const QString&) override { return SaveChangesAnswer::Discard; }
+  bool AskQuestion(const QString&, const QString&) override { return false; }
   bool SetClipboardText(const QString& text) override {
     clipboard = text;
     return true;

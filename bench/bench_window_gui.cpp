@@ -89,6 +89,9 @@ class QuietDialogs : public Dialogs {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
   QString OpenFileName(const QString&) override { return {}; }
+  QString SaveFileName(const QString&, const QString&) override { return QString(); }
+  SaveChangesAnswer AskSaveChanges(const QString&) override { return SaveChangesAnswer::Discard; }
+  bool AskQuestion(const QString&, const QString&) override { return false; }
   bool SetClipboardText(const QString&) override { return true; }
 };
 

@@ -105,6 +105,26 @@
         <source>JSON (*.json);;All files (*)</source>
         <translation>JSON (*.json);;所有文件 (*)</translation>
     </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Do&amp;n&apos;t Save</source>
+        <translation>不保存(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>是(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>否(&amp;N)</translation>
+    </message>
 </context>
 <context>
     <name>TextBoxView</name>
@@ -216,6 +236,58 @@
     <message>
         <source>“%1” not found</source>
         <translation>找不到“%1”</translation>
+    </message>
+    <message>
+        <source>Saving</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Save failed</source>
+        <translation>保存失败</translation>
+    </message>
+    <message>
+        <source>Cannot save the file. The text in the window is unchanged:<byte value="xd"/>
+%1<byte value="xd"/>
+%2</source>
+        <translation>无法保存文件，窗口中的文本未改动：<byte value="xd"/>
+%1<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>The file %1 holds bytes that are not UTF-8; saving writes them as replacement characters. Save anyway?</source>
+        <translation>文件 %1 含有不是 UTF-8 的字节，保存会把它们写成替换字符。仍要保存吗？</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before closing?</source>
+        <translation>关闭前要保存对 %1 的修改吗？</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before opening another file?</source>
+        <translation>打开另一个文件前要保存对 %1 的修改吗？</translation>
+    </message>
+    <message>
+        <source>The source text is in no file. Save it before closing?</source>
+        <translation>源码框中的文本还没有保存到文件。关闭前要保存吗？</translation>
+    </message>
+    <message>
+        <source>The source text is in no file. Save it before opening another file?</source>
+        <translation>源码框中的文本还没有保存到文件。打开另一个文件前要保存吗？</translation>
+    </message>
+    <message>
+        <source>The file %1 was changed by another program. Reload it?</source>
+        <translation>文件 %1 已被其他程序修改。要重新载入吗？</translation>
+    </message>
+    <message>
+        <source>The file %1 was changed by another program. Reload it? The edits in the window would be lost.</source>
+        <translation>文件 %1 已被其他程序修改。要重新载入吗？窗口中未保存的修改将会丢失。</translation>
+    </message>
+    <message>
+        <source>The file %1 was deleted or moved by another program. The text stays in the window; saving writes the file again.</source>
+        <translation>文件 %1 已被其他程序删除或移走。窗口中的文本保持不变，保存时会重新写入该文件。</translation>
     </message>
 </context>
 <context>

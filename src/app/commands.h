@@ -2,7 +2,7 @@
 // Every command of the window over one toolkit, one method per command, so
 // that the window binds each control to a member (&Commands::Parse, ...). What
 // a command does lives in its own file: tree_commands, text_commands,
-// view_commands and source_commands.
+// view_commands, source_commands and save_commands.
 //
 // While a command's long part runs, every other command is refused with a
 // short message rather than queued unseen; only a newer selection replaces a
@@ -11,7 +11,9 @@
 #include <QString>
 
 #include "app/find_commands.h"
+#include "app/save_commands.h"
 #include "app/source_commands.h"
+#include "app/source_file.h"
 #include "app/text_commands.h"
 #include "app/toolkit.h"
 #include "app/tree_commands.h"
@@ -26,7 +28,9 @@ class Commands {
         tree_(toolkit),
         text_(toolkit),
         view_(toolkit),
-        source_(toolkit),
+        file_(toolkit),
+        save_(toolkit, file_),
+        source_(toolkit, file_, save_),
         find_(toolkit, tree_) {}
   Commands(const Commands&) = delete;
   Commands& operator=(const Commands&) = delete;
@@ -78,6 +82,26 @@ class Commands {
     if (!Refused()) source_.OpenFile();
   }
 
+  // Ctrl+S, Ctrl+Shift+S.
+  void Save() {
+    if (!Refused()) save_.Save();
+  }
+  void SaveAs() {
+    if (!Refused()) save_.SaveAs();
+  }
+  // The window is asked to close: true when it may close now (see
+  // SaveCommands::MayClose).
+  bool MayClose() { return save_.MayClose(); }
+
+  // What the window tells: the source box's modified flag changed, a text was
+  // pasted or dropped into the empty source box, the window became active.
+  void SourceModificationChanged() { file_.ModificationChanged(); }
+  void SourcePastedIntoEmpty() { source_.PastedIntoEmpty(); }
+  void WindowActivated() { source_.CheckFileOnDisk(); }
+
+  // The file the source text came from; empty for none.
+  const QString& FileName() const { return file_.Name(); }
+
  private:
   // True, after telling the user, while a long part runs.
   bool Refused();
@@ -89,6 +113,8 @@ class Commands {
   TreeCommands tree_;
   TextCommands text_;
   ViewCommands view_;
+  SourceFile file_;
+  SaveCommands save_;
   SourceCommands source_;
   FindCommands find_;
 };

@@ -11,26 +11,62 @@
 
 namespace {
 
-// The text of a file as a drop gives it. A regular file is decoded straight
-// from the page cache through a mapping, held only while it is decoded; any
-// other is read the ordinary way.
-std::optional<QString> ReadFileText(const QString& file_name) {
+using FileRead = SourceCommands::FileRead;
+
+FileRead ReadOfBytes(const QByteArray& bytes, const FileStamp& stamp) {
+  return FileRead{BytesToText(bytes), ShapeOfFile(bytes), stamp};
+}
+
+// The text of a file as a drop gives it, with the shape of its bytes. A
+// regular file is decoded straight from the page cache through a mapping,
+// held only while it is decoded; any other is read the ordinary way. The
+// stamp is taken first, so a change while it is read is seen later.
+FileRead ReadFileText(const QString& file_name) {
+  const FileStamp stamp = StampOfFile(file_name);
   MappedFile mapped;
   if (mapped.Open(file_name, 0)) {
     const std::string_view bytes = mapped.Bytes();
-    return BytesToText(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return ReadOfBytes(
+        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), stamp);
   }
-  if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) return BytesToText(*bytes);
-  return std::nullopt;
+  if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) return ReadOfBytes(*bytes, stamp);
+  return FileRead{};
 }
+
+QString Caption() { return QString::fromUtf8(kMainWindowCaption); }
 
 }  // namespace
 
-void SourceCommands::Clear() { toolkit_.ReplaceSourceText(QString()); }
+SourceCommands::SourceCommands(Toolkit& toolkit, SourceFile& file, SaveCommands& save)
+    : toolkit_(toolkit), file_(file), save_(save) {
+  file_.SetOnDiskActivity([this] {
+    if (toolkit_.WindowActive()) CheckFileOnDisk();
+  });
+}
 
-void SourceCommands::LoadSample1() { toolkit_.ReplaceSourceText(SampleDocument1()); }
+void SourceCommands::Clear() {
+  toolkit_.ReplaceSourceText(QString());
+  FreshTextFromNoFile();
+}
 
-void SourceCommands::LoadSample2() { toolkit_.ReplaceSourceText(SampleDocument2()); }
+void SourceCommands::LoadSample1() {
+  toolkit_.ReplaceSourceText(SampleDocument1());
+  FreshTextFromNoFile();
+}
+
+void SourceCommands::LoadSample2() {
+  toolkit_.ReplaceSourceText(SampleDocument2());
+  FreshTextFromNoFile();
+}
+
+void SourceCommands::PastedIntoEmpty() { FreshTextFromNoFile(); }
+
+// A text that only arrived whole holds nothing the user would miss: it can
+// be pasted or loaded again. With a file open it is an edit of that file's
+// text like any other.
+void SourceCommands::FreshTextFromNoFile() {
+  if (!file_.HasFile()) toolkit_.MarkSourceUnmodified();
+}
 
 void SourceCommands::LoadFile(const QString& file_name) {
   // Files dropped together arrive one after another while the first is
@@ -44,33 +80,47 @@ void SourceCommands::LoadFile(const QString& file_name) {
   // cancelled: cancelling gives up the whole drop, so none of them may land
   // behind this file.
   waiting_files_.clear();
-  StartReading(file_name);
+  opening_after_save_ = false;
+  switch (save_.KeepEdits(EditsAt::Opening, [this, file_name] {
+    opening_after_save_ = false;
+    StartReading(file_name);
+  })) {
+    case EditsKept::GoOn:
+      StartReading(file_name);
+      break;
+    case EditsKept::AfterSave:
+      // Files of the same drop arriving meanwhile wait behind this one.
+      opening_after_save_ = save_.Saving();
+      break;
+    case EditsKept::Stay:
+      break;
+  }
 }
 
 void SourceCommands::StartReading(const QString& file_name) {
-  auto text = std::make_shared<std::optional<QString>>();
+  auto read = std::make_shared<FileRead>();
   toolkit_.Work().Start(LongWork{
       ReadFileTitle(),
-      [file_name, text](ViewedDocument&, WorkProgress&) { *text = ReadFileText(file_name); },
-      [this, file_name, text] { ShowFile(file_name, *text); }});
+      [file_name, read](ViewedDocument&, WorkProgress&) { *read = ReadFileText(file_name); },
+      [this, file_name, read] { ShowFile(file_name, *read); }});
 }
 
 bool SourceCommands::ReadingFile() const {
   const LongWorkRunner& work = toolkit_.Work();
-  return work.Busy() && work.Title() == ReadFileTitle();
+  return work.Busy() && (work.Title() == ReadFileTitle() || (opening_after_save_ && save_.Saving()));
 }
 
-void SourceCommands::ShowFile(const QString& file_name, const std::optional<QString>& text) {
-  if (text) {
+void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
+  if (read.text) {
     // A file opened is most likely parsed next: its index is built meanwhile,
     // beside the window putting the text in the box.
     toolkit_.Work().Prepare(
-        [source = *text](ViewedDocument& document) { document.Prepare(source); });
-    toolkit_.SetText(EditBox::Source, *text);
+        [source = *read.text](ViewedDocument& document) { document.Prepare(source); });
+    toolkit_.SetText(EditBox::Source, *read.text);
+    file_.Opened(file_name, read.shape, read.stamp);
   } else {
     // Keep the user's text: an unreadable file must not wipe the box.
-    toolkit_.MessageBox(UnreadableFileMessage(file_name), MessageKind::Warning,
-                        QString::fromUtf8(kMainWindowCaption));
+    toolkit_.MessageBox(UnreadableFileMessage(file_name), MessageKind::Warning, Caption());
   }
   if (waiting_files_.empty()) return;
   const QString next = waiting_files_.front();
@@ -81,4 +131,31 @@ void SourceCommands::ShowFile(const QString& file_name, const std::optional<QStr
 void SourceCommands::OpenFile() {
   const QString file_name = toolkit_.OpenFileName(OpenFileTitle());
   if (!file_name.isEmpty()) LoadFile(file_name);
+}
+
+void SourceCommands::CheckFileOnDisk() {
+  // A reload cannot start while a long part runs (a save of ours among
+  // them): the file is looked at again when the window is next active.
+  if (checking_disk_ || toolkit_.Work().Busy()) return;
+  checking_disk_ = true;
+  switch (file_.TakeDiskChange()) {
+    case DiskChange::None:
+      break;
+    case DiskChange::Changed:
+      OfferReload();
+      break;
+    case DiskChange::Deleted:
+      toolkit_.MessageBox(FileDeletedMessage(file_.Name()), MessageKind::Warning, Caption());
+      break;
+  }
+  checking_disk_ = false;
+}
+
+void SourceCommands::OfferReload() {
+  const QString question = toolkit_.SourceModified() ? ReloadLosingEditsQuestion(file_.Name())
+                                                     : ReloadQuestion(file_.Name());
+  if (!toolkit_.AskQuestion(question, Caption())) return;
+  // The question was the one about edits: the file is read without another.
+  waiting_files_.clear();
+  StartReading(file_.Name());
 }

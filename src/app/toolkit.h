@@ -1,8 +1,8 @@
 #pragma once
 // The window toolkit as the commands see it: the three edit boxes, the tree box,
-// message boxes, the clipboard and the file dialog. The shell implements it over
-// Qt widgets; tests implement it in memory and observe every message box,
-// clipboard write and file dialog.
+// message boxes and questions, the clipboard, the file dialogs and the window's
+// title. The shell implements it over Qt widgets; tests implement it in memory
+// and observe every message box, question, clipboard write and file dialog.
 #include <QString>
 
 #include "app/long_work.h"
@@ -16,6 +16,9 @@ enum class EditBox {
 
 // What a message box says by its icon: nothing, a warning, or information.
 enum class MessageKind { Plain, Warning, Information };
+
+// The answer to "save the changes?" before the text is closed or replaced.
+enum class SaveChangesAnswer { Save, Discard, Cancel };
 
 // The window's caption, which is also the title of the tool's own message boxes.
 inline constexpr char kMainWindowCaption[] = "Jelvaro";
@@ -31,6 +34,14 @@ class Toolkit {
   // The source box's whole text replaced by a command (Format, Compress,
   // Clear, a sample) as one step that the box's undo takes back.
   virtual void ReplaceSourceText(const QString& text) = 0;
+  // Whether the source text differs from the one last set whole or marked
+  // unmodified; the box tells every change of it (Commands::SourceModificationChanged).
+  virtual bool SourceModified() const = 0;
+  // Takes the source text as it is now for the unmodified one.
+  virtual void MarkSourceUnmodified() = 0;
+  // A count that grows with every change of the source text, so that a
+  // command can tell whether the text changed while its long part ran.
+  virtual quint64 SourceChangeCount() const = 0;
 
   // The tree box's items, with their expanded flags and the current item; the
   // box shows them as they change.
@@ -59,6 +70,21 @@ class Toolkit {
   virtual bool SetClipboardText(const QString& text) = 0;
   // The file the user picks to open; empty when the dialog was cancelled.
   virtual QString OpenFileName(const QString& title) = 0;
+  // The file the user names to save to, starting from suggested (a path or
+  // empty); empty when the dialog was cancelled.
+  virtual QString SaveFileName(const QString& title, const QString& suggested) = 0;
+  // Asks Save, Discard or Cancel; question names what would be lost.
+  virtual SaveChangesAnswer AskSaveChanges(const QString& question) = 0;
+  // Asks a question that has a yes or no answer; true for yes.
+  virtual bool AskQuestion(const QString& text, const QString& title) = 0;
+
+  // Shows which file the window holds (its full path; empty for none) and
+  // whether the text differs from it.
+  virtual void ShowOpenFile(const QString& file_name, bool modified) = 0;
+  // Whether the window is the active one, the one the user works in.
+  virtual bool WindowActive() const = 0;
+  // Closes the window, which asks Commands::MayClose again.
+  virtual void CloseWindow() = 0;
 
   // Where the long parts of commands run, away from the window's thread.
   virtual LongWorkRunner& Work() = 0;

@@ -70,6 +70,66 @@ QString UnreadableFileMessage(const QString& file_name) {
 
 QString OpenFileTitle() { return QCoreApplication::translate("UserTexts", "Open JSON File"); }
 
+QString SaveTitle() { return QCoreApplication::translate("UserTexts", "Saving"); }
+
+QString SaveAsTitle() { return QCoreApplication::translate("UserTexts", "Save As"); }
+
+QString SaveFailedTitle() { return QCoreApplication::translate("UserTexts", "Save failed"); }
+
+QString SaveFailedMessage(const QString& file_name, const QString& reason) {
+  return QCoreApplication::translate(
+             "UserTexts", "Cannot save the file. The text in the window is unchanged:\r\n%1\r\n%2")
+      .arg(QDir::toNativeSeparators(file_name), reason);
+}
+
+QString NotUtf8Question(const QString& file_name) {
+  return QCoreApplication::translate("UserTexts",
+                                     "The file %1 holds bytes that are not UTF-8; saving writes "
+                                     "them as replacement characters. Save anyway?")
+      .arg(QDir::toNativeSeparators(file_name));
+}
+
+QString SaveFileBeforeClosingQuestion(const QString& file_name) {
+  return QCoreApplication::translate("UserTexts", "Save the changes to %1 before closing?")
+      .arg(file_name);
+}
+
+QString SaveFileBeforeOpeningQuestion(const QString& file_name) {
+  return QCoreApplication::translate("UserTexts",
+                                     "Save the changes to %1 before opening another file?")
+      .arg(file_name);
+}
+
+QString SaveTextBeforeClosingQuestion() {
+  return QCoreApplication::translate("UserTexts",
+                                     "The source text is in no file. Save it before closing?");
+}
+
+QString SaveTextBeforeOpeningQuestion() {
+  return QCoreApplication::translate(
+      "UserTexts", "The source text is in no file. Save it before opening another file?");
+}
+
+QString ReloadQuestion(const QString& file_name) {
+  return QCoreApplication::translate("UserTexts",
+                                     "The file %1 was changed by another program. Reload it?")
+      .arg(QDir::toNativeSeparators(file_name));
+}
+
+QString ReloadLosingEditsQuestion(const QString& file_name) {
+  return QCoreApplication::translate("UserTexts",
+                                     "The file %1 was changed by another program. Reload it? The "
+                                     "edits in the window would be lost.")
+      .arg(QDir::toNativeSeparators(file_name));
+}
+
+QString FileDeletedMessage(const QString& file_name) {
+  return QCoreApplication::translate("UserTexts",
+                                     "The file %1 was deleted or moved by another program. The "
+                                     "text stays in the window; saving writes the file again.")
+      .arg(QDir::toNativeSeparators(file_name));
+}
+
 QString NotAPathNote(const QString& stretch) {
   return QCoreApplication::translate("UserTexts", "Not a valid path: cannot read from “%1” on")
       .arg(stretch);

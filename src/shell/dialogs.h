@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes, the file dialog and the clipboard, the places where the window
+// Message boxes and questions, the file dialogs and the clipboard, the places where the window
 // reaches out of itself. The window gets them through this interface so that
 // tests can put a recorder in their place: a modal box would stop an
 // unattended test run.
@@ -18,6 +18,13 @@ class Dialogs {
   virtual bool SetClipboardText(const QString& text) = 0;
   // The file the user picks to open; empty when the dialog was cancelled.
   virtual QString OpenFileName(const QString& title) = 0;
+  // The file the user names to save to, starting from suggested; empty when
+  // the dialog was cancelled.
+  virtual QString SaveFileName(const QString& title, const QString& suggested) = 0;
+  // Save, Discard or Cancel, with the question that names what would be lost.
+  virtual SaveChangesAnswer AskSaveChanges(const QString& question) = 0;
+  // Yes or No; true for Yes.
+  virtual bool AskQuestion(const QString& text, const QString& title) = 0;
 };
 
 // The icon of a message box of the kind.
@@ -29,4 +36,7 @@ class QtDialogs : public Dialogs {
   void ShowMessage(const QString& text, MessageKind kind, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
   QString OpenFileName(const QString& title) override;
+  QString SaveFileName(const QString& title, const QString& suggested) override;
+  SaveChangesAnswer AskSaveChanges(const QString& question) override;
+  bool AskQuestion(const QString& text, const QString& title) override;
 };

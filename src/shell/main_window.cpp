@@ -1,6 +1,8 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
@@ -212,7 +214,26 @@ void MainWindow::BindEvents() {
           [this](const QString& file_name) { commands_->LoadFile(file_name); });
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
           [this] { commands_->OpenFile(); });
+  BindSaving();
   BindFind();
+}
+
+void MainWindow::BindSaving() {
+  connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), this), &QShortcut::activated, this,
+          [this] { commands_->Save(); });
+  connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")), this),
+          &QShortcut::activated, this, [this] { commands_->SaveAs(); });
+  connect(source_box_, &TextBoxView::modificationChanged, this,
+          [this] { commands_->SourceModificationChanged(); });
+  connect(source_box_, &TextBoxView::pastedIntoEmpty, this,
+          [this] { commands_->SourcePastedIntoEmpty(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (commands_->MayClose())
+    event->accept();
+  else
+    event->ignore();
 }
 
 void MainWindow::BindFind() {
@@ -270,6 +291,11 @@ bool MainWindow::event(QEvent* event) {
   if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) {
     PlaceFrame();
   }
+  // The file is looked at once the activation is over: a question asked in
+  // the middle of it would take the activation from the window again.
+  if (type == QEvent::WindowActivate) {
+    QMetaObject::invokeMethod(this, [this] { commands_->WindowActivated(); }, Qt::QueuedConnection);
+  }
   return handled;
 }
 
@@ -314,6 +340,12 @@ void MainWindow::SetText(EditBox box, const QString& text) {
 
 void MainWindow::ReplaceSourceText(const QString& text) { source_box_->ReplaceWholeText(text); }
 
+bool MainWindow::SourceModified() const { return source_box_->IsModified(); }
+
+void MainWindow::MarkSourceUnmodified() { source_box_->MarkUnmodified(); }
+
+quint64 MainWindow::SourceChangeCount() const { return source_box_->ChangeCount(); }
+
 TreeStore& MainWindow::Tree() { return *tree_box_; }
 
 void MainWindow::MarkSourcePlace(qsizetype offset) {
@@ -338,6 +370,35 @@ void MainWindow::MessageBox(const QString& text, MessageKind kind, const QString
 bool MainWindow::SetClipboardText(const QString& text) { return dialogs_.SetClipboardText(text); }
 
 QString MainWindow::OpenFileName(const QString& title) { return dialogs_.OpenFileName(title); }
+
+QString MainWindow::SaveFileName(const QString& title, const QString& suggested) {
+  return dialogs_.SaveFileName(title, suggested);
+}
+
+SaveChangesAnswer MainWindow::AskSaveChanges(const QString& question) {
+  return dialogs_.AskSaveChanges(question);
+}
+
+bool MainWindow::AskQuestion(const QString& text, const QString& title) {
+  return dialogs_.AskQuestion(text, title);
+}
+
+void MainWindow::ShowOpenFile(const QString& file_name, bool modified) {
+  const QString caption = QString::fromUtf8(kMainWindowCaption);
+  // The file's name alone; the platform puts its modified mark where [*] stands.
+  setWindowTitle(file_name.isEmpty()
+                     ? caption
+                     : QStringLiteral("%1[*] \u2014 %2").arg(QFileInfo(file_name).fileName(), caption));
+  setWindowFilePath(file_name);
+  setWindowModified(modified);
+}
+
+bool MainWindow::WindowActive() const { return isActiveWindow(); }
+
+// Not at once: the save that asks for it finishes inside the runner's signal.
+void MainWindow::CloseWindow() {
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
 
 LongWorkRunner& MainWindow::Work() { return *runner_; }
 

@@ -50,6 +50,9 @@ class MainWindow : public QWidget, public Toolkit {
   QString Text(EditBox box) const override;
   void SetText(EditBox box, const QString& text) override;
   void ReplaceSourceText(const QString& text) override;
+  bool SourceModified() const override;
+  void MarkSourceUnmodified() override;
+  quint64 SourceChangeCount() const override;
   TreeStore& Tree() override;
   void MarkSourcePlace(qsizetype offset) override;
   void SelectTreeItem(TreeItem item) override;
@@ -59,6 +62,12 @@ class MainWindow : public QWidget, public Toolkit {
   void MessageBox(const QString& text, MessageKind kind, const QString& title) override;
   bool SetClipboardText(const QString& text) override;
   QString OpenFileName(const QString& title) override;
+  QString SaveFileName(const QString& title, const QString& suggested) override;
+  SaveChangesAnswer AskSaveChanges(const QString& question) override;
+  bool AskQuestion(const QString& text, const QString& title) override;
+  void ShowOpenFile(const QString& file_name, bool modified) override;
+  bool WindowActive() const override;
+  void CloseWindow() override;
   LongWorkRunner& Work() override;
 
   // The controls.
@@ -82,6 +91,9 @@ class MainWindow : public QWidget, public Toolkit {
  protected:
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
+  // Edits not saved are asked about first; a save the user chose runs in the
+  // background and the window closes once it succeeded.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateControls();
@@ -90,6 +102,9 @@ class MainWindow : public QWidget, public Toolkit {
   void OnCreated();
   void AttachTips();
   void BindEvents();
+  // Ctrl+S, Ctrl+Shift+S and what the source box tells the commands about
+  // its text.
+  void BindSaving();
   // Sizes the window so that its frame, not its client area, lies at the
   // layout's place; the frame is only known once the window is shown, and
   // under some window managers only a little later. Done once.

@@ -50,6 +50,7 @@ void TextBoxView::SetWhole(void (TextBuffer::*set)(const QString&), const QStrin
 // A whole new text shows from its start, whether set, replaced, or brought
 // back by an undo or a redo.
 void TextBoxView::AfterWholeChange(const QString& removed) {
+  ++change_count_;
   layouts_.SetComposing(QString(), 0);
   marked_line_ = -1;
   PlaceCaret(0, 0);
@@ -223,6 +224,7 @@ void TextBoxView::StepHistory(std::optional<TextChange> (TextBuffer::*step)()) {
 
 void TextBoxView::AfterChange(qsizetype from, qsizetype inserted, qsizetype old_line_count,
                               const QString& removed) {
+  ++change_count_;
   marked_line_ = -1;
   rows_.Reestimate(buffer_, from, inserted, old_line_count);
   UpdateScrollBar();
@@ -264,9 +266,13 @@ void TextBoxView::Cut() {
   InsertText({});
 }
 
-void TextBoxView::Paste() {
-  const QString text = QGuiApplication::clipboard()->text();
-  if (!text.isEmpty()) InsertText(text);
+void TextBoxView::Paste() { PasteText(QGuiApplication::clipboard()->text()); }
+
+void TextBoxView::PasteText(const QString& text) {
+  if (text.isEmpty()) return;
+  const bool was_empty = buffer_.Length() == 0;
+  InsertText(text);
+  if (was_empty) emit pastedIntoEmpty();
 }
 
 // ---- Keys ----

@@ -48,6 +48,8 @@ class TextBoxView : public QAbstractScrollArea {
   bool IsModified() const { return !buffer_.IsClean(); }
   // Takes the text as it is now for the unmodified one (a file saved).
   void MarkUnmodified();
+  // Grows with every change of the text, typed or set.
+  quint64 ChangeCount() const { return change_count_; }
 
   qsizetype CaretPosition() const { return caret_; }
   // Moves the caret; with keep_anchor the selection stretches to it.
@@ -69,6 +71,9 @@ class TextBoxView : public QAbstractScrollArea {
   void Copy() const;
   void Cut();
   void Paste();
+  // Text from another place (the clipboard, the primary selection, a drop)
+  // typed in at the caret; pastedIntoEmpty follows when the box was empty.
+  void PasteText(const QString& text);
   void Undo();
   void Redo();
   void SelectAll() { Select(0, buffer_.Length()); }
@@ -104,6 +109,8 @@ class TextBoxView : public QAbstractScrollArea {
  signals:
   // Whenever IsModified() changes.
   void modificationChanged(bool modified);
+  // A paste or a drop of text from another place filled the empty box.
+  void pastedIntoEmpty();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -178,4 +185,5 @@ class TextBoxView : public QAbstractScrollArea {
   qsizetype drop_at_ = -1;
   // What modificationChanged last told.
   bool modified_ = false;
+  quint64 change_count_ = 0;
 };

@@ -31,7 +31,7 @@ void TextBoxView::mousePressEvent(QMouseEvent* event) {
     const QString text = transfers_.PrimaryText();
     if (text.isEmpty()) return;
     SetCaretPosition(PositionAt(at));
-    InsertText(text);
+    PasteText(text);
     return;
   }
   if (event->button() != Qt::LeftButton) return;
@@ -177,7 +177,7 @@ void TextBoxView::dropEvent(QDropEvent* event) {
     return;
   }
   SetCaretPosition(at);
-  InsertText(event->mimeData()->text());
+  PasteText(event->mimeData()->text());
   event->acceptProposedAction();
 }
 

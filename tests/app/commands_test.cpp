@@ -66,6 +66,8 @@ TEST_F(CommandsTest, EveryCommandIsRefusedWhileALongPartRuns) {
       {"sample 2", [](Commands& c) { c.LoadSample2(); }},
       {"a dropped file", [](Commands& c) { c.LoadFile(QStringLiteral("/no/such/file.json")); }},
       {"Ctrl+O", [](Commands& c) { c.OpenFile(); }},
+      {"Ctrl+S", [](Commands& c) { c.Save(); }},
+      {"Ctrl+Shift+S", [](Commands& c) { c.SaveAs(); }},
       {"Enter in the path box", [](Commands& c) { c.GoToPath(); }},
   };
   for (const auto& c : cases) {

@@ -60,6 +60,10 @@ const TranslatedText kTexts[] = {
     {"FindBar", "No matches", "无匹配"},
     {"WorkProgressDialog", "Cancel", "取消"},
     {"QtDialogs", "JSON (*.json);;All files (*)", "JSON (*.json);;所有文件 (*)"},
+    {"QtDialogs", "&Save", "保存(&S)"},
+    {"QtDialogs", "Do&n't Save", "不保存(&N)"},
+    {"QtDialogs", "&Yes", "是(&Y)"},
+    {"QtDialogs", "&No", "否(&N)"},
     {"TextBoxView", "&Undo", "撤销(&U)"},
     {"TextBoxView", "&Redo", "重做(&R)"},
     {"TextBoxView", "Cu&t", "剪切(&T)"},
@@ -130,6 +134,17 @@ const CommandText kCommandTexts[] = {
      "Not a valid path: cannot read from “[x]” on", "不是有效的路径，从“[x]”起无法读取"},
     {"no item", [] { return NoSuchItemNote(QStringLiteral("g[2]")); }, "“g[2]” not found",
      "找不到“g[2]”"},
+    {"save title", &SaveTitle, "Saving", "保存"},
+    {"save as title", &SaveAsTitle, "Save As", "另存为"},
+    {"save failed",
+     [] { return SaveFailedMessage(QStringLiteral("/tmp/a.json"), QStringLiteral("No space")); },
+     "Cannot save the file. The text in the window is unchanged:\r\n/tmp/a.json\r\nNo space",
+     "无法保存文件，窗口中的文本未改动：\r\n/tmp/a.json\r\nNo space"},
+    {"save before closing", [] { return SaveFileBeforeClosingQuestion(QStringLiteral("a.json")); },
+     "Save the changes to a.json before closing?", "关闭前要保存对 a.json 的修改吗？"},
+    {"reload", [] { return ReloadQuestion(QStringLiteral("/tmp/a.json")); },
+     "The file /tmp/a.json was changed by another program. Reload it?",
+     "文件 /tmp/a.json 已被其他程序修改。要重新载入吗？"},
 };
 
 TEST_F(TranslationTest, CommandTextsInBothLanguages) {

@@ -17,6 +17,15 @@
 
 namespace {
 
+// The source commands as the window has them, beside its file and saving.
+struct SourceCommandsOf {
+  explicit SourceCommandsOf(Toolkit& toolkit)
+      : file(toolkit), save(toolkit, file), commands(toolkit, file, save) {}
+  SourceFile file;
+  SaveCommands save;
+  SourceCommands commands;
+};
+
 // Each command replaces the source text and nothing else: the tree, the path
 // and display boxes stay, and no message box comes up.
 TEST(SourceCommands, ClearAndTheSamplesReplaceTheSourceTextOnly) {
@@ -32,7 +41,8 @@ TEST(SourceCommands, ClearAndTheSamplesReplaceTheSourceTextOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     FakeToolkit toolkit;
-    SourceCommands commands(toolkit);
+    SourceCommandsOf source(toolkit);
+    SourceCommands& commands = source.commands;
     toolkit.Source() = QStringLiteral("{\"a\":1}\r\n");
     toolkit.Path() = QStringLiteral("da.a");
     toolkit.Display() = QStringLiteral("1");
@@ -52,7 +62,8 @@ TEST(SourceCommands, ClearAndTheSamplesReplaceTheSourceTextOnly) {
 TEST(SourceCommands, ClearAndTheSamplesAreUndoneOneStepEach) {
   const QString typed = QStringLiteral("{\"a\":\r1}\n");
   FakeToolkit toolkit;
-  SourceCommands commands(toolkit);
+  SourceCommandsOf source(toolkit);
+  SourceCommands& commands = source.commands;
   toolkit.SetText(EditBox::Source, typed);
   commands.LoadSample1();
   commands.LoadSample2();
@@ -77,7 +88,8 @@ class SourceFileTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   FakeToolkit toolkit_;
-  SourceCommands commands_{toolkit_};
+  SourceCommandsOf source_{toolkit_};
+  SourceCommands& commands_ = source_.commands;
 };
 
 TEST_F(SourceFileTest, AFilesBytesBecomeTheSourceTextByteForByte) {

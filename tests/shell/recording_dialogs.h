@@ -1,6 +1,7 @@
 #pragma once
-// Dialogs for tests: every message box, file dialog and clipboard write is
-// recorded, and nothing is ever shown, so no test can block on a modal box.
+// Dialogs for tests: every message box, question, file dialog and clipboard
+// write is recorded and answered as the test says, and nothing is ever shown,
+// so no test can block on a modal box.
 #include <QString>
 #include <vector>
 
@@ -28,6 +29,19 @@ class RecordingDialogs : public Dialogs {
     return file_to_open;
   }
 
+  QString SaveFileName(const QString& title, const QString& suggested) override {
+    save_dialogs.push_back({title, suggested});
+    return file_to_save;
+  }
+  SaveChangesAnswer AskSaveChanges(const QString& question) override {
+    save_questions.push_back(question);
+    return save_changes_answer;
+  }
+  bool AskQuestion(const QString& text, const QString& title) override {
+    questions.push_back(RecordedMessage{text, MessageKind::Plain, title});
+    return question_answer;
+  }
+
   std::vector<RecordedMessage> messages;
   // The file the file dialog gives (empty: the user cancels it), and the
   // title of every file dialog shown.
@@ -39,4 +53,15 @@ class RecordingDialogs : public Dialogs {
   QString clipboard;
   // Set to false to play a clipboard that refuses the text.
   bool clipboard_takes_text = true;
+  // The Save As dialog: the title and suggested name of each, and the name
+  // it gives (empty: the user cancels it).
+  std::vector<std::pair<QString, QString>> save_dialogs;
+  QString file_to_save;
+  // Every "save the changes?" and its answer: by default the user lets the
+  // edits go, so a test's window closes as it always did.
+  std::vector<QString> save_questions;
+  SaveChangesAnswer save_changes_answer = SaveChangesAnswer::Discard;
+  // Every yes-or-no question and its answer.
+  std::vector<RecordedMessage> questions;
+  bool question_answer = false;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // An in-memory toolkit for the commands: three text boxes (the source box
-// with the undo of whole replacements), a TreeStore that counts its update
-// brackets and clears, and a record of every message box, clipboard write and
-// file dialog.
+// with the undo of whole replacements and typing, and its modified flag), a
+// TreeStore that counts its update brackets and clears, and a record of every
+// message box, question, clipboard write, file dialog and title shown.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -108,23 +108,38 @@ class FakeToolkit : public Toolkit {
     if (box == EditBox::Source) path_when_source_read = texts[static_cast<int>(EditBox::Path)];
     return texts[static_cast<int>(box)];
   }
-  // As the source box does: a text set is fresh, with no undo history; a
-  // text replaced is one step that UndoSource takes back.
+  // As the source box does: a text set is fresh, with no undo history and
+  // unmodified; a text replaced is one step that UndoSource takes back.
   void SetText(EditBox box, const QString& text) override {
     texts[static_cast<int>(box)] = text;
-    if (box == EditBox::Source) source_undo.clear();
+    if (box != EditBox::Source) return;
+    source_undo.clear();
+    clean_depth = 0;
+    SourceChanged();
   }
   void ReplaceSourceText(const QString& text) override {
+    // A clean point that an undo went behind can no longer be reached.
+    if (clean_depth && *clean_depth > source_undo.size()) clean_depth.reset();
     source_undo.push_back(Source());
     Source() = text;
+    SourceChanged();
   }
+  // The user's typing (or Ctrl+V) in the source box: one step of its undo.
+  void TypeInSource(const QString& text) { ReplaceSourceText(text); }
   // The source box's undo: false when it has nothing to take back.
   bool UndoSource() {
     if (source_undo.empty()) return false;
     Source() = source_undo.back();
     source_undo.pop_back();
+    SourceChanged();
     return true;
   }
+  bool SourceModified() const override { return clean_depth != source_undo.size(); }
+  void MarkSourceUnmodified() override {
+    clean_depth = source_undo.size();
+    NoteModification();
+  }
+  quint64 SourceChangeCount() const override { return source_changes; }
   TreeStore& Tree() override { return tree; }
   void MarkSourcePlace(qsizetype offset) override {
     marked_source_places.push_back({offset, static_cast<int>(messages.size())});
@@ -154,6 +169,25 @@ class FakeToolkit : public Toolkit {
     open_dialog_titles.push_back(title);
     return file_to_open;
   }
+  QString SaveFileName(const QString& title, const QString& suggested) override {
+    save_dialogs.push_back({title, suggested});
+    return file_to_save;
+  }
+  SaveChangesAnswer AskSaveChanges(const QString& question) override {
+    save_questions.push_back(question);
+    if (on_question) on_question();
+    return save_changes_answer;
+  }
+  bool AskQuestion(const QString& text, const QString& title) override {
+    questions.push_back({text, title});
+    if (on_question) on_question();
+    return question_answer;
+  }
+  void ShowOpenFile(const QString& file_name, bool modified) override {
+    shown_files.push_back({file_name, modified});
+  }
+  bool WindowActive() const override { return window_active; }
+  void CloseWindow() override { ++close_requests; }
   LongWorkRunner& Work() override { return work; }
 
   QString& Source() { return texts[static_cast<int>(EditBox::Source)]; }
@@ -163,6 +197,13 @@ class FakeToolkit : public Toolkit {
   QString texts[3];
   // The source texts that UndoSource brings back, the last first.
   std::vector<QString> source_undo;
+  // How many steps of the undo the unmodified text lies at; none when no
+  // undo reaches it any more.
+  std::optional<std::size_t> clean_depth = 0;
+  quint64 source_changes = 0;
+  // What the window does when the modified flag changes
+  // (Commands::SourceModificationChanged).
+  std::function<void()> on_modification_changed;
   mutable int reads[3] = {0, 0, 0};
   // What the path box held when the source box was last read.
   mutable QString path_when_source_read;
@@ -190,4 +231,48 @@ class FakeToolkit : public Toolkit {
   std::vector<TreeItem> selected_items;
   std::function<void()> on_selection;
   std::optional<PathMark> path_mark;
+
+  // The Save As dialog: every title and suggested name, and the name it gives
+  // (empty: the user cancels it).
+  struct SaveDialog {
+    QString title;
+    QString suggested;
+  };
+  std::vector<SaveDialog> save_dialogs;
+  QString file_to_save;
+  // Every "save the changes?" asked, and the answer given: by default the
+  // user lets the edits go, as the window did before it asked.
+  std::vector<QString> save_questions;
+  SaveChangesAnswer save_changes_answer = SaveChangesAnswer::Discard;
+  // Every yes-or-no question asked, and the answer given.
+  struct Question {
+    QString text;
+    QString title;
+  };
+  std::vector<Question> questions;
+  bool question_answer = false;
+  // Runs as any question comes up, before it is answered.
+  std::function<void()> on_question;
+  // Every file shown in the title (empty: none), with its modified mark.
+  struct ShownFile {
+    QString file_name;
+    bool modified;
+    bool operator==(const ShownFile&) const = default;
+  };
+  std::vector<ShownFile> shown_files;
+  bool window_active = false;
+  int close_requests = 0;
+
+ private:
+  void SourceChanged() {
+    ++source_changes;
+    NoteModification();
+  }
+  // As the box's modificationChanged: only when the flag flips.
+  void NoteModification() {
+    if (SourceModified() == modified_) return;
+    modified_ = SourceModified();
+    if (on_modification_changed) on_modification_changed();
+  }
+  bool modified_ = false;
 };
