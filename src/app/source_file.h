@@ -59,7 +59,8 @@ class SourceFile {
   // Whether closing or opening another file would lose something: the box
   // holds edits its file does not. A text from no file counts only once it
   // was edited after it came (a paste into an empty box, a sample or Clear
-  // is marked unmodified), and never when empty.
+  // is marked unmodified), and never when empty. A text whose file was
+  // deleted on disk counts even unedited: the box holds its only copy.
   bool HoldsUnsavedEdits() const;
 
   // Compares the file on disk with what was last read, saved or told, and

@@ -395,6 +395,20 @@ TEST_F(SaveTest, AFileDeletedOnDiskIsToldAndSavedAgain) {
   EXPECT_EQ(FileBytes(file), QByteArray("[1]"));
 }
 
+// An unedited text whose file was deleted is the only copy left: closing
+// asks, even before the window noticed the deletion, and Save writes it back.
+TEST_F(SaveTest, AnUneditedTextWhoseFileWasDeletedIsAskedAboutBeforeClosing) {
+  const QString file = Open("data.json", "[1]");
+  ASSERT_TRUE(QFile::remove(file));
+  toolkit_.save_changes_answer = SaveChangesAnswer::Cancel;
+  EXPECT_FALSE(commands_.MayClose());
+  ASSERT_EQ(toolkit_.save_questions.size(), 1u);
+  toolkit_.save_changes_answer = SaveChangesAnswer::Save;
+  commands_.MayClose();
+  EXPECT_EQ(FileBytes(file), QByteArray("[1]"));
+  EXPECT_EQ(toolkit_.close_requests, 1);
+}
+
 // The watch tells of a change while the window is active, also after our
 // own save replaced the file by a rename, which drops it from the watch.
 TEST_F(SaveTest, TheWatchSeesChangesAfterOurOwnSave) {
