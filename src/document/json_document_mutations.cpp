@@ -10,11 +10,8 @@
 #include "document/json_document.h"
 #include "document/script_results.h"
 
-using jelvaro::document_access::ClassText;
-using jelvaro::document_access::Locate;
-using jelvaro::document_access::Located;
-using jelvaro::document_access::Query;
-using jelvaro::document_access::ScriptText;
+// This file is the document class speaking through its script access.
+using namespace jelvaro::document_access;
 
 namespace {
 

@@ -9,19 +9,8 @@
 #include "document/json_kind.h"
 #include "document/script_results.h"
 
-using jelvaro::document_access::ClassText;
-using jelvaro::document_access::Count;
-using jelvaro::document_access::IsNullish;
-using jelvaro::document_access::Itself;
-using jelvaro::document_access::JsonStringify;
-using jelvaro::document_access::Locate;
-using jelvaro::document_access::Located;
-using jelvaro::document_access::MemberNames;
-using jelvaro::document_access::PlainText;
-using jelvaro::document_access::Query;
-using jelvaro::document_access::ResolveChecked;
-using jelvaro::document_access::ScriptText;
-using jelvaro::document_access::StringOnly;
+// This file is the document class speaking through its script access.
+using namespace jelvaro::document_access;
 
 namespace {
 
