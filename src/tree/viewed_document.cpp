@@ -16,6 +16,8 @@ ViewedDocument::~ViewedDocument() = default;
 void ViewedDocument::Reset() {
   // The earlier document goes first, so two large documents are never held at once.
   engine_.reset();
+  text_ = SharedText();
+  has_text_ = false;
   source_ = QString();
   bytes_ = QByteArray();
   has_source_ = false;
@@ -42,15 +44,14 @@ void ViewedDocument::TakeUnsharedIndex() {
   index_ = std::move(next);
 }
 
-void ViewedDocument::Prepare(const QString& source) {
+void ViewedDocument::Prepare(const SharedText& source) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  if (index_->BuildFromUtf16(source) != JsonIndex::Outcome::Loaded) {
+  if (BuildIndex(source) != JsonIndex::Outcome::Loaded) {
     loaded_ = false;  // nothing is kept: Load reads the text again
     return;
   }
-  source_ = source;
-  has_source_ = true;
+  Hold(source);
   LoadIndexed(JsonIndex::Outcome::Loaded);
   if (loaded_ && IndexBuildsTree(*index_)) {
     BuildTreeFromIndex(index_, prepared_tree_);
@@ -58,12 +59,28 @@ void ViewedDocument::Prepare(const QString& source) {
   }
 }
 
-void ViewedDocument::Load(const QString& source) {
+void ViewedDocument::Load(const SharedText& source) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  source_ = source;
-  has_source_ = true;
-  LoadIndexed(index_->BuildFromUtf16(source));
+  Hold(source);
+  LoadIndexed(BuildIndex(source));
+}
+
+JsonIndex::Outcome ViewedDocument::BuildIndex(const SharedText& source) {
+  if (source.IsUtf8()) return index_->BuildFromUtf8(source.Utf8View());
+  return index_->BuildFromUtf16(source.Utf16());
+}
+
+// Bytes held stay bytes until the scanner or the engine asks for the units.
+void ViewedDocument::Hold(const SharedText& source) {
+  text_ = source;
+  has_text_ = true;
+  if (source.IsUtf8()) {
+    bytes_ = source.Utf8();
+  } else {
+    source_ = source.Utf16();
+    has_source_ = true;
+  }
 }
 
 void ViewedDocument::LoadBytes(QByteArray bytes) {

@@ -10,6 +10,7 @@
 #include "document/json_document.h"
 #include "document/json_index.h"
 #include "document/script_error_info.h"
+#include "text/shared_text.h"
 #include "tree/tree_sink.h"
 #include "tree/tree_store.h"
 
@@ -20,13 +21,22 @@ class ViewedDocument {
   ViewedDocument(const ViewedDocument&) = delete;
   ViewedDocument& operator=(const ViewedDocument&) = delete;
 
-  // Loads source, as 解析 would, unless it is the text loaded last.
-  void Load(const QString& source);
+  // Loads source, as 解析 would, unless it is the text loaded last. A text
+  // held as UTF-8 goes to the index as it is, decoded only where the scanner
+  // or the engine must read it.
+  void Load(const SharedText& source);
+  void Load(const QString& source) { Load(SharedText::FromUtf16(source)); }
   // Gets ready for a Parse of source where the index alone can do it: loads
   // it and builds its tree ahead, so that Load and BuildTree for the same text
   // find both done. A text only the engine reads is left for Parse.
-  void Prepare(const QString& source);
-  bool IsLoadedFrom(const QString& source) const { return has_source_ && source_ == source; }
+  void Prepare(const SharedText& source);
+  void Prepare(const QString& source) { Prepare(SharedText::FromUtf16(source)); }
+  bool IsLoadedFrom(const SharedText& source) const {
+    return has_text_ && text_.SameAs(source);
+  }
+  bool IsLoadedFrom(const QString& source) const {
+    return IsLoadedFrom(SharedText::FromUtf16(source));
+  }
   // Loads a file's bytes as the text the source box holds after a drop
   // (BytesToText). The index reads the bytes as they are; they are decoded
   // only where the scanner or the engine must read the text.
@@ -66,8 +76,13 @@ class ViewedDocument {
   void TakeUnsharedIndex();
   void LoadIndexed(JsonIndex::Outcome outcome);
   void LoadRefused();
+  JsonIndex::Outcome BuildIndex(const SharedText& source);
+  void Hold(const SharedText& source);
   类_json& Engine();
 
+  // The text given to Load or Prepare, as given.
+  SharedText text_;
+  bool has_text_ = false;
   QString source_;
   bool has_source_ = false;  // source_ holds the text; otherwise bytes_ do
   QByteArray bytes_;
