@@ -149,7 +149,9 @@ TEST_F(SourceFileTest, AFileParsesAsTheSameTextTypedIn) {
     TreeCommands(toolkit_).Parse();
     EXPECT_EQ(Dump(toolkit_.tree), Dump(typed.tree));
     ASSERT_EQ(toolkit_.messages.size(), typed.messages.size());
-    if (!typed.messages.empty()) EXPECT_EQ(toolkit_.messages[0].text, typed.messages[0].text);
+    if (!typed.messages.empty()) {
+      EXPECT_EQ(toolkit_.messages[0].text, typed.messages[0].text);
+    }
     EXPECT_EQ(toolkit_.marked_source_places, typed.marked_source_places);
   }
 }
