@@ -36,4 +36,6 @@ bool SharedText::SameAs(const SharedText& other) const {
   return utf16_ == other.utf16_;
 }
 
-bool IsValidUtf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.data(), bytes.size()); }
+bool IsValidUtf8(std::string_view bytes) {
+  return simdjson::validate_utf8(bytes.data(), bytes.size());
+}

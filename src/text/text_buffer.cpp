@@ -283,8 +283,7 @@ qsizetype TextBuffer::MemoryBytes() const {
       bytes += static_cast<qsizetype>((step.removed.capacity() + step.inserted.capacity()) *
                                       sizeof(Piece));
       if (step.whole) {
-        bytes += ContentBytes(*step.whole) +
-                 step.whole->texts.Original().HeldBytes();
+        bytes += ContentBytes(*step.whole) + step.whole->texts.Original().HeldBytes();
       }
     }
   }

@@ -1,18 +1,97 @@
 #include "text/utf8_units.h"
 
 #include <QChar>
-#include <QStringView>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "text/line_breaks.h"
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// Bytes between two checkpoints, give or take a character (and the LF of a
-// CR LF, which stays with its CR).
+// Bytes between two checkpoints, give or take a character.
 constexpr qsizetype kStride = 4096;
+// The line-break scan classifies this many bytes at once, one bit each.
+constexpr qsizetype kBlock = 64;
+
+struct ByteMasks {
+  uint64_t cr = 0, lf = 0;
+  uint64_t continuation = 0;     // 10xxxxxx: adds no unit
+  uint64_t four_byte_lead = 0;   // 11110xxx: a pair, two units
+  uint64_t three_byte_lead = 0;  // E2 or EF: perhaps U+2029, U+FDD0 or U+FDD1
+};
+
+#if defined(__x86_64__)
+uint64_t Bits16(__m128i compared, int block) {
+  return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(compared))) << (16 * block);
+}
+
+ByteMasks Classify(const unsigned char* p) {
+  ByteMasks masks;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const auto equal = [&](int byte) {
+      return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(byte)));
+    };
+    masks.cr |= Bits16(equal('\r'), i);
+    masks.lf |= Bits16(equal('\n'), i);
+    // Signed, continuation bytes lie below -64 and four-byte leads in [-16, -1].
+    masks.continuation |= Bits16(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)), i);
+    const __m128i four = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)),
+                                       _mm_cmplt_epi8(v, _mm_setzero_si128()));
+    masks.four_byte_lead |= Bits16(four, i);
+    masks.three_byte_lead |= Bits16(_mm_or_si128(equal(0xE2), equal(0xEF)), i);
+  }
+  return masks;
+}
+#else
+ByteMasks Classify(const unsigned char* p) {
+  ByteMasks masks;
+  for (int i = 0; i < kBlock; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    if (p[i] == '\r') masks.cr |= bit;
+    if (p[i] == '\n') masks.lf |= bit;
+    if ((p[i] & 0xC0) == 0x80) masks.continuation |= bit;
+    if (p[i] >= 0xF0) masks.four_byte_lead |= bit;
+    if (p[i] == 0xE2 || p[i] == 0xEF) masks.three_byte_lead |= bit;
+  }
+  return masks;
+}
+#endif
+
+// Whether the three bytes at p are U+2029, U+FDD0 or U+FDD1.
+bool ThreeByteBreak(const unsigned char* p) {
+  if (p[0] == 0xE2) return p[1] == 0x80 && p[2] == 0xA9;
+  return p[1] == 0xB7 && (p[2] == 0x90 || p[2] == 0x91);
+}
+
+// One bit for the last byte that counts of each break in the block at p: the
+// LF of a CR LF (not its CR), a lone CR or LF, the lead of a three-byte break
+// (its other bytes add no unit). `end` bounds what may be read past a lead.
+uint64_t BreakBits(const ByteMasks& masks, const unsigned char* p, const unsigned char* end,
+                   bool next_is_lf) {
+  const uint64_t lf_after = (masks.lf >> 1) | (static_cast<uint64_t>(next_is_lf) << 63);
+  uint64_t breaks = (masks.cr & ~lf_after) | masks.lf;
+  for (uint64_t leads = masks.three_byte_lead; leads != 0; leads &= leads - 1) {
+    const int i = __builtin_ctzll(leads);
+    if (end - (p + i) >= 3 && ThreeByteBreak(p + i)) breaks |= uint64_t{1} << i;
+  }
+  return breaks;
+}
+
+// Appends the end of each break, in units: the units before the block and
+// those of its bytes up to the break's bit.
+void AppendBreakEnds(const ByteMasks& masks, uint64_t breaks, qsizetype unit, BreakEnds* ends) {
+  for (; breaks != 0; breaks &= breaks - 1) {
+    const int i = __builtin_ctzll(breaks);
+    const uint64_t through = i == 63 ? ~uint64_t{0} : (uint64_t{2} << i) - 1;
+    ends->Append(unit + std::popcount(~masks.continuation & through) +
+                 std::popcount(masks.four_byte_lead & through));
+  }
+}
 
 bool EightAscii(const unsigned char* p) {
   std::uint64_t bytes;
@@ -63,11 +142,6 @@ char32_t CodePoint(const unsigned char* p) {
   return ((lead & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3F);
 }
 
-char16_t* Decode(const unsigned char* p, const unsigned char* end, char16_t* out) {
-  // Never more units than bytes: the room needs no other bound.
-  return DecodeSome(p, end, out, out + (end - p)).out;
-}
-
 }  // namespace jelvaro::utf8_decode
 
 void Utf8Units::Set(const QByteArray& bytes, BreakEnds* ends) {
@@ -75,23 +149,31 @@ void Utf8Units::Set(const QByteArray& bytes, BreakEnds* ends) {
   bytes_ = bytes;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes_.constData());
   const qsizetype size = bytes_.size();
-  // One stretch decoded at a time into memory that stays in the cache, and
-  // scanned for breaks there: the text is never decoded whole.
-  std::vector<char16_t> stretch(static_cast<std::size_t>(kStride + 4));
-  Place place;
-  while (place.byte < size) {
-    checkpoints_.push_back(place);
-    qsizetype end = std::min(place.byte + kStride, size);
-    while (end < size && (data[end] & 0xC0) == 0x80) ++end;
-    if (end < size && data[end - 1] == '\r' && data[end] == '\n') ++end;
-    const char16_t* units_end =
-        jelvaro::utf8_decode::Decode(data + place.byte, data + end, stretch.data());
-    const qsizetype units = units_end - stretch.data();
-    AppendLineBreakEnds(QStringView(stretch.data(), units), place.unit, ends);
-    place = {end, place.unit + units};
+  qsizetype unit = 0;  // before the block
+  for (qsizetype at = 0; at < size; at += kBlock) {
+    // The last block is read from a copy with zeros after the text.
+    alignas(16) unsigned char tail[kBlock] = {};
+    const unsigned char* block = data + at;
+    const unsigned char* end = data + size;
+    uint64_t valid = ~uint64_t{0};
+    if (size - at < kBlock) {
+      std::memcpy(tail, block, static_cast<std::size_t>(size - at));
+      block = tail;
+      end = tail + kBlock;
+      valid = (uint64_t{1} << (size - at)) - 1;
+    }
+    const ByteMasks masks = Classify(block);
+    if (at % kStride == 0) {
+      // At the first character that starts in the block.
+      checkpoints_.push_back({at + __builtin_ctzll(~masks.continuation), unit});
+    }
+    const bool next_is_lf = size - at > kBlock && data[at + kBlock] == '\n';
+    AppendBreakEnds(masks, BreakBits(masks, block, end, next_is_lf), unit, ends);
+    unit +=
+        std::popcount(~masks.continuation & valid) + std::popcount(masks.four_byte_lead & valid);
   }
   checkpoints_.shrink_to_fit();
-  length_ = place.unit;
+  length_ = unit;
 }
 
 void Utf8Units::Clear() {
@@ -104,9 +186,8 @@ void Utf8Units::Clear() {
 
 char16_t Utf8Units::At(qsizetype position) const {
   const Place place = Locate(position);
-  const char32_t c =
-      jelvaro::utf8_decode::CodePoint(reinterpret_cast<const unsigned char*>(bytes_.constData()) +
-                                      place.byte);
+  const char32_t c = jelvaro::utf8_decode::CodePoint(
+      reinterpret_cast<const unsigned char*>(bytes_.constData()) + place.byte);
   if (!QChar::requiresSurrogates(c)) return static_cast<char16_t>(c);
   return position == place.unit ? QChar::highSurrogate(c) : QChar::lowSurrogate(c);
 }
@@ -128,9 +209,9 @@ char16_t* Utf8Units::Copy(qsizetype from, qsizetype count, char16_t* out) const 
 }
 
 Utf8Units::Place Utf8Units::Nearest(qsizetype position) const {
-  const auto after = std::upper_bound(
-      checkpoints_.begin(), checkpoints_.end(), position,
-      [](qsizetype p, const Place& checkpoint) { return p < checkpoint.unit; });
+  const auto after =
+      std::upper_bound(checkpoints_.begin(), checkpoints_.end(), position,
+                       [](qsizetype p, const Place& checkpoint) { return p < checkpoint.unit; });
   const Place checkpoint = *(after - 1);
   return last_.unit <= position && last_.unit > checkpoint.unit ? last_ : checkpoint;
 }

@@ -59,7 +59,4 @@ inline int BytesOf(unsigned char lead) {
 }
 // The code point of the character at p.
 char32_t CodePoint(const unsigned char* p);
-// Decodes whole characters of [p, end) into out; returns the end of what it
-// wrote.
-char16_t* Decode(const unsigned char* p, const unsigned char* end, char16_t* out);
 }  // namespace jelvaro::utf8_decode

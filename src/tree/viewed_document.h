@@ -31,9 +31,7 @@ class ViewedDocument {
   // find both done. A text only the engine reads is left for Parse.
   void Prepare(const SharedText& source);
   void Prepare(const QString& source) { Prepare(SharedText::FromUtf16(source)); }
-  bool IsLoadedFrom(const SharedText& source) const {
-    return has_text_ && text_.SameAs(source);
-  }
+  bool IsLoadedFrom(const SharedText& source) const { return has_text_ && text_.SameAs(source); }
   bool IsLoadedFrom(const QString& source) const {
     return IsLoadedFrom(SharedText::FromUtf16(source));
   }

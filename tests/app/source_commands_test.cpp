@@ -2,7 +2,6 @@
 // Clear, the two samples, a file loaded (dropped, or given at start) and a
 // file opened through the file dialog.
 #include "app/source_commands.h"
-#include "app/tree_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <functional>
 
 #include "app/sample_documents.h"
+#include "app/tree_commands.h"
 #include "support/fake_toolkit.h"
 #include "support/qstring_printer.h"
 #include "support/temp_file.h"
@@ -128,7 +128,8 @@ TEST_F(SourceFileTest, AFileParsesAsTheSameTextTypedIn) {
     bool held_as_utf8;
   };
   const Case cases[] = {
-      {"Chinese and beyond the BMP", QByteArray("{\"\xE5\x90\x8D\": [\"\xF0\x9F\x98\x80\", 1]}"), true},
+      {"Chinese and beyond the BMP", QByteArray("{\"\xE5\x90\x8D\": [\"\xF0\x9F\x98\x80\", 1]}"),
+       true},
       {"an error after characters beyond the BMP",
        QByteArray("[\"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\",\r\n \"\xF0\x9F\x98\x80\", tru]"), true},
       {"a byte-order mark", QByteArray("\xEF\xBB\xBF[1]"), true},

@@ -269,10 +269,13 @@ TEST(TextBufferTest, ATextSetAsUtf8ReadsBackAsSetUntilEditedThenEveryBreakAsCrLf
 // A text of every kind of character and break, some thousands of checkpoints
 // long.
 QString MixedText(qsizetype length, unsigned seed) {
-  const std::u16string_view parts[] = {u"ab",    u"\u00E9", u"\u4E2D", u"\U0001F600", u"\r\n",
-                                       u"\n",    u"\r",      u"\u2029", u"\uFDD0",     u"\uFDD1",
-                                       u"\u2028", u"\uFEFF",  u"\t\"v\": 12,",
-                                       std::u16string_view(u"\0", 1)};
+  const std::u16string_view parts[] = {u"ab",           u"\u00E9",
+                                       u"\u4E2D",       u"\U0001F600",
+                                       u"\r\n",         u"\n",
+                                       u"\r",           u"\u2029",
+                                       u"\uFDD0",       u"\uFDD1",
+                                       u"\u2028",       u"\uFEFF",
+                                       u"\t\"v\": 12,", std::u16string_view(u"\0", 1)};
   std::mt19937 random(seed);
   QString text;
   while (text.size() < length) text += FromView(parts[random() % std::size(parts)]);
@@ -663,8 +666,8 @@ enum class Form { kUtf16, kUtf8 };
 // Sets the text in the given form. UTF-8 cannot hold a lone surrogate: such a
 // text comes in as its UTF-8 form decodes, which is returned.
 QString SetWhole(TextBuffer& buffer, const QString& text, Form form, bool replace) {
-  const SharedText shared = form == Form::kUtf8 ? SharedText::FromUtf8(text.toUtf8())
-                                                : SharedText::FromUtf16(text);
+  const SharedText shared =
+      form == Form::kUtf8 ? SharedText::FromUtf8(text.toUtf8()) : SharedText::FromUtf16(text);
   if (replace) {
     buffer.ReplaceWhole(shared);
   } else {
