@@ -1,6 +1,7 @@
 #include "text/text_buffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "text/line_breaks.h"
@@ -111,19 +112,30 @@ SharedText TextBuffer::Snapshot() const {
 // The piece's units with every break that is not already one CR LF written
 // as CR LF. A break's units never span two pieces. A CR and an LF that are
 // two breaks have a line start between them, which the check tells from one
-// CR LF. Each line is copied with its break, and the break mended where it
-// was written.
+// CR LF. The units are read in one go (decoding UTF-8 runs fastest so),
+// placed as far ahead as mending every break could grow them; each line then
+// moves back into place behind the lines before, once a break has grown.
+// (The room holds a unit more per break of the text: see Text().)
 char16_t* TextBuffer::WriteWithCrLf(const Piece& piece, char16_t* out) const {
+  char16_t* const units = out + piece.breaks;
+  content_->texts.CopyUnits(piece, 0, piece.length, units);
   qsizetype line_start = 0;
+  const auto move_line = [&](qsizetype end) {
+    if (out != units + line_start) {
+      std::memmove(out, units + line_start, static_cast<size_t>(end - line_start) * sizeof(char16_t));
+    }
+    out += end - line_start;
+  };
   content_->texts.ForEachBreakEnd(piece, [&](qsizetype end) {
-    out = content_->texts.CopyUnits(piece, line_start, end - line_start, out);
+    move_line(end);
     if (!EndsInCrLf(out, end - line_start)) {
       out[-1] = u'\r';
       *out++ = u'\n';
     }
     line_start = end;
   });
-  return content_->texts.CopyUnits(piece, line_start, piece.length - line_start, out);
+  move_line(piece.length);
+  return out;
 }
 
 qsizetype TextBuffer::LineStart(qsizetype line) const {

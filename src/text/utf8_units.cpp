@@ -33,6 +33,12 @@ ByteMasks Classify(const unsigned char* p) {
   ByteMasks masks;
   for (int i = 0; i < 4; ++i) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    if (_mm_movemask_epi8(v) == 0) {
+      // ASCII alone, as most of a JSON text is: only CR and LF to look for.
+      masks.cr |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), i);
+      masks.lf |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), i);
+      continue;
+    }
     const auto equal = [&](int byte) {
       return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(byte)));
     };
@@ -82,14 +88,23 @@ uint64_t BreakBits(const ByteMasks& masks, const unsigned char* p, const unsigne
   return breaks;
 }
 
+// The units that the block's bytes marked in `bytes` make: one per byte that
+// is not a continuation, one more per pair. A block of ASCII, the most
+// common, needs no counting (a bit count is a call without POPCNT, which the
+// build does not assume).
+qsizetype UnitsIn(const ByteMasks& masks, uint64_t bytes) {
+  if ((masks.continuation | masks.four_byte_lead) == 0 && bytes == ~uint64_t{0}) return kBlock;
+  return std::popcount(~masks.continuation & bytes) + std::popcount(masks.four_byte_lead & bytes);
+}
+
 // Appends the end of each break, in units: the units before the block and
 // those of its bytes up to the break's bit.
 void AppendBreakEnds(const ByteMasks& masks, uint64_t breaks, qsizetype unit, BreakEnds* ends) {
+  const bool ascii = (masks.continuation | masks.four_byte_lead) == 0;
   for (; breaks != 0; breaks &= breaks - 1) {
     const int i = __builtin_ctzll(breaks);
     const uint64_t through = i == 63 ? ~uint64_t{0} : (uint64_t{2} << i) - 1;
-    ends->Append(unit + std::popcount(~masks.continuation & through) +
-                 std::popcount(masks.four_byte_lead & through));
+    ends->Append(unit + (ascii ? i + 1 : UnitsIn(masks, through)));
   }
 }
 
@@ -152,11 +167,12 @@ void Utf8Units::Set(const QByteArray& bytes, BreakEnds* ends) {
   qsizetype unit = 0;  // before the block
   for (qsizetype at = 0; at < size; at += kBlock) {
     // The last block is read from a copy with zeros after the text.
-    alignas(16) unsigned char tail[kBlock] = {};
+    alignas(16) unsigned char tail[kBlock];
     const unsigned char* block = data + at;
     const unsigned char* end = data + size;
     uint64_t valid = ~uint64_t{0};
     if (size - at < kBlock) {
+      std::memset(tail, 0, sizeof tail);
       std::memcpy(tail, block, static_cast<std::size_t>(size - at));
       block = tail;
       end = tail + kBlock;
@@ -169,8 +185,7 @@ void Utf8Units::Set(const QByteArray& bytes, BreakEnds* ends) {
     }
     const bool next_is_lf = size - at > kBlock && data[at + kBlock] == '\n';
     AppendBreakEnds(masks, BreakBits(masks, block, end, next_is_lf), unit, ends);
-    unit +=
-        std::popcount(~masks.continuation & valid) + std::popcount(masks.four_byte_lead & valid);
+    unit += UnitsIn(masks, valid);
   }
   checkpoints_.shrink_to_fit();
   length_ = unit;
