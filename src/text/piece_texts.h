@@ -72,7 +72,7 @@ class PieceTexts {
   // Calls visit(offset) with the offset just past each break of the piece, in order.
   template <typename Visit>
   void ForEachBreakEnd(const Piece& piece, Visit visit) const {
-    const BreakEnds& ends = Of(piece.source).ends;
+    const BreakEnds& ends = EndsOf(piece.source);
     const qsizetype last = piece.first_break + BreaksOfText(piece);
     for (qsizetype i = piece.first_break; i < last; ++i) visit(ends.At(i) - piece.start);
     if (piece.ends_inside_crlf) visit(piece.length);
@@ -81,8 +81,8 @@ class PieceTexts {
   qsizetype MemoryBytes() const;
 
  private:
-  // Units of the original held as UTF-8 are read through original_utf8_;
-  // `text` is empty then.
+  // Units of the original held as UTF-8 are read through original_utf8_,
+  // and its breaks too; `text` and `ends` are empty then.
   struct Text {
     QString text;
     BreakEnds ends;
@@ -90,6 +90,10 @@ class PieceTexts {
 
   const Text& Of(PieceSource source) const {
     return source == PieceSource::kOriginal ? original_ : added_;
+  }
+  // The line breaks of a text (an original held as UTF-8 keeps them in its scan).
+  const BreakEnds& EndsOf(PieceSource source) const {
+    return ReadsUtf8(source) ? original_utf8_.Ends() : Of(source).ends;
   }
   bool ReadsUtf8(PieceSource source) const {
     return source == PieceSource::kOriginal && original_text_.IsUtf8();

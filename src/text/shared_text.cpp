@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include "text/file_text.h"
+#include "text/utf8_units.h"
 
 SharedText SharedText::FromUtf16(QString text) {
   SharedText shared;
@@ -19,8 +20,14 @@ SharedText SharedText::FromUtf8(QByteArray bytes) {
 
 SharedText SharedText::FromFileBytes(QByteArray bytes) {
   const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  if (IsValidUtf8(view)) return FromUtf8(std::move(bytes));
-  return FromUtf16(BytesToText(bytes));
+  if (!IsValidUtf8(view)) return FromUtf16(BytesToText(bytes));
+  SharedText text = FromUtf8(std::move(bytes));
+  text.scan_ = ScanUtf8(text.utf8_);
+  return text;
+}
+
+std::shared_ptr<const Utf8Scan> SharedText::Scan() const {
+  return scan_ ? scan_ : ScanUtf8(utf8_);
 }
 
 QString SharedText::ToUtf16() const { return is_utf8_ ? BytesToText(utf8_) : utf16_; }

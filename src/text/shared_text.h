@@ -6,7 +6,10 @@
 // for decoding them; any other text is held as UTF-16.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <string_view>
+
+struct Utf8Scan;
 
 class SharedText {
  public:
@@ -17,9 +20,13 @@ class SharedText {
   static SharedText FromUtf8(QByteArray bytes);
   // A file's bytes as the source box's text, as BytesToText gives it: kept as
   // they are when they are UTF-8, else decoded (with replacement characters).
+  // Bytes kept are scanned here (see Utf8Scan), so that the box that takes
+  // the text, on the window's thread, finds the scan done.
   static SharedText FromFileBytes(QByteArray bytes);
 
   bool IsUtf8() const { return is_utf8_; }
+  // The scan of a text held as UTF-8, made now unless made already.
+  std::shared_ptr<const Utf8Scan> Scan() const;
   // The bytes of a text held as UTF-8.
   const QByteArray& Utf8() const { return utf8_; }
   std::string_view Utf8View() const {
@@ -43,6 +50,7 @@ class SharedText {
  private:
   QString utf16_;
   QByteArray utf8_;
+  std::shared_ptr<const Utf8Scan> scan_;
   bool is_utf8_ = false;
 };
 

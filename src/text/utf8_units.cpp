@@ -159,11 +159,10 @@ char32_t CodePoint(const unsigned char* p) {
 
 }  // namespace jelvaro::utf8_decode
 
-void Utf8Units::Set(const QByteArray& bytes, BreakEnds* ends) {
-  Clear();
-  bytes_ = bytes;
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes_.constData());
-  const qsizetype size = bytes_.size();
+std::shared_ptr<const Utf8Scan> ScanUtf8(const QByteArray& bytes) {
+  auto scan = std::make_shared<Utf8Scan>();
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype size = bytes.size();
   qsizetype unit = 0;  // before the block
   for (qsizetype at = 0; at < size; at += kBlock) {
     // The last block is read from a copy with zeros after the text.
@@ -181,21 +180,27 @@ void Utf8Units::Set(const QByteArray& bytes, BreakEnds* ends) {
     const ByteMasks masks = Classify(block);
     if (at % kStride == 0) {
       // At the first character that starts in the block.
-      checkpoints_.push_back({at + __builtin_ctzll(~masks.continuation), unit});
+      scan->checkpoints.push_back({at + __builtin_ctzll(~masks.continuation), unit});
     }
     const bool next_is_lf = size - at > kBlock && data[at + kBlock] == '\n';
-    AppendBreakEnds(masks, BreakBits(masks, block, end, next_is_lf), unit, ends);
+    AppendBreakEnds(masks, BreakBits(masks, block, end, next_is_lf), unit, &scan->ends);
     unit += UnitsIn(masks, valid);
   }
-  checkpoints_.shrink_to_fit();
-  length_ = unit;
+  scan->checkpoints.shrink_to_fit();
+  scan->ends.ShrinkToFit();
+  scan->length = unit;
+  return scan;
+}
+
+void Utf8Units::Set(const QByteArray& bytes, std::shared_ptr<const Utf8Scan> scan) {
+  bytes_ = bytes;
+  scan_ = std::move(scan);
+  last_ = Place();
 }
 
 void Utf8Units::Clear() {
   bytes_ = QByteArray();
-  length_ = 0;
-  checkpoints_.clear();
-  checkpoints_.shrink_to_fit();
+  scan_.reset();
   last_ = Place();
 }
 
@@ -224,8 +229,9 @@ char16_t* Utf8Units::Copy(qsizetype from, qsizetype count, char16_t* out) const 
 }
 
 Utf8Units::Place Utf8Units::Nearest(qsizetype position) const {
+  const std::vector<Place>& checkpoints = scan_->checkpoints;
   const auto after =
-      std::upper_bound(checkpoints_.begin(), checkpoints_.end(), position,
+      std::upper_bound(checkpoints.begin(), checkpoints.end(), position,
                        [](qsizetype p, const Place& checkpoint) { return p < checkpoint.unit; });
   const Place checkpoint = *(after - 1);
   return last_.unit <= position && last_.unit > checkpoint.unit ? last_ : checkpoint;

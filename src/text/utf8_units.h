@@ -9,42 +9,57 @@
 // between the two reads the second.
 #include <QByteArray>
 #include <QtGlobal>
+#include <memory>
 #include <vector>
 
 #include "text/break_ends.h"
 
+// What a scan of UTF-8 bytes finds: their length in units, the checkpoints,
+// and the line breaks as AppendLineBreakEnds would give them for the decoded
+// text. Made once, on any thread, and shared read-only.
+struct Utf8Scan {
+  // A character's first byte and the units before it.
+  struct Place {
+    qsizetype byte = 0;
+    qsizetype unit = 0;
+  };
+  qsizetype length = 0;
+  std::vector<Place> checkpoints;
+  BreakEnds ends;
+};
+
+// Scans bytes that are valid UTF-8 (see IsValidUtf8).
+std::shared_ptr<const Utf8Scan> ScanUtf8(const QByteArray& bytes);
+
 class Utf8Units {
  public:
-  // Keeps the bytes (shared, not copied; valid UTF-8, see IsValidUtf8),
-  // places the checkpoints and appends the line breaks to `ends` as
-  // AppendLineBreakEnds would for the decoded text.
-  void Set(const QByteArray& bytes, BreakEnds* ends);
+  // Keeps the bytes (shared, not copied) with their scan.
+  void Set(const QByteArray& bytes, std::shared_ptr<const Utf8Scan> scan);
   void Clear();
 
-  qsizetype Length() const { return length_; }
+  qsizetype Length() const { return scan_ ? scan_->length : 0; }
+  const BreakEnds& Ends() const { return scan_->ends; }
   // The unit at `position` (inside the text).
   char16_t At(qsizetype position) const;
   // Writes the units [from, from + count) (inside the text); returns the end
   // of what it wrote.
   char16_t* Copy(qsizetype from, qsizetype count, char16_t* out) const;
 
+  // The scan's checkpoints and breaks.
   qsizetype MemoryBytes() const {
-    return static_cast<qsizetype>(checkpoints_.capacity() * sizeof(Place));
+    if (!scan_) return 0;
+    return static_cast<qsizetype>(scan_->checkpoints.capacity() * sizeof(Utf8Scan::Place)) +
+           scan_->ends.MemoryBytes();
   }
 
  private:
-  // A character's first byte and the units before it.
-  struct Place {
-    qsizetype byte = 0;
-    qsizetype unit = 0;
-  };
+  using Place = Utf8Scan::Place;
   // The place of the character that holds the unit at `position`.
   Place Locate(qsizetype position) const;
   Place Nearest(qsizetype position) const;
 
   QByteArray bytes_;
-  qsizetype length_ = 0;
-  std::vector<Place> checkpoints_;
+  std::shared_ptr<const Utf8Scan> scan_;
   // Where the last Copy stopped: reading on in order starts from there.
   mutable Place last_;
 };
