@@ -114,6 +114,22 @@ bool EightAscii(const unsigned char* p) {
   return (bytes & 0x8080808080808080u) == 0;
 }
 
+// Writes the sixteen bytes at in as units when they are all ASCII.
+bool WidenSixteenAscii(const unsigned char* in, char16_t* out) {
+#if defined(__x86_64__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  if (_mm_movemask_epi8(bytes) != 0) return false;
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+  return true;
+#else
+  if (!EightAscii(in) || !EightAscii(in + 8)) return false;
+  for (int i = 0; i < 16; ++i) out[i] = in[i];
+  return true;
+#endif
+}
+
 struct Decoded {
   const unsigned char* in;
   char16_t* out;
@@ -125,6 +141,11 @@ Decoded DecodeSome(const unsigned char* in, const unsigned char* in_end, char16_
                    char16_t* out_end) {
   using namespace jelvaro::utf8_decode;
   while (in < in_end && out < out_end) {
+    if (in_end - in >= 16 && out_end - out >= 16 && WidenSixteenAscii(in, out)) {
+      in += 16;
+      out += 16;
+      continue;
+    }
     if (in_end - in >= 8 && out_end - out >= 8 && EightAscii(in)) {
       for (int i = 0; i < 8; ++i) out[i] = in[i];
       in += 8;
