@@ -19,22 +19,30 @@ bool Avx2Available() {
 
 }  // namespace jelvaro::text_scan
 
-std::string FormatJsonText(std::string_view source) {
-  std::string result;
+void FormatJsonText(std::string_view source, std::string& result) {
   if (jelvaro::text_scan::Avx2Available()) {
     jelvaro::text_scan::FormatAvx2(source, result);
   } else {
     jelvaro::text_scan::FormatSse2(source, result);
   }
-  return result;
 }
 
-std::string CompressJsonText(std::string_view source) {
-  std::string result;
+void CompressJsonText(std::string_view source, std::string& result) {
   if (jelvaro::text_scan::Avx2Available()) {
     jelvaro::text_scan::CompressAvx2(source, result);
   } else {
     jelvaro::text_scan::CompressSse2(source, result);
   }
+}
+
+std::string FormatJsonText(std::string_view source) {
+  std::string result;
+  FormatJsonText(source, result);
+  return result;
+}
+
+std::string CompressJsonText(std::string_view source) {
+  std::string result;
+  CompressJsonText(source, result);
   return result;
 }

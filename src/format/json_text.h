@@ -10,3 +10,8 @@ std::string FormatJsonText(std::string_view source);
 
 // All whitespace outside strings removed.
 std::string CompressJsonText(std::string_view source);
+
+// The same, into `result`, whose earlier text is replaced and whose memory is
+// reused: a caller that keeps it between calls writes into pages it already has.
+void FormatJsonText(std::string_view source, std::string& result);
+void CompressJsonText(std::string_view source, std::string& result);

@@ -131,8 +131,10 @@ class OutputBuffer {
     // nesting then soon asks for more room than the buffer has, so the
     // growing below is taken by ordinary texts too, not only by huge ones.
     Allocate(capacity < kChunk ? capacity / 2 + 64 : kChunk);
-    data_[0] = 0;
-    data_[1] = 0;
+    // Before anything is written the output is at a line start, as it is
+    // after a line break.
+    data_[0] = '\r';
+    data_[1] = '\n';
     pos_ = kHistory;
   }
   ~OutputBuffer() { delete[] data_; }
@@ -141,7 +143,6 @@ class OutputBuffer {
 
   char* data() const { return data_; }
   size_t& pos() { return pos_; }
-  bool Empty() const { return pos_ == kHistory && text_.empty(); }
 
   void Room(size_t bytes) {
     if (limit_ - pos_ < bytes) MakeRoom(bytes);
@@ -149,9 +150,10 @@ class OutputBuffer {
 
   // Each needs the room it writes (PutLineBreak: n + 2 bytes) asked for beforehand.
   void Put(unsigned char b) { data_[pos_++] = static_cast<char>(b); }
-  // A run of at most 64 bytes, with 32 more readable after it.
+  // A run of at most 64 bytes, with 64 readable from its start; always
+  // copies 64, so that no branch depends on the length.
   void PutRun(const unsigned char* run, size_t len) {
-    CopyShort(data_ + pos_, run, len);
+    std::memcpy(data_ + pos_, run, 64);
     pos_ += len;
   }
   // "\r\n" and n TABs (none for n <= 0), written in 16-byte pieces.
@@ -170,13 +172,21 @@ class OutputBuffer {
     }
     pos_ = o;
   }
-  // The output is at a line start when nothing is written yet, or when its
-  // last byte is TAB or LF and the byte before that is not a colon.
+  // The output is at a line start when nothing is written yet (the history
+  // then reads CR LF), or when its last byte is TAB or LF and the byte before
+  // that is not a colon.
   bool AtLineStart() const {
     const char last = data_[pos_ - 1];
-    if (last == '\t' || last == '\n') return data_[pos_ - 2] != ':';
-    return Empty();
+    return (last == '\t' || last == '\n') && data_[pos_ - 2] != ':';
   }
+
+  // Format's rules for a structural byte (see StructuralByte), with no branch
+  // on which of the six it is: JSON mixes them unpredictably, and a
+  // mispredicted branch per byte would cost more than the writes. Each line
+  // break is one 32-byte copy of CR LF and TABs, so depths up to
+  // kFastDepth take this way and deeper ones the plain rules. Needs
+  // StructuralRoom(depth) bytes of room.
+  __attribute__((always_inline)) void PutStructural(unsigned char b, int64_t& depth);
 
   void Finish() { Flush(); }
 
@@ -306,6 +316,45 @@ __attribute__((always_inline)) inline void StructuralByte(unsigned char b, int64
   }
 }
 
+// CR LF and the TABs of a line start; a colon's TAB is read from offset 2.
+constexpr size_t kFastDepth = 30;
+struct LineStart {
+  char bytes[64];
+};
+constexpr LineStart MakeLineStart() {
+  LineStart l{};
+  l.bytes[0] = '\r';
+  l.bytes[1] = '\n';
+  for (size_t i = 2; i < sizeof l.bytes; ++i) l.bytes[i] = '\t';
+  return l;
+}
+constexpr LineStart kLineStart = MakeLineStart();
+
+inline void OutputBuffer::PutStructural(unsigned char b, int64_t& depth) {
+  if (static_cast<uint64_t>(depth) >= kFastDepth) {
+    StructuralByte(b, depth, *this);
+    return;
+  }
+  // '[' and '{' differ only in bit 5, as do ']' and '}'.
+  const bool open = (b | 0x20) == '{';
+  const bool close = (b | 0x20) == '}';
+  const bool colon = b == ':';
+  // A closing bracket's line break already has the depth after it.
+  const int64_t before = depth - close;
+  const size_t before_line = 2 + static_cast<size_t>(before < 0 ? 0 : before);
+  const size_t lead = close || (open && !AtLineStart()) ? before_line : 0;
+  const int64_t after = before + open;
+  const size_t trail = colon ? 1 : close ? 0 : 2 + static_cast<size_t>(after);
+  char* o = data_ + pos_;
+  std::memcpy(o, kLineStart.bytes, 32);
+  o += lead;
+  *o++ = static_cast<char>(b);
+  std::memcpy(o, kLineStart.bytes + (colon ? 2 : 0), 32);
+  o += trail;
+  pos_ = static_cast<size_t>(o - data_);
+  depth = after;
+}
+
 // Format over bytes [begin, end).
 template <class Output>
 inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassState& st,
@@ -363,6 +412,7 @@ class LengthCounter {
   bool AtLineStart() const {
     return length_ == 0 || ((last_ == '\t' || last_ == '\n') && before_ != ':');
   }
+  void PutStructural(unsigned char b, int64_t& depth) { StructuralByte(b, depth, *this); }
   uint64_t Length() const { return length_; }
 
  private:
@@ -392,11 +442,11 @@ inline size_t CompactRuns(char* dst, const unsigned char* src, uint64_t keep) {
 // The block passes. `Classifier::Compress(p)` and `Classifier::Format(p)` fill
 // the masks of the 64 bytes at p; `Classifier::Compact` is CompactRuns or
 // something faster with the same result. A block is taken by the masks only
-// when 32 bytes beyond it are readable, since runs are copied in 32-byte
-// pieces.
+// when 64 bytes beyond it are readable, since a run starting in it is copied
+// 64 bytes at a time.
 
 constexpr size_t kBlock = 64;
-constexpr size_t kReadAhead = 32;
+constexpr size_t kReadAhead = 64;
 
 template <class Classifier>
 inline void CompressPass(std::string_view source, std::string& result) {
@@ -458,7 +508,7 @@ inline void FormatBlocks(std::string_view source, Output& out) {
       pos = i;
       if ((structural >> i) & 1) {
         out.Room(StructuralRoom(st.depth) + kBlock);
-        StructuralByte(in[p + i], st.depth, out);
+        out.PutStructural(in[p + i], st.depth);
         ++pos;
       }
       // Skip the run of blanks from here in one step; a structural byte is
