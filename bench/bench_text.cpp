@@ -7,7 +7,7 @@
 // pretty-printed (nested objects and arrays, strings with escapes and
 // non-ASCII text, numbers).
 //
-// The passes write into a string kept from the previous call, as memcpy and
+// The passes write into a buffer kept from the previous call, as memcpy and
 // minify write into a buffer kept between calls: the figures are those of a
 // warm heap. The "New" lines take the functions that return a new string per
 // call, as the command line does; their output lands in fresh memory, whose
@@ -169,14 +169,14 @@ struct Input {
   std::string text;
 };
 
-using Pass = void (*)(std::string_view, std::string&);
+using Pass = void (*)(std::string_view, JsonTextBuffer&);
 
-// A pass into a string kept between calls.
+// A pass into a buffer kept between calls.
 void BmInto(benchmark::State& state, const std::string* text, Pass pass) {
-  std::string out;
+  JsonTextBuffer out;
   for (auto _ : state) {
     pass(*text, out);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.View().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }

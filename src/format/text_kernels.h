@@ -5,15 +5,21 @@
 #include <string>
 #include <string_view>
 
+#include "format/json_text.h"
+
 namespace jelvaro::text_scan {
 
 void CompressSse2(std::string_view source, std::string& result);
 void FormatSse2(std::string_view source, std::string& result);
+void CompressSse2(std::string_view source, JsonTextBuffer& result);
+void FormatSse2(std::string_view source, JsonTextBuffer& result);
 std::uint64_t FormattedLengthSse2(std::string_view source);
 
 // Only to be called when the processor has AVX2.
 void CompressAvx2(std::string_view source, std::string& result);
 void FormatAvx2(std::string_view source, std::string& result);
+void CompressAvx2(std::string_view source, JsonTextBuffer& result);
+void FormatAvx2(std::string_view source, JsonTextBuffer& result);
 std::uint64_t FormattedLengthAvx2(std::string_view source);
 
 // True when the processor has AVX2 (and the BMI and POPCNT the passes use).

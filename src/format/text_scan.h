@@ -26,6 +26,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "format/json_text.h"
 
 namespace jelvaro::text_scan {
 namespace {
@@ -109,35 +112,43 @@ inline void CopyShort(char* dst, const unsigned char* src, size_t len) {
   if (len > 32) std::memcpy(dst + 32, src + 32, 32);
 }
 
-// The output. Pieces are written into a small working buffer that stays in
-// the cache and is appended to the result string whenever it fills; writing
-// straight into the string would first need it resized, and so zero-filled,
-// to its full capacity. The result string's capacity is reserved once.
+// The output, in one of two ways:
+// - into a JsonTextBuffer, written in place: the buffer's memory is never
+//   zero-filled, and a caller that keeps the buffer between calls writes into
+//   pages it already has;
+// - into a std::string: pieces are written into a small working buffer that
+//   stays in the cache and is appended to the string whenever it fills, since
+//   writing straight into the string would first need it resized, and so
+//   zero-filled, to its full capacity. The string's capacity is reserved once.
 //
 // The two bytes before the write position are always the last two bytes of
-// the output (0 where there are none), which is what the line-start test
+// the output (CR LF where there are none), which is what the line-start test
 // reads. Writers may store up to kOvershoot bytes past the room they asked
-// for; the working buffer always has that much spare beyond its limit.
+// for; the memory always has that much spare beyond its limit.
 class OutputBuffer {
  public:
   static constexpr size_t kOvershoot = 64;
-  static constexpr size_t kHistory = 2;
+  static constexpr size_t kHistory = JsonTextBuffer::kSpareBefore;
   static constexpr size_t kChunk = size_t{1} << 16;
+  static_assert(JsonTextBuffer::kSpareAfter >= kOvershoot);
 
-  OutputBuffer(std::string& text, size_t capacity) : text_(text) {
-    text_.clear();
-    text_.reserve(capacity);
+  OutputBuffer(std::string& text, size_t capacity) : text_(&text) {
+    text.clear();
+    text.reserve(capacity);
     // Small texts get a working buffer of about their own size; a deep
     // nesting then soon asks for more room than the buffer has, so the
     // growing below is taken by ordinary texts too, not only by huge ones.
     Allocate(capacity < kChunk ? capacity / 2 + 64 : kChunk);
-    // Before anything is written the output is at a line start, as it is
-    // after a line break.
-    data_[0] = '\r';
-    data_[1] = '\n';
-    pos_ = kHistory;
+    Start();
   }
-  ~OutputBuffer() { delete[] data_; }
+  OutputBuffer(JsonTextBuffer& buffer, size_t capacity) : buffer_(&buffer) {
+    data_ = buffer.Storage(capacity, 0);
+    limit_ = kHistory + capacity;
+    Start();
+  }
+  ~OutputBuffer() {
+    if (text_ != nullptr) delete[] data_;
+  }
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -150,12 +161,6 @@ class OutputBuffer {
 
   // Each needs the room it writes (PutLineBreak: n + 2 bytes) asked for beforehand.
   void Put(unsigned char b) { data_[pos_++] = static_cast<char>(b); }
-  // A run of at most 64 bytes, with 64 readable from its start; always
-  // copies 64, so that no branch depends on the length.
-  void PutRun(const unsigned char* run, size_t len) {
-    std::memcpy(data_ + pos_, run, 64);
-    pos_ += len;
-  }
   // "\r\n" and n TABs (none for n <= 0), written in 16-byte pieces.
   __attribute__((always_inline)) void PutLineBreak(int64_t n) {
     static constexpr char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
@@ -180,24 +185,30 @@ class OutputBuffer {
     return (last == '\t' || last == '\n') && data_[pos_ - 2] != ':';
   }
 
-  // Format's rules for a structural byte (see StructuralByte), with no branch
-  // on which of the six it is: JSON mixes them unpredictably, and a
-  // mispredicted branch per byte would cost more than the writes. Each line
-  // break is one 32-byte copy of CR LF and TABs, so depths up to
-  // kFastDepth take this way and deeper ones the plain rules. Needs
-  // StructuralRoom(depth) bytes of room.
-  __attribute__((always_inline)) void PutStructural(unsigned char b, int64_t& depth);
-
-  void Finish() { Flush(); }
+  void Finish() {
+    if (text_ != nullptr) {
+      Flush();
+    } else {
+      buffer_->SetSize(pos_ - kHistory);
+    }
+  }
 
  private:
+  // Before anything is written the output is at a line start, as it is
+  // after a line break.
+  void Start() {
+    data_[0] = '\r';
+    data_[1] = '\n';
+    pos_ = kHistory;
+  }
+
   void Allocate(size_t usable) {
     data_ = new char[usable + kHistory + kOvershoot];
     limit_ = usable + kHistory;
   }
 
   void Flush() {
-    text_.append(data_ + kHistory, pos_ - kHistory);
+    text_->append(data_ + kHistory, pos_ - kHistory);
     const char before_last = data_[pos_ - 2];
     const char last = data_[pos_ - 1];
     data_[0] = before_last;
@@ -206,17 +217,24 @@ class OutputBuffer {
   }
 
   void MakeRoom(size_t bytes) {
+    const size_t usable = limit_ - kHistory;
+    const size_t grown = bytes > usable ? bytes + usable : 2 * usable;
+    if (buffer_ != nullptr) {
+      data_ = buffer_->Storage(grown, pos_);
+      limit_ = kHistory + grown;
+      return;
+    }
     Flush();
     if (limit_ - pos_ >= bytes) return;
     char* old = data_;
-    const size_t usable = limit_ - kHistory;
-    Allocate(bytes > 2 * usable ? bytes : 2 * usable);
+    Allocate(grown);
     data_[0] = old[0];
     data_[1] = old[1];
     delete[] old;
   }
 
-  std::string& text_;
+  std::string* text_ = nullptr;
+  JsonTextBuffer* buffer_ = nullptr;
   char* data_ = nullptr;
   size_t pos_ = 0;
   size_t limit_ = 0;
@@ -224,8 +242,8 @@ class OutputBuffer {
 
 // ---------------------------------------------------------------------------
 // The byte-by-byte rules, used for the blocks the masks cannot do and for the
-// end of the text. They write to an output that has Put(byte), PutRun(bytes,
-// length), PutLineBreak(n) ("\r\n" and n TABs), AtLineStart() and Room(bytes):
+// end of the text. They write to an output that has Put(byte),
+// PutLineBreak(n) ("\r\n" and n TABs), AtLineStart() and Room(bytes):
 // the OutputBuffer above, or the LengthCounter below, which counts Format's
 // output without keeping it (Compress's rules write to a ByteWriter). The
 // string rules are the same for both passes.
@@ -330,29 +348,38 @@ constexpr LineStart MakeLineStart() {
 }
 constexpr LineStart kLineStart = MakeLineStart();
 
-inline void OutputBuffer::PutStructural(unsigned char b, int64_t& depth) {
-  if (static_cast<uint64_t>(depth) >= kFastDepth) {
-    StructuralByte(b, depth, *this);
-    return;
-  }
+// Format's rules for a structural byte (see StructuralByte) at a depth
+// below kFastDepth, written at o; returns the new end. `line_start` says
+// whether the output is at a line start (OutputBuffer::AtLineStart) and is
+// set for after the byte. Which of the six it is takes no branch: JSON mixes
+// them unpredictably, and a mispredicted branch per byte would cost more than
+// the writes. Each line break is one 32-byte copy of CR LF and TABs. Writes at
+// most 64 bytes beyond o.
+template <class Classifier>
+__attribute__((always_inline)) inline char* PutStructuralFast(char* o, unsigned char b,
+                                                              int64_t& depth,
+                                                              size_t& line_start) {
   // '[' and '{' differ only in bit 5, as do ']' and '}'.
-  const bool open = (b | 0x20) == '{';
-  const bool close = (b | 0x20) == '}';
-  const bool colon = b == ':';
+  const size_t open = (b | 0x20) == '{';
+  const size_t close = (b | 0x20) == '}';
+  const size_t colon = b == ':';
   // A closing bracket's line break already has the depth after it.
-  const int64_t before = depth - close;
+  const int64_t before = depth - static_cast<int64_t>(close);
   const size_t before_line = 2 + static_cast<size_t>(before < 0 ? 0 : before);
-  const size_t lead = close || (open && !AtLineStart()) ? before_line : 0;
-  const int64_t after = before + open;
-  const size_t trail = colon ? 1 : close ? 0 : 2 + static_cast<size_t>(after);
-  char* o = data_ + pos_;
-  std::memcpy(o, kLineStart.bytes, 32);
+  const size_t lead = before_line & (size_t{0} - (close | (open & (line_start ^ 1))));
+  const int64_t after = before + static_cast<int64_t>(open);
+  const size_t ends_line = (colon | close) ^ 1;  // an opening bracket or a comma
+  const size_t trail = colon | ((2 + static_cast<size_t>(after)) & (size_t{0} - ends_line));
+  Classifier::Copy32(o, kLineStart.bytes);
   o += lead;
   *o++ = static_cast<char>(b);
-  std::memcpy(o, kLineStart.bytes + (colon ? 2 : 0), 32);
+  Classifier::Copy32(o, kLineStart.bytes + 2 * colon);
   o += trail;
-  pos_ = static_cast<size_t>(o - data_);
   depth = after;
+  // The line break after an opening bracket or a comma ends in LF or in a TAB
+  // after a TAB or LF; a colon's ends in ":\t", a closing bracket in itself.
+  line_start = ends_line;
+  return o;
 }
 
 // Format over bytes [begin, end).
@@ -412,7 +439,6 @@ class LengthCounter {
   bool AtLineStart() const {
     return length_ == 0 || ((last_ == '\t' || last_ == '\n') && before_ != ':');
   }
-  void PutStructural(unsigned char b, int64_t& depth) { StructuralByte(b, depth, *this); }
   uint64_t Length() const { return length_; }
 
  private:
@@ -441,15 +467,16 @@ inline size_t CompactRuns(char* dst, const unsigned char* src, uint64_t keep) {
 // ---------------------------------------------------------------------------
 // The block passes. `Classifier::Compress(p)` and `Classifier::Format(p)` fill
 // the masks of the 64 bytes at p; `Classifier::Compact` is CompactRuns or
-// something faster with the same result. A block is taken by the masks only
+// something faster with the same result; `Classifier::Copy32` and `Copy64`
+// copy that many bytes in the widest registers the instruction set has. A block is taken by the masks only
 // when 64 bytes beyond it are readable, since a run starting in it is copied
 // 64 bytes at a time.
 
 constexpr size_t kBlock = 64;
 constexpr size_t kReadAhead = 64;
 
-template <class Classifier>
-inline void CompressPass(std::string_view source, std::string& result) {
+template <class Classifier, class Target>
+inline void CompressPass(std::string_view source, Target& result) {
   const auto* in = reinterpret_cast<const unsigned char*>(source.data());
   const size_t n = source.size();
   OutputBuffer out(result, 2 * n);
@@ -483,6 +510,73 @@ inline size_t BlankRun(uint64_t blank, size_t pos) {
   return rest == 0 ? kBlock : static_cast<size_t>(LowestBit(rest));
 }
 
+// The most a block's mask path writes while the depth stays below
+// kFastDepth: 64 bytes per structural byte, the block's own bytes, and the
+// 64 that the copies store beyond.
+constexpr size_t kBlockMostOutput = kBlock * 64 + 2 * kBlock;
+
+// Format's mask path for one block into the OutputBuffer, with the write
+// position and the depth held in registers.
+template <class Classifier>
+inline void FormatBlockFast(const unsigned char* block, uint64_t blank, uint64_t structural,
+                            int64_t& depth, OutputBuffer& out) {
+  out.Room(kBlockMostOutput);
+  char* o = out.data() + out.pos();
+  int64_t d = depth;
+  size_t line_start = out.AtLineStart();
+  uint64_t special = blank | structural;
+  size_t pos = 0;  // next byte of the block not yet taken
+  while (special != 0) {
+    const size_t i = static_cast<size_t>(LowestBit(special));
+    Classifier::Copy64(o, block + pos);
+    o += i - pos;
+    // The last byte of a run before a byte outside strings is outside a
+    // string itself (neither blank nor structural), or a closing quotation
+    // mark: never TAB or LF, so the output is then not at a line start.
+    line_start &= static_cast<size_t>(i == pos);
+    pos = i;
+    if ((structural >> i) & 1) {
+      if (static_cast<uint64_t>(d) < kFastDepth) {
+        o = PutStructuralFast<Classifier>(o, block[i], d, line_start);
+      } else {
+        out.pos() = static_cast<size_t>(o - out.data());
+        out.Room(StructuralRoom(d) + kBlockMostOutput);
+        StructuralByte(block[i], d, out);
+        o = out.data() + out.pos();
+        line_start = out.AtLineStart();
+      }
+      ++pos;
+    }
+    // Skip the run of blanks from here in one step; a structural byte is
+    // mostly followed by one (the indentation of pretty-printed text).
+    pos += BlankRun(blank, pos);
+    special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
+  }
+  Classifier::Copy64(o, block + pos);
+  o += kBlock - pos;
+  out.pos() = static_cast<size_t>(o - out.data());
+  depth = d;
+}
+
+// Format's mask path for one block into the LengthCounter.
+inline void FormatBlockCounted(const unsigned char* block, uint64_t blank, uint64_t structural,
+                               int64_t& depth, LengthCounter& out) {
+  uint64_t special = blank | structural;
+  size_t pos = 0;
+  while (special != 0) {
+    const size_t i = static_cast<size_t>(LowestBit(special));
+    out.PutRun(block + pos, i - pos);
+    pos = i;
+    if ((structural >> i) & 1) {
+      StructuralByte(block[i], depth, out);
+      ++pos;
+    }
+    pos += BlankRun(blank, pos);
+    special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
+  }
+  out.PutRun(block + pos, kBlock - pos);
+}
+
 // Format over the whole text, into either output.
 template <class Classifier, class Output>
 inline void FormatBlocks(std::string_view source, Output& out) {
@@ -499,30 +593,17 @@ inline void FormatBlocks(std::string_view source, Output& out) {
     }
     const uint64_t blank = m.blank & ~in_string;
     const uint64_t structural = m.structural & ~in_string;
-    uint64_t special = blank | structural;
-    out.Room(kBlock);
-    size_t pos = 0;  // next byte of the block not yet taken
-    while (special != 0) {
-      const size_t i = static_cast<size_t>(LowestBit(special));
-      out.PutRun(in + p + pos, i - pos);
-      pos = i;
-      if ((structural >> i) & 1) {
-        out.Room(StructuralRoom(st.depth) + kBlock);
-        out.PutStructural(in[p + i], st.depth);
-        ++pos;
-      }
-      // Skip the run of blanks from here in one step; a structural byte is
-      // mostly followed by one (the indentation of pretty-printed text).
-      pos += BlankRun(blank, pos);
-      special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
+    if constexpr (std::is_same_v<Output, OutputBuffer>) {
+      FormatBlockFast<Classifier>(in + p, blank, structural, st.depth, out);
+    } else {
+      FormatBlockCounted(in + p, blank, structural, st.depth, out);
     }
-    out.PutRun(in + p + pos, kBlock - pos);
   }
   FormatBytes(in, p, n, st, out);
 }
 
-template <class Classifier>
-inline void FormatPass(std::string_view source, std::string& result) {
+template <class Classifier, class Target>
+inline void FormatPass(std::string_view source, Target& result) {
   OutputBuffer out(result, 2 * source.size());
   FormatBlocks<Classifier>(source, out);
   out.Finish();
