@@ -19,6 +19,20 @@ bool Avx2Available() {
 #endif
 }
 
+bool Avx512Available() {
+#if defined(__x86_64__)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return Avx2Available() && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
 }  // namespace jelvaro::text_scan
 
 char* JsonTextBuffer::Storage(std::size_t size, std::size_t keep) {
@@ -37,7 +51,9 @@ namespace {
 // The widest instruction set the processor has.
 template <class Target>
 void Format(std::string_view source, Target& result) {
-  if (jelvaro::text_scan::Avx2Available()) {
+  if (jelvaro::text_scan::Avx512Available()) {
+    jelvaro::text_scan::FormatAvx512(source, result);
+  } else if (jelvaro::text_scan::Avx2Available()) {
     jelvaro::text_scan::FormatAvx2(source, result);
   } else {
     jelvaro::text_scan::FormatSse2(source, result);
@@ -46,7 +62,9 @@ void Format(std::string_view source, Target& result) {
 
 template <class Target>
 void Compress(std::string_view source, Target& result) {
-  if (jelvaro::text_scan::Avx2Available()) {
+  if (jelvaro::text_scan::Avx512Available()) {
+    jelvaro::text_scan::CompressAvx512(source, result);
+  } else if (jelvaro::text_scan::Avx2Available()) {
     jelvaro::text_scan::CompressAvx2(source, result);
   } else {
     jelvaro::text_scan::CompressSse2(source, result);
