@@ -12,6 +12,12 @@
 // warm heap. The "New" lines take the functions that return a new string per
 // call, as the command line does; their output lands in fresh memory, whose
 // first touch can cost more than the pass itself on a virtual machine.
+//
+// `bench_text --command [MB]` instead times the long parts of the Format and
+// Compress commands (app/text_commands) on a generated document of that size
+// (100 MB unless given), compact and pretty-printed, as the window runs them:
+// fresh memory, each step once, with the steps inside them timed apart and
+// the whole scaled to 1 GB.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -24,7 +30,12 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
+#include "app/huge_pages.h"
+#include "app/text_commands.h"
 #include "bench/generated_document.h"
+#include "bench/stopwatch.h"
 #include "format/formatted_length.h"
 #include "format/json_text.h"
 #include "tests/support/read_file.h"
@@ -264,9 +275,93 @@ void PrintRatios(const RateCollector& rates, const std::vector<Input>& inputs) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The commands' long parts, step by step.
+
+void PrintStep(const char* step, const Span& span, double megabytes) {
+  const double to_gigabyte = 1024 / megabytes;
+  std::printf("  %-34s %9.0f ms wall %9.0f ms cpu   1 GB: %6.2f s\n", step, span.wall, span.cpu,
+              span.wall * to_gigabyte / 1000);
+}
+
+template <class Step>
+Span Time(Step step) {
+  Stopwatch watch;
+  step();
+  return watch.Elapsed();
+}
+
+// The steps of FormatSourceText or CompressSourceText one by one, then the
+// function whole.
+void TimeCommand(const QString& text, double megabytes, bool format) {
+  QByteArray bytes;
+  PrintStep("UTF-16 to UTF-8 (toUtf8)", Time([&] { bytes = text.toUtf8(); }), megabytes);
+  const std::string_view source(bytes.constData(), bytes.size());
+  if (format) {
+    uint64_t length = 0;
+    PrintStep("Format's length count", Time([&] { length = FormattedLength(source); }),
+              megabytes);
+    std::printf("  (formatted: %.0f MB)\n", static_cast<double>(length) / (1 << 20));
+  }
+  JsonTextBuffer out;
+  PrintStep(format ? "Format into fresh memory" : "Compress into fresh memory", Time([&] {
+              if (format) {
+                FormatJsonText(source, out);
+              } else {
+                CompressJsonText(source, out);
+              }
+            }),
+            megabytes);
+  PrintStep(format ? "Format again, warm" : "Compress again, warm", Time([&] {
+              if (format) {
+                FormatJsonText(source, out);
+              } else {
+                CompressJsonText(source, out);
+              }
+            }),
+            megabytes);
+  QString result;
+  PrintStep("UTF-8 to UTF-16 (fromUtf8)", Time([&] {
+              result = QString::fromUtf8(out.View().data(),
+                                         static_cast<qsizetype>(out.View().size()));
+            }),
+            megabytes);
+  bytes = QByteArray();
+  out = JsonTextBuffer();
+  result = QString();
+  PrintStep(format ? "FormatSourceText whole" : "CompressSourceText whole", Time([&] {
+              if (format) {
+                result = FormatSourceText(text).text;
+              } else {
+                result = CompressSourceText(text);
+              }
+            }),
+            megabytes);
+}
+
+int TimeCommands(size_t megabytes) {
+  const std::string compact = GeneratedDocument(megabytes << 20);
+  const std::string pretty = DocumentMaker(megabytes << 20).Make();
+  for (const std::string* document : {&compact, &pretty}) {
+    const QString text = QString::fromUtf8(document->data(), static_cast<qsizetype>(document->size()));
+    const double size = static_cast<double>(document->size()) / (1 << 20);
+    std::printf("%s document, %.0f MB:\n", document == &compact ? "compact" : "pretty-printed",
+                size);
+    std::printf(" Format\n");
+    TimeCommand(text, size, true);
+    std::printf(" Compress\n");
+    TimeCommand(text, size, false);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  RestartWithHugePages(argv);
+  if (argc >= 2 && std::string_view(argv[1]) == "--command") {
+    return TimeCommands(argc >= 3 ? std::stoul(argv[2]) : 100);
+  }
   static std::vector<Input> inputs;
   const std::string corpus = std::string(JELVARO_SHARED_DIR) + "/corpus/";
   for (const char* name : {"canada.json", "citm_catalog.json", "twitter.json"}) {

@@ -36,7 +36,7 @@ bool Avx512Available() {
 }  // namespace jelvaro::text_scan
 
 char* JsonTextBuffer::Storage(std::size_t size, std::size_t keep) {
-  if (size > capacity_) {
+  if (size > capacity_ || !storage_) {
     // Not make_unique: that would zero-fill the bytes the pass is about to write.
     std::unique_ptr<char[]> grown(new char[kSpareBefore + size + kSpareAfter]);
     if (keep > 0) std::memcpy(grown.get(), storage_.get(), keep);

@@ -15,6 +15,19 @@ namespace {
 
 using scanners::ExpectSameAsReference;
 
+// A buffer never used before holds no memory yet, even for the empty text.
+TEST(ScanTest, FreshBuffers) {
+  for (const std::string text : {"", " ", "[1]"}) {
+    for (const scanners::Scanner& s : scanners::Available()) {
+      JsonTextBuffer formatted, compressed;
+      s.format_into_buffer(text, formatted);
+      s.compress_into_buffer(text, compressed);
+      EXPECT_EQ(formatted.View(), reference_text::Format(text)) << s.name;
+      EXPECT_EQ(compressed.View(), reference_text::Compress(text)) << s.name;
+    }
+  }
+}
+
 // Random texts over an alphabet crowded with the bytes that matter.
 TEST(ScanTest, RandomTextsOfSpecialBytes) {
   static const char kAlphabet[] = "\"\\ \t\r\n\f{}[]:,a0\x95\xE4";
