@@ -417,7 +417,7 @@ class LengthCounter {
  public:
   void Room(size_t) {}
   void Put(unsigned char b) {
-    before_ = last_;
+    line_start_ = (b == '\t' || b == '\n') && last_ != ':';
     last_ = b;
     ++length_;
   }
@@ -426,25 +426,30 @@ class LengthCounter {
     Put('\n');
     if (n > 0) {
       length_ += static_cast<uint64_t>(n);
-      before_ = n >= 2 ? '\t' : '\n';
-      last_ = '\t';
+      last_ = '\t';  // after a TAB or LF: still a line start
     }
   }
-  void PutRun(const unsigned char* run, size_t len) {
-    if (len == 0) return;
-    length_ += len;
-    before_ = len >= 2 ? run[len - 2] : last_;
-    last_ = run[len - 1];
-  }
-  bool AtLineStart() const {
-    return length_ == 0 || ((last_ == '\t' || last_ == '\n') && before_ != ':');
-  }
+  bool AtLineStart() const { return length_ == 0 || line_start_; }
   uint64_t Length() const { return length_; }
+
+  // The state the block path carries in registers: the length, the last
+  // byte, and whether the output is at a line start.
+  struct State {
+    uint64_t length;
+    unsigned char last;
+    bool line_start;
+  };
+  State Get() const { return {length_, last_, AtLineStart()}; }
+  void Set(const State& state) {
+    length_ = state.length;
+    last_ = state.last;
+    line_start_ = state.line_start;
+  }
 
  private:
   uint64_t length_ = 0;
   unsigned char last_ = 0;
-  unsigned char before_ = 0;
+  bool line_start_ = false;
 };
 
 // Copies the bytes of the 64-byte block at src whose bit is set in keep, in
@@ -503,17 +508,34 @@ inline void CompressPass(std::string_view source, Target& result) {
   out.Finish();
 }
 
-// The number of consecutive set bits of `blank` from bit `pos` up (pos <= 64).
-inline size_t BlankRun(uint64_t blank, size_t pos) {
-  if (pos >= kBlock) return 0;
-  const uint64_t rest = ~(blank >> pos);  // the bits shifted in end the run
-  return rest == 0 ? kBlock : static_cast<size_t>(LowestBit(rest));
-}
-
 // The most a block's mask path writes while the depth stays below
 // kFastDepth: 64 bytes per structural byte, the block's own bytes, and the
 // 64 that the copies store beyond.
 constexpr size_t kBlockMostOutput = kBlock * 64 + 2 * kBlock;
+
+// The blocks' mask path walks the structural bytes only, one bit clear per
+// step: between two of them (a gap) the bytes other than blanks are a value
+// or a name, mostly one run, copied with one 64-byte copy. A gap of several
+// runs (`1 2`, `"a" "b"`) packs them with Compact.
+
+// The highest set bit of x (x != 0).
+inline int HighestBit(uint64_t x) { return 63 - __builtin_clzll(x); }
+
+// Copies the block's bytes whose bit is set in `kept` (one gap's) to o, in
+// order; `starts` marks where their runs begin. Returns the new end.
+template <class Classifier>
+__attribute__((always_inline)) inline char* PutGap(char* o, const unsigned char* block,
+                                                   uint64_t kept, uint64_t starts) {
+  if (__builtin_expect((starts & (starts - 1)) != 0, 0)) {
+    return o + Classifier::Compact(o, block, kept);
+  }
+  // An empty gap copies from byte 63, which the read-ahead covers, and keeps nothing.
+  Classifier::Copy64(o, block + LowestBit(kept | (uint64_t{1} << 63)));
+  return o + __builtin_popcountll(kept);
+}
+
+// The positions after bit i (i < 64).
+inline uint64_t After(size_t i) { return (~uint64_t{0} << i) << 1; }
 
 // Format's mask path for one block into the OutputBuffer, with the write
 // position and the depth held in registers.
@@ -524,57 +546,87 @@ inline void FormatBlockFast(const unsigned char* block, uint64_t blank, uint64_t
   char* o = out.data() + out.pos();
   int64_t d = depth;
   size_t line_start = out.AtLineStart();
-  uint64_t special = blank | structural;
-  size_t pos = 0;  // next byte of the block not yet taken
-  while (special != 0) {
-    const size_t i = static_cast<size_t>(LowestBit(special));
-    Classifier::Copy64(o, block + pos);
-    o += i - pos;
-    // The last byte of a run before a byte outside strings is outside a
-    // string itself (neither blank nor structural), or a closing quotation
-    // mark: never TAB or LF, so the output is then not at a line start.
-    line_start &= static_cast<size_t>(i == pos);
-    pos = i;
-    if ((structural >> i) & 1) {
-      if (static_cast<uint64_t>(d) < kFastDepth) {
-        o = PutStructuralFast<Classifier>(o, block[i], d, line_start);
-      } else {
-        out.pos() = static_cast<size_t>(o - out.data());
-        out.Room(StructuralRoom(d) + kBlockMostOutput);
-        StructuralByte(block[i], d, out);
-        o = out.data() + out.pos();
-        line_start = out.AtLineStart();
-      }
-      ++pos;
+  const uint64_t value = ~(blank | structural);
+  const uint64_t starts = value & ~(value << 1);
+  uint64_t from = ~uint64_t{0};  // the positions after the structural byte before
+  for (uint64_t rest = structural; rest != 0; rest &= rest - 1) {
+    const size_t i = static_cast<size_t>(LowestBit(rest));
+    const uint64_t gap = from & ((uint64_t{1} << i) - 1);
+    o = PutGap<Classifier>(o, block, value & gap, starts & gap);
+    // The last byte of a gap's bytes is outside a string (neither blank nor
+    // structural) or a closing quotation mark: never TAB or LF, so the
+    // output is then not at a line start.
+    line_start &= static_cast<size_t>((value & gap) == 0);
+    if (static_cast<uint64_t>(d) < kFastDepth) {
+      o = PutStructuralFast<Classifier>(o, block[i], d, line_start);
+    } else {
+      out.pos() = static_cast<size_t>(o - out.data());
+      out.Room(StructuralRoom(d) + kBlockMostOutput);
+      StructuralByte(block[i], d, out);
+      o = out.data() + out.pos();
+      line_start = out.AtLineStart();
     }
-    // Skip the run of blanks from here in one step; a structural byte is
-    // mostly followed by one (the indentation of pretty-printed text).
-    pos += BlankRun(blank, pos);
-    special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
+    from = After(i);
   }
-  Classifier::Copy64(o, block + pos);
-  o += kBlock - pos;
+  o = PutGap<Classifier>(o, block, value & from, starts & from);
   out.pos() = static_cast<size_t>(o - out.data());
   depth = d;
 }
 
-// Format's mask path for one block into the LengthCounter.
+// Format's mask path for one block into the LengthCounter: the same rules as
+// FormatBlockFast, adding up lengths instead of writing.
 inline void FormatBlockCounted(const unsigned char* block, uint64_t blank, uint64_t structural,
                                int64_t& depth, LengthCounter& out) {
-  uint64_t special = blank | structural;
-  size_t pos = 0;
-  while (special != 0) {
-    const size_t i = static_cast<size_t>(LowestBit(special));
-    out.PutRun(block + pos, i - pos);
-    pos = i;
-    if ((structural >> i) & 1) {
-      StructuralByte(block[i], depth, out);
-      ++pos;
+  LengthCounter::State st = out.Get();
+  uint64_t length = st.length;
+  unsigned char last = st.last;
+  size_t line_start = st.line_start;
+  int64_t d = depth;
+  const uint64_t value = ~(blank | structural);
+  uint64_t from = ~uint64_t{0};
+  for (uint64_t rest = structural; rest != 0; rest &= rest - 1) {
+    const size_t i = static_cast<size_t>(LowestBit(rest));
+    const uint64_t kept = value & from & ((uint64_t{1} << i) - 1);
+    length += static_cast<uint64_t>(__builtin_popcountll(kept));
+    line_start &= static_cast<size_t>(kept == 0);
+    if (kept != 0) last = block[HighestBit(kept)];
+    const unsigned char b = block[i];
+    if (static_cast<uint64_t>(d) < kFastDepth) {
+      const size_t open = (b | 0x20) == '{';
+      const size_t close = (b | 0x20) == '}';
+      const size_t colon = b == ':';
+      const int64_t before = d - static_cast<int64_t>(close);
+      const size_t before_line = 2 + static_cast<size_t>(before < 0 ? 0 : before);
+      const size_t lead = before_line & (size_t{0} - (close | (open & (line_start ^ 1))));
+      const int64_t after = before + static_cast<int64_t>(open);
+      const size_t ends_line = (colon | close) ^ 1;
+      const size_t trail = colon | ((2 + static_cast<size_t>(after)) & (size_t{0} - ends_line));
+      length += lead + 1 + trail;
+      d = after;
+      line_start = ends_line;
+      last = close ? b : (colon || after >= 1) ? '\t' : '\n';
+    } else {
+      out.Set({length, last, line_start != 0});
+      StructuralByte(b, d, out);
+      st = out.Get();
+      length = st.length;
+      last = st.last;
+      line_start = st.line_start;
     }
-    pos += BlankRun(blank, pos);
-    special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
+    from = After(i);
   }
-  out.PutRun(block + pos, kBlock - pos);
+  const uint64_t kept = value & from;
+  if (kept != 0) {
+    // The block's last bytes may lie inside a string, and be anything.
+    const int h = HighestBit(kept);
+    const uint64_t others = kept & ~(uint64_t{1} << h);
+    const unsigned char before_last = others != 0 ? block[HighestBit(others)] : last;
+    last = block[h];
+    line_start = (last == '\t' || last == '\n') && before_last != ':';
+    length += static_cast<uint64_t>(__builtin_popcountll(kept));
+  }
+  out.Set({length, last, line_start != 0});
+  depth = d;
 }
 
 // Format over the whole text, into either output.
