@@ -3,13 +3,18 @@
 // written once, over an output that either keeps the bytes or only counts
 // them (Format's length, without building the text).
 //
-// Both passes walk the text in blocks of 64 bytes. A classifier (SSE2 or AVX2,
-// chosen at run time) turns a block into bit masks, one bit per byte, for the
-// few bytes that matter: quotation mark, backslash, the whitespace bytes and,
-// for Format, the six structural characters. From the quotation marks and
-// backslashes the block's string mask follows by a prefix XOR, after which the
-// block's ordinary bytes are copied in runs and only the marked bytes take the
-// byte-by-byte rules.
+// Both passes walk the text in blocks of 64 bytes. A classifier (SSE2, AVX2
+// or AVX-512, the widest the processor has, chosen at run time) turns a block
+// into bit masks, one bit per byte, for the few bytes that matter: quotation
+// mark, backslash, the whitespace bytes and, for Format, the six structural
+// characters. From the quotation marks and backslashes the block's string
+// mask follows by a prefix XOR. Compress then packs the bytes it keeps;
+// Format steps from one structural byte to the next, copying the kept bytes
+// between them whole and writing the structural byte's line breaks without
+// branching on which byte it is.
+//
+// The output is written once, straight into the caller's buffer, or through a
+// small working buffer into a std::string (see OutputBuffer).
 //
 // Three things break the mask arithmetic: a backslash outside a string (it
 // escapes nothing there, while the mask arithmetic would let it escape the next
