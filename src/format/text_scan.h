@@ -353,6 +353,50 @@ constexpr LineStart MakeLineStart() {
 }
 constexpr LineStart kLineStart = MakeLineStart();
 
+// What a structural byte writes, by the byte and by whether the output is at
+// a line start, in terms of D = 2 + depth, the length of a line break at the
+// depth before it: `lead` bytes of line break before the byte, `trail`
+// after, each (D & mask) + add, and the depth after it. The lead of a
+// closing bracket is the line break at the depth after it, at least CR LF.
+struct StructuralRule {
+  int8_t lead_mask;  // 0 or -1
+  int8_t lead_add;
+  int8_t lead_least;
+  int8_t trail_mask;
+  int8_t trail_add;
+  int8_t depth_change;
+  int8_t line_offset;  // where in kLineStart the trail is copied from
+  int8_t ends_line;    // whether the output is at a line start after it
+};
+
+struct StructuralRules {
+  StructuralRule at[2][256];  // [at a line start][byte]
+};
+
+constexpr StructuralRules MakeStructuralRules() {
+  StructuralRules r{};
+  for (int line_start = 0; line_start < 2; ++line_start) {
+    for (unsigned char b : {'{', '['}) {
+      const int8_t lead = line_start ? 0 : -1;
+      r.at[line_start][b] = {lead, 0, 0, -1, 0, 1, 0, 1};
+    }
+    for (unsigned char b : {'}', ']'}) r.at[line_start][b] = {-1, -1, 2, 0, 0, -1, 0, 0};
+    r.at[line_start][':'] = {0, 0, 0, 0, 1, 0, 2, 0};
+    r.at[line_start][','] = {0, 0, 0, -1, 0, 0, 0, 1};
+  }
+  return r;
+}
+constexpr StructuralRules kStructuralRules = MakeStructuralRules();
+
+// The lengths of a structural byte's line breaks, and the depth after it.
+__attribute__((always_inline)) inline void ApplyRule(const StructuralRule& rule, int64_t& depth,
+                                                     int64_t& lead, int64_t& trail) {
+  lead = ((2 + depth) & rule.lead_mask) + rule.lead_add;
+  lead = lead < rule.lead_least ? rule.lead_least : lead;
+  depth += rule.depth_change;
+  trail = ((2 + depth) & rule.trail_mask) + rule.trail_add;
+}
+
 // Format's rules for a structural byte (see StructuralByte) at a depth
 // below kFastDepth, written at o; returns the new end. `line_start` says
 // whether the output is at a line start (OutputBuffer::AtLineStart) and is
@@ -364,26 +408,15 @@ template <class Classifier>
 __attribute__((always_inline)) inline char* PutStructuralFast(char* o, unsigned char b,
                                                               int64_t& depth,
                                                               size_t& line_start) {
-  // '[' and '{' differ only in bit 5, as do ']' and '}'.
-  const size_t open = (b | 0x20) == '{';
-  const size_t close = (b | 0x20) == '}';
-  const size_t colon = b == ':';
-  // A closing bracket's line break already has the depth after it.
-  const int64_t before = depth - static_cast<int64_t>(close);
-  const size_t before_line = 2 + static_cast<size_t>(before < 0 ? 0 : before);
-  const size_t lead = before_line & (size_t{0} - (close | (open & (line_start ^ 1))));
-  const int64_t after = before + static_cast<int64_t>(open);
-  const size_t ends_line = (colon | close) ^ 1;  // an opening bracket or a comma
-  const size_t trail = colon | ((2 + static_cast<size_t>(after)) & (size_t{0} - ends_line));
+  const StructuralRule& rule = kStructuralRules.at[line_start][b];
+  int64_t lead, trail;
+  ApplyRule(rule, depth, lead, trail);
   Classifier::Copy32(o, kLineStart.bytes);
   o += lead;
   *o++ = static_cast<char>(b);
-  Classifier::Copy32(o, kLineStart.bytes + 2 * colon);
+  Classifier::Copy32(o, kLineStart.bytes + rule.line_offset);
   o += trail;
-  depth = after;
-  // The line break after an opening bracket or a comma ends in LF or in a TAB
-  // after a TAB or LF; a colon's ends in ":\t", a closing bracket in itself.
-  line_start = ends_line;
+  line_start = static_cast<size_t>(rule.ends_line);
   return o;
 }
 
@@ -597,19 +630,14 @@ inline void FormatBlockCounted(const unsigned char* block, uint64_t blank, uint6
     if (kept != 0) last = block[HighestBit(kept)];
     const unsigned char b = block[i];
     if (static_cast<uint64_t>(d) < kFastDepth) {
-      const size_t open = (b | 0x20) == '{';
-      const size_t close = (b | 0x20) == '}';
-      const size_t colon = b == ':';
-      const int64_t before = d - static_cast<int64_t>(close);
-      const size_t before_line = 2 + static_cast<size_t>(before < 0 ? 0 : before);
-      const size_t lead = before_line & (size_t{0} - (close | (open & (line_start ^ 1))));
-      const int64_t after = before + static_cast<int64_t>(open);
-      const size_t ends_line = (colon | close) ^ 1;
-      const size_t trail = colon | ((2 + static_cast<size_t>(after)) & (size_t{0} - ends_line));
-      length += lead + 1 + trail;
-      d = after;
-      line_start = ends_line;
-      last = close ? b : (colon || after >= 1) ? '\t' : '\n';
+      const StructuralRule& rule = kStructuralRules.at[line_start][b];
+      int64_t lead, trail;
+      ApplyRule(rule, d, lead, trail);
+      length += static_cast<uint64_t>(lead + 1 + trail);
+      line_start = static_cast<size_t>(rule.ends_line);
+      // A trail is a colon's TAB or a line break, ending in a TAB when it
+      // has any, else in LF; a closing bracket has none.
+      last = trail == 0 ? b : (rule.line_offset != 0 || d >= 1) ? '\t' : '\n';
     } else {
       out.Set({length, last, line_start != 0});
       StructuralByte(b, d, out);
