@@ -278,10 +278,12 @@ void PrintRatios(const RateCollector& rates, const std::vector<Input>& inputs) {
 // ---------------------------------------------------------------------------
 // The commands' long parts, step by step.
 
+// On a shared machine the wall time includes waiting for a core; the
+// processor time is what the step itself costs.
 void PrintStep(const char* step, const Span& span, double megabytes) {
-  const double to_gigabyte = 1024 / megabytes;
-  std::printf("  %-34s %9.0f ms wall %9.0f ms cpu   1 GB: %6.2f s\n", step, span.wall, span.cpu,
-              span.wall * to_gigabyte / 1000);
+  const double to_gigabyte = 1024 / megabytes / 1000;
+  std::printf("  %-30s %7.0f ms wall %7.0f ms cpu   at 1 GB: %6.2f s wall %6.2f s cpu\n", step,
+              span.wall, span.cpu, span.wall * to_gigabyte, span.cpu * to_gigabyte);
 }
 
 template <class Step>
