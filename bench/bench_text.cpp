@@ -185,6 +185,7 @@ using Pass = void (*)(std::string_view, JsonTextBuffer&);
 // A pass into a buffer kept between calls.
 void BmInto(benchmark::State& state, const std::string* text, Pass pass) {
   JsonTextBuffer out;
+  pass(*text, out);  // the buffer's memory is touched before the timing, as memcpy's is
   for (auto _ : state) {
     pass(*text, out);
     benchmark::DoNotOptimize(out.View().data());
