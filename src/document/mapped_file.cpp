@@ -27,7 +27,6 @@ std::size_t WholePages(std::size_t bytes) {
 void* MapWithPadding(int descriptor, std::size_t size, std::size_t total) {
   void* span = mmap(nullptr, total, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (span == MAP_FAILED) return nullptr;
-  if (size == 0) return span;
   if (mmap(span, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, descriptor, 0) == MAP_FAILED) {
     munmap(span, total);
     return nullptr;
@@ -69,7 +68,9 @@ bool MappedFile::Open(const QString& path, std::size_t padding) {
   const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
   struct stat status {};
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+  // An empty regular file may be a system file whose text is made as it is
+  // read (/proc), which only read() sees; a truly empty one reads the same.
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
     close(descriptor);
     return false;
   }

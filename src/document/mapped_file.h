@@ -31,8 +31,8 @@ class MappedFile {
   ~MappedFile();
 
   // Maps a regular file with padding readable bytes after it. False, with
-  // nothing mapped, for anything else (missing, a folder, a pipe, no permission),
-  // which the caller then reads the ordinary way.
+  // nothing mapped, for anything else (missing, empty, a folder, a pipe, no
+  // permission), which the caller then reads the ordinary way.
   bool Open(const QString& path, std::size_t padding);
   void Close();
 

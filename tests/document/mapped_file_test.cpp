@@ -17,6 +17,7 @@
 
 #include "document/json_index.h"
 #include "document/json_walk.h"
+#include "support/file_changes.h"
 #include "support/temp_file.h"
 
 namespace {
@@ -33,24 +34,6 @@ QByteArray PagesOfBytes() {
 // Every byte read, as a reader would; a fault would end the test program.
 std::string ReadAll(const MappedFile& file) { return std::string(file.Bytes()); }
 
-void Shorten(const QString& path, qint64 size) { ASSERT_TRUE(QFile::resize(path, size)); }
-
-void RewriteInPlace(const QString& path) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  file.write(QByteArray(int(2 * kPage), 'z'));
-}
-
-// Another file put in the name's place, as an editor saves.
-void Replace(const QString& path) {
-  const QString other = path + QStringLiteral(".new");
-  QFile file(other);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[1]");
-  file.close();
-  ASSERT_EQ(rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
-}
-
 struct Change {
   const char* what;
   std::function<void(const QString& path)> change;
@@ -59,13 +42,14 @@ struct Change {
 
 const Change kChanges[] = {
     {"nothing", [](const QString&) {}, true},
-    {"deleted", [](const QString& path) { QFile::remove(path); }, true},
-    {"replaced by another file", Replace, true},
-    {"shortened to nothing", [](const QString& path) { Shorten(path, 0); }, false},
-    {"shortened within a page", [](const QString& path) { Shorten(path, kPage + 10); }, false},
-    {"shortened to a page's end", [](const QString& path) { Shorten(path, 2 * kPage); }, false},
-    {"rewritten in place", RewriteInPlace, false},
-    {"grown", [](const QString& path) { Shorten(path, 8 * kPage); }, false},
+    {"deleted", DeleteFile, true},
+    {"replaced by another file", [](const QString& path) { ReplaceFile(path, "[1]"); }, true},
+    {"shortened to nothing", [](const QString& path) { ShortenFile(path, 0); }, false},
+    {"shortened within a page", [](const QString& path) { ShortenFile(path, kPage + 10); }, false},
+    {"shortened to a page's end", [](const QString& path) { ShortenFile(path, 2 * kPage); }, false},
+    {"rewritten in place",
+     [](const QString& path) { RewriteFileInPlace(path, QByteArray(int(2 * kPage), 'z')); }, false},
+    {"grown", [](const QString& path) { ShortenFile(path, 8 * kPage); }, false},
 };
 
 class MappedFileChange : public testing::Test {
@@ -99,7 +83,7 @@ TEST_F(MappedFileChange, ALostPartReadsAsZerosUpToThePadding) {
   const QString path = Fixture(bytes);
   MappedFile file;
   ASSERT_TRUE(file.Open(path, jelvaro::json_walk::kPadding));
-  Shorten(path, 2 * kPage);
+  ShortenFile(path, 2 * kPage);
   const std::string read = ReadAll(file);
   EXPECT_EQ(read.substr(0, 2 * kPage), bytes.left(int(2 * kPage)).toStdString());
   EXPECT_EQ(read.find_first_not_of('\0', 2 * kPage), std::string::npos);
@@ -115,7 +99,7 @@ TEST_F(MappedFileChange, OneFilesLossIsNotAnothers) {
   MappedFile kept_file, cut_file;
   ASSERT_TRUE(kept_file.Open(kept, 0));
   ASSERT_TRUE(cut_file.Open(cut, 0));
-  Shorten(cut, 0);
+  ShortenFile(cut, 0);
   ReadAll(cut_file);
   EXPECT_EQ(ReadAll(kept_file), bytes.toStdString());
   EXPECT_FALSE(kept_file.ChangedSinceOpen());
@@ -157,7 +141,7 @@ TEST_F(MappedFileChange, AnIndexQueriedAfterItsFileWasShortenedTellsSo) {
   JsonIndex index;
   ASSERT_EQ(index.BuildFromFile(std::move(file)), JsonIndex::Outcome::Loaded);
   EXPECT_FALSE(index.FileChanged());
-  Shorten(path, 100);
+  ShortenFile(path, 100);
   std::size_t bytes_read = 0;
   for (IndexNodeId id = 0; id < index.NodeCount(); ++id) {
     bytes_read += index.NameText(id).size();
@@ -173,11 +157,11 @@ TEST_F(MappedFileChange, AnIndexQueriedAfterItsFileWasShortenedTellsSo) {
 // the change.
 TEST_F(MappedFileChange, TheOpenedHookRunsBeforeAnyByteIsRead) {
   const QString path = Fixture(PagesOfBytes());
-  MappedFile::SetOpenedHook([](const QString& opened) { Shorten(opened, 0); });
   MappedFile file;
-  const bool opened = file.Open(path, 0);
-  MappedFile::SetOpenedHook({});
-  ASSERT_TRUE(opened);
+  {
+    const ChangeEveryMappedFile shorten([](const QString& opened) { ShortenFile(opened, 0); });
+    ASSERT_TRUE(file.Open(path, 0));
+  }
   EXPECT_EQ(ReadAll(file), std::string(file.Bytes().size(), '\0'));
   EXPECT_TRUE(file.ChangedSinceOpen());
 }
