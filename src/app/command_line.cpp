@@ -33,7 +33,8 @@ constexpr std::string_view kUsage =
     "\n"
     "FILE - or no FILE reads standard input.\n"
     "Exit status: 0 done; 1 the text is not JSON, or get has nothing to show;\n"
-    "2 a file cannot be read, or the command or its arguments are wrong.\n";
+    "2 a file cannot be read or changed while it was read, or the command or its\n"
+    "arguments are wrong.\n";
 
 // The build names the version (the project's, in CMake).
 constexpr std::string_view kVersion = "jelvaro " JELVARO_VERSION "\n";

@@ -5,7 +5,6 @@
 #include "document/mapped_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -112,22 +111,25 @@ TEST_F(MappedFileChange, OneFilesLossIsNotAnothers) {
 }
 
 // A fault the guard does not own still ends the process, as it would have
-// without the guard: here a mapping of a shortened file made by hand.
+// without the guard: here a mapping of a shortened file made by hand. (Under
+// a sanitizer, whose handler was there first, the process ends reporting it.)
 TEST_F(MappedFileChange, AFaultOutsideAWatchedMappingStillEndsTheProcess) {
   const QByteArray bytes = PagesOfBytes();
   const QString path = Fixture(bytes);
   MappedFile watched;  // installs the guard
   ASSERT_TRUE(watched.Open(path, 0));
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
+  // A step that fails exits normally, which is no death.
+  EXPECT_DEATH(
       {
         const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY);
-        const auto* mapped = static_cast<const volatile char*>(
-            mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, descriptor, 0));
+        void* mapping = mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, descriptor, 0);
+        if (mapping == MAP_FAILED) _exit(0);
         if (ftruncate(open(QFile::encodeName(path).constData(), O_WRONLY), 0) != 0) _exit(0);
-        (void)mapped[3 * kPage];
+        (void)static_cast<const volatile char*>(mapping)[3 * kPage];
+        _exit(0);
       },
-      testing::KilledBySignal(SIGBUS), "");
+      "");
 }
 
 // The index reads names and values through its mapping long after the build.
