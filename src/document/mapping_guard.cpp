@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -66,11 +67,15 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     return;
   }
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  // The interrupted code may be about to read errno, which mmap can set.
+  const int interrupted_errno = errno;
   for (WatchedRange& range : ranges) {
     const std::uintptr_t begin = range.begin.load(std::memory_order_acquire);
     if (begin == 0 || address < begin) continue;
     if (address >= range.end.load(std::memory_order_acquire)) continue;
-    if (MapZerosFrom(range, address)) return;
+    const bool answered = MapZerosFrom(range, address);
+    errno = interrupted_errno;
+    if (answered) return;
     break;
   }
   PassOn(signal, info, context);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "document/json_index.h"
 #include "document/json_walk.h"
@@ -108,6 +109,21 @@ TEST_F(MappedFileChange, OneFilesLossIsNotAnothers) {
   EXPECT_TRUE(moved.ChangedSinceOpen());
   moved.Close();
   EXPECT_FALSE(moved.ChangedSinceOpen());
+}
+
+// The window reads a file on a thread of its own: the fault is answered on
+// the thread that meets it.
+TEST_F(MappedFileChange, AReadOnAnotherThreadIsGuardedToo) {
+  const QByteArray bytes = PagesOfBytes();
+  const QString path = Fixture(bytes);
+  MappedFile file;
+  ASSERT_TRUE(file.Open(path, 0));
+  ShortenFile(path, kPage);
+  std::string read;
+  std::thread reader([&] { read = ReadAll(file); });
+  reader.join();
+  EXPECT_EQ(read.substr(0, kPage), bytes.left(int(kPage)).toStdString());
+  EXPECT_TRUE(file.ChangedSinceOpen());
 }
 
 // A fault the guard does not own still ends the process, as it would have
