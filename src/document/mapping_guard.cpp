@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <mutex>
 
@@ -29,19 +29,23 @@ std::uintptr_t page_size = 4096;
 struct sigaction previous_action {};
 std::once_flag installed;
 
-// Hands a fault the guard does not own to the handler before it. With none
-// (or SIGBUS ignored, which the kernel does not honour for a fault), the
-// default action is put back and the faulting read, run again on return,
-// ends the process as it would have without the guard.
+// Hands a signal the guard does not own to the handler before it. With none,
+// the default action is put back and the signal raised again: it arrives as
+// the handler returns and ends the process as it would have without the
+// guard. A signal another program sent stays ignored if it was; a fault
+// cannot be ignored.
 void PassOn(int signal, siginfo_t* info, void* context) {
   if (previous_action.sa_flags & SA_SIGINFO) {
     previous_action.sa_sigaction(signal, info, context);
     return;
   }
+  const bool sent = info->si_code <= 0;
+  if (previous_action.sa_handler == SIG_IGN && sent) return;
   if (previous_action.sa_handler == SIG_DFL || previous_action.sa_handler == SIG_IGN) {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigaction(SIGBUS, &default_action, nullptr);
+    raise(signal);
     return;
   }
   previous_action.sa_handler(signal);

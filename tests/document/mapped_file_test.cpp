@@ -5,6 +5,7 @@
 #include "document/mapped_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -126,26 +127,34 @@ TEST_F(MappedFileChange, AReadOnAnotherThreadIsGuardedToo) {
   EXPECT_TRUE(file.ChangedSinceOpen());
 }
 
-// A fault the guard does not own still ends the process, as it would have
-// without the guard: here a mapping of a shortened file made by hand. (Under
-// a sanitizer, whose handler was there first, the process ends reporting it.)
-TEST_F(MappedFileChange, AFaultOutsideAWatchedMappingStillEndsTheProcess) {
-  const QByteArray bytes = PagesOfBytes();
-  const QString path = Fixture(bytes);
-  MappedFile watched;  // installs the guard
-  ASSERT_TRUE(watched.Open(path, 0));
+// A fault in a mapping of a shortened file made by hand, unwatched.
+void ReadALostPageUnwatched(const QString& path) {
+  const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY);
+  void* mapping = mmap(nullptr, 4 * kPage, PROT_READ, MAP_PRIVATE, descriptor, 0);
+  if (mapping == MAP_FAILED) return;
+  if (ftruncate(open(QFile::encodeName(path).constData(), O_WRONLY), 0) != 0) return;
+  (void)static_cast<const volatile char*>(mapping)[3 * kPage];
+}
+
+void SendSigbus(const QString&) { kill(getpid(), SIGBUS); }
+
+// A signal the guard does not own still ends the process, as it would have
+// without the guard. (Under a sanitizer, whose handler was there first, the
+// process ends reporting it.)
+TEST_F(MappedFileChange, ABusErrorNotInAWatchedMappingStillEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // A step that fails exits normally, which is no death.
-  EXPECT_DEATH(
-      {
-        const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY);
-        void* mapping = mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, descriptor, 0);
-        if (mapping == MAP_FAILED) _exit(0);
-        if (ftruncate(open(QFile::encodeName(path).constData(), O_WRONLY), 0) != 0) _exit(0);
-        (void)static_cast<const volatile char*>(mapping)[3 * kPage];
-        _exit(0);
-      },
-      "");
+  for (void (*signal)(const QString&) : {ReadALostPageUnwatched, SendSigbus}) {
+    const QString path = Fixture(PagesOfBytes());
+    MappedFile watched;  // installs the guard
+    ASSERT_TRUE(watched.Open(path, 0));
+    // A step that fails returns, and the exit that follows is no death.
+    EXPECT_DEATH(
+        {
+          signal(path);
+          _exit(0);
+        },
+        "");
+  }
 }
 
 // The index reads names and values through its mapping long after the build.
