@@ -98,6 +98,10 @@ void MappedFile::SetOpenedHook(std::function<void(const QString& path)> hook) {
   OpenedHook() = std::move(hook);
 }
 
+// A write is seen by the file's modification time. The stat at Open marks
+// that time as seen, which makes the kernel (from Linux 6.13) give the next
+// write a finer one; an older kernel may keep the time for a write within
+// the same clock tick, which no check of the time can see.
 bool MappedFile::ChangedSinceOpen() const {
   if (!mapping_) return false;
   if (jelvaro::mapping_guard::Lost(guard_)) return true;

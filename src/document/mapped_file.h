@@ -11,8 +11,6 @@
 // place shows through the mapping. Either way the bytes read may no longer be
 // the file's as it was opened, which ChangedSinceOpen tells: whoever read them
 // asks once done and drops what it made of them.
-#include <sys/types.h>
-
 #include <QString>
 #include <cstddef>
 #include <ctime>
