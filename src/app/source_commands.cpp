@@ -21,13 +21,21 @@ FileRead ReadOfBytes(const QByteArray& bytes, const FileStamp& stamp) {
 // regular file is copied straight from the page cache through a mapping,
 // held only while it is copied; any other is read the ordinary way. Bytes
 // that are UTF-8 stay the text as they are (SharedText). The stamp is taken
-// first, so a change while it is read is seen later.
+// first, so a change after the read is seen later. A change during the copy
+// through the mapping may have given a text that is neither the old nor the
+// new: it is dropped, and the box keeps its own.
 FileRead ReadFileText(const QString& file_name) {
   const FileStamp stamp = StampOfFile(file_name);
   MappedFile mapped;
   if (mapped.Open(file_name, 0)) {
     const std::string_view bytes = mapped.Bytes();
-    return ReadOfBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), stamp);
+    const QByteArray copy(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (mapped.ChangedSinceOpen()) {
+      FileRead changed;
+      changed.changed_while_read = true;
+      return changed;
+    }
+    return ReadOfBytes(copy, stamp);
   }
   if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) return ReadOfBytes(*bytes, stamp);
   return FileRead{};
@@ -120,7 +128,9 @@ void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
     file_.Opened(file_name, read.shape, read.stamp);
   } else {
     // Keep the user's text: an unreadable file must not wipe the box.
-    toolkit_.MessageBox(UnreadableFileMessage(file_name), MessageKind::Warning, Caption());
+    const QString message = read.changed_while_read ? FileChangedWhileReadMessage(file_name)
+                                                    : UnreadableFileMessage(file_name);
+    toolkit_.MessageBox(message, MessageKind::Warning, Caption());
   }
   if (waiting_files_.empty()) return;
   const QString next = waiting_files_.front();
