@@ -133,15 +133,16 @@ TEST(JsonIndex, ACancelledBuildLeavesNothingLoadedAndTheNextBuildWhole) {
 TEST(JsonIndex, ConvertsAPairAcrossTheEdgeOfAChunk) {
   if (!jelvaro::json_walk::Available()) GTEST_SKIP() << "the index needs AVX2";
   constexpr qsizetype kChunk = qsizetype{1} << 21;
-  const QString before = u"[\"" + QString(kChunk - 3, u'a');  // the next unit ends a chunk
+  const QString before = QStringLiteral("[\"") + QString(kChunk - 3, u'a');  // the next unit ends a chunk
   const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+  const QString kEnd = QStringLiteral("b\"]");
   const struct {
     QString text;
     JsonIndex::Outcome outcome;
   } cases[] = {
-      {before + pair + u"b\"]", JsonIndex::Outcome::Loaded},
-      {before + pair.front() + u"b\"]", JsonIndex::Outcome::Refused},
-      {before + u"a" + pair.back() + u"b\"]", JsonIndex::Outcome::Refused},
+      {before + pair + kEnd, JsonIndex::Outcome::Loaded},
+      {before + pair.front() + kEnd, JsonIndex::Outcome::Refused},
+      {before + u'a' + pair.back() + kEnd, JsonIndex::Outcome::Refused},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(c.text[kChunk - 1].isSurrogate() || c.text[kChunk].isSurrogate());

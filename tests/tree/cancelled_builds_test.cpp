@@ -64,19 +64,29 @@ TEST(CancelledTreeBuild, StopsSoonAfterTheCancel) {
     const bool by_index = IndexBuildsTree(*index);
     ASSERT_EQ(by_index, c.route == std::string("index"));
     类_json document;
-    if (!by_index) ASSERT_TRUE(document.解析(c.source));
+    if (!by_index) {
+      ASSERT_TRUE(document.解析(c.source));
+    }
     TreeStore whole;
-    if (by_index) BuildTreeFromIndex(index, whole);
-    else BuildTree(document, whole);
+    if (by_index) {
+      BuildTreeFromIndex(index, whole);
+    } else {
+      BuildTree(document, whole);
+    }
 
     CancelToken token;
     CancellingSink sink(token, whole.ItemCount() / 10);
-    if (by_index) BuildTreeFromIndex(index, sink, &token);
-    else BuildTree(document, sink, &token);
+    if (by_index) {
+      BuildTreeFromIndex(index, sink, &token);
+    } else {
+      BuildTree(document, sink, &token);
+    }
     EXPECT_GE(sink.items, whole.ItemCount() / 10);
     EXPECT_LT(sink.items, whole.ItemCount() / 5);
     // The engine the build interrupted answers again.
-    if (!by_index) EXPECT_EQ(document.GetCount(QStringLiteral("list")), 10000);
+    if (!by_index) {
+      EXPECT_EQ(document.GetCount(QStringLiteral("list")), 10000);
+    }
   }
 }
 
