@@ -286,8 +286,11 @@ void CancelAParse(MainWindow& window, StallMeter& stall) {
   }
   const double shown_ms = MsSince(start);
   const auto cancel = Clock::now();
-  if (window.Progress().Dialog() != nullptr) window.Progress().Dialog()->cancel();
+  // What the dialog's Cancel button and Esc do (its cancel() slot alone only
+  // hides the dialog).
+  if (window.Progress().Dialog() != nullptr) emit window.Progress().Dialog()->canceled();
   const double free_ms = MsSince(cancel);
+  if (window.Runner().Busy()) std::printf("  THE WINDOW IS STILL BUSY AFTER CANCEL\n");
   const double next_ms = NextPartStartsAfterMs(window, cancel);
   std::printf(
       "  Parse cancelled: progress shown after %.0f ms, window free %.1f ms after Cancel; "
