@@ -47,10 +47,10 @@ double Best(int runs, const std::function<void()>& work) {
   return best;
 }
 
-
 // How long work runs on after its token is cancelled from another thread,
 // the worst of cancels spread over the work's length (whole_ms).
-double WorstRunOnAfterCancelMs(double whole_ms, const std::function<void(const CancelToken*)>& work) {
+double WorstRunOnAfterCancelMs(double whole_ms,
+                               const std::function<void(const CancelToken*)>& work) {
   double worst = 0;
   for (int tenth = 1; tenth <= 9; tenth += 2) {
     CancelToken token;

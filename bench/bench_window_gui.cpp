@@ -263,13 +263,13 @@ void FindInTree(MainWindow& window, StallMeter& stall) {
 // how long the cancelled work ran on after the window was free.
 double NextPartStartsAfterMs(MainWindow& window, Clock::time_point cancelled) {
   auto started = std::make_shared<std::atomic<std::int64_t>>(-1);
-  window.Runner().Start(LongWork{QStringLiteral("next"),
-                                 [started, cancelled](ViewedDocument&, WorkProgress&) {
-                                   *started = std::chrono::duration_cast<std::chrono::microseconds>(
-                                                  Clock::now() - cancelled)
-                                                  .count();
-                                 },
-                                 {}});
+  window.Runner().Start(LongWork{
+      QStringLiteral("next"),
+      [started, cancelled](ViewedDocument&, WorkProgress&) {
+        *started =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - cancelled).count();
+      },
+      {}});
   WaitForIdle(window);
   return *started / 1000.0;
 }

@@ -9,9 +9,8 @@
 #include <QThread>
 #include <memory>
 
-#include "document/cancel_token.h"
-
 #include "app/long_work.h"
+#include "document/cancel_token.h"
 
 class ViewedDocument;
 

@@ -48,5 +48,6 @@ class LongWorkRunner {
   // Queues work the user did not ask for but will likely need next, such as
   // indexing a text just opened. It neither makes the runner busy nor shows
   // progress; a part started later waits for it.
-  virtual void Prepare(std::function<void(ViewedDocument& document, WorkProgress& progress)> work) = 0;
+  virtual void Prepare(
+      std::function<void(ViewedDocument& document, WorkProgress& progress)> work) = 0;
 };

@@ -122,9 +122,10 @@ void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
   if (read.text) {
     // A file opened is most likely parsed next: its index is built meanwhile,
     // beside the window putting the text in the box.
-    toolkit_.Work().Prepare([source = *read.text](ViewedDocument& document, WorkProgress& progress) {
-      document.Prepare(source, progress.Token());
-    });
+    toolkit_.Work().Prepare(
+        [source = *read.text](ViewedDocument& document, WorkProgress& progress) {
+          document.Prepare(source, progress.Token());
+        });
     toolkit_.SetText(EditBox::Source, *read.text);
     file_.Opened(file_name, read.shape, read.stamp);
   } else {

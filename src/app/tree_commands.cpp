@@ -73,20 +73,20 @@ void TreeCommands::ShowSelectedNode() {
   const QString source = toolkit_.Text(EditBox::Source);
 
   auto value = std::make_shared<std::optional<QString>>();
-  toolkit_.Work().Start(LongWork{ShowValueTitle(),
-                                 [source, path, value](ViewedDocument& document,
-                                                       WorkProgress& progress) {
-                                   // The document is kept for the next selection rather than reset:
-                                   // reading a value leaves it as loaded, so the next reuse sees
-                                   // what a fresh load would.
-                                   document.Load(source, progress.Token());
-                                   if (document.Loaded()) {
-                                     *value = document.ValueJson(path, progress.Token());
-                                   }
-                                 },
-                                 [this, value] {
-                                   if (*value) toolkit_.SetText(EditBox::Display, **value);
-                                 }});
+  toolkit_.Work().Start(
+      LongWork{ShowValueTitle(),
+               [source, path, value](ViewedDocument& document, WorkProgress& progress) {
+                 // The document is kept for the next selection rather than reset:
+                 // reading a value leaves it as loaded, so the next reuse sees
+                 // what a fresh load would.
+                 document.Load(source, progress.Token());
+                 if (document.Loaded()) {
+                   *value = document.ValueJson(path, progress.Token());
+                 }
+               },
+               [this, value] {
+                 if (*value) toolkit_.SetText(EditBox::Display, **value);
+               }});
 }
 
 void TreeCommands::GenerateSnippet() {

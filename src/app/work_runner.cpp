@@ -37,7 +37,8 @@ void WorkRunner::Cancel() {
   emit Ended();
 }
 
-void WorkRunner::Prepare(std::function<void(ViewedDocument& document, WorkProgress& progress)> work) {
+void WorkRunner::Prepare(
+    std::function<void(ViewedDocument& document, WorkProgress& progress)> work) {
   std::erase_if(preparations_, [](const DocumentThread::Started& preparation) {
     return preparation.future.isFinished();
   });

@@ -70,8 +70,8 @@ static_assert(sizeof(IndexNode) == 16);
 class JsonIndex {
  public:
   enum class Outcome {
-    Loaded,   // the text is JSON and the index presents it
-    Refused,  // not JSON, or JSON that only the engine can judge or present
+    Loaded,     // the text is JSON and the index presents it
+    Refused,    // not JSON, or JSON that only the engine can judge or present
     Cancelled,  // the token was cancelled before the index was whole: nothing is loaded
   };
 

@@ -30,8 +30,8 @@ std::string ManyValues(std::uint32_t count) {
 class CountingSink : public jelvaro::json_walk::Sink {
  public:
   explicit CountingSink(std::uint32_t stop_after) : stop_after_(stop_after) {}
-  void Leaf(jelvaro::json_walk::Kind, const jelvaro::json_walk::Name&, std::uint32_t,
-            std::uint32_t, bool) override {
+  void Leaf(jelvaro::json_walk::Kind, const jelvaro::json_walk::Name&, std::uint32_t, std::uint32_t,
+            bool) override {
     ++values;
   }
   std::uint32_t Open(jelvaro::json_walk::Kind, const jelvaro::json_walk::Name&) override {
@@ -87,11 +87,11 @@ Records RecordsOf(const JsonIndex& index) {
 // as a fresh index does.
 TEST(JsonIndex, ACancelledBuildLeavesNothingLoadedAndTheNextBuildWhole) {
   if (!jelvaro::json_walk::Available()) GTEST_SKIP() << "the index needs AVX2";
-  const std::string document =
-      R"([{"b": [1, "x", {"0": null}], "a": {"c": true}}, )" + ManyValues(3 * kValuesPerStopCheck) + "]";
+  const std::string document = R"([{"b": [1, "x", {"0": null}], "a": {"c": true}}, )" +
+                               ManyValues(3 * kValuesPerStopCheck) + "]";
   QTemporaryDir folder;
-  const QString path = WriteTempFile(folder, QStringLiteral("document.json"),
-                                     QByteArray::fromStdString(document));
+  const QString path =
+      WriteTempFile(folder, QStringLiteral("document.json"), QByteArray::fromStdString(document));
   JsonIndex fresh;
   ASSERT_EQ(fresh.BuildFromUtf8(document), JsonIndex::Outcome::Loaded);
 
@@ -100,13 +100,16 @@ TEST(JsonIndex, ACancelledBuildLeavesNothingLoadedAndTheNextBuildWhole) {
     const char* how;
     std::function<JsonIndex::Outcome(JsonIndex&, const CancelToken*)> build;
   } builds[] = {
-      {"from UTF-8", [&](JsonIndex& index, const CancelToken* cancel) {
+      {"from UTF-8",
+       [&](JsonIndex& index, const CancelToken* cancel) {
          return index.BuildFromUtf8(document, cancel);
        }},
-      {"from UTF-16", [&](JsonIndex& index, const CancelToken* cancel) {
+      {"from UTF-16",
+       [&](JsonIndex& index, const CancelToken* cancel) {
          return index.BuildFromUtf16(utf16, cancel);
        }},
-      {"from a file", [&](JsonIndex& index, const CancelToken* cancel) {
+      {"from a file",
+       [&](JsonIndex& index, const CancelToken* cancel) {
          MappedFile file;
          EXPECT_TRUE(file.Open(path, jelvaro::json_walk::kPadding));
          return index.BuildFromFile(std::move(file), cancel);
@@ -133,7 +136,8 @@ TEST(JsonIndex, ACancelledBuildLeavesNothingLoadedAndTheNextBuildWhole) {
 TEST(JsonIndex, ConvertsAPairAcrossTheEdgeOfAChunk) {
   if (!jelvaro::json_walk::Available()) GTEST_SKIP() << "the index needs AVX2";
   constexpr qsizetype kChunk = qsizetype{1} << 21;
-  const QString before = QStringLiteral("[\"") + QString(kChunk - 3, u'a');  // the next unit ends a chunk
+  const QString before =
+      QStringLiteral("[\"") + QString(kChunk - 3, u'a');       // the next unit ends a chunk
   const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
   const QString kEnd = QStringLiteral("b\"]");
   const struct {

@@ -277,7 +277,8 @@ TEST_F(ProgressTest, CancelledDropLeavesNoFileWaiting) {
 TEST_F(LongWorkGuiTest, ParseAfterACancelledParseGivesTheWholeTree) {
   constexpr int kElements = 100000;
   QString source = QStringLiteral("{\"list\": [");
-  for (int i = 0; i < kElements; ++i) source += i == 0 ? QStringLiteral("{\"a\":1}") : QStringLiteral(",{\"a\":1}");
+  for (int i = 0; i < kElements; ++i)
+    source += i == 0 ? QStringLiteral("{\"a\":1}") : QStringLiteral(",{\"a\":1}");
   source += QStringLiteral("]}");
   SetSourceText(source);
   const WindowState before = State();

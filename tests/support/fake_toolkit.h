@@ -54,7 +54,8 @@ class ImmediateWorkRunner : public LongWorkRunner {
     ++cancels;
     held_.reset();
   }
-  void Prepare(std::function<void(ViewedDocument& document, WorkProgress& progress)> work) override {
+  void Prepare(
+      std::function<void(ViewedDocument& document, WorkProgress& progress)> work) override {
     ++preparations;
     NeverCancelled progress;
     work(document, progress);
