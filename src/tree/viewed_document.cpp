@@ -118,7 +118,11 @@ void ViewedDocument::LoadRefused(const CancelToken* cancel) {
     return;
   }
   const QString& source = SourceText();
-  const JsonSyntaxError syntax = FindJsonSyntaxError(source);
+  const JsonSyntaxError syntax = FindJsonSyntaxError(source, cancel);
+  if (Cancelled(cancel)) {
+    Forget();
+    return;
+  }
   if (syntax.found) {
     loaded_ = false;
     error_ = SyntaxErrorInfo(source, syntax);

@@ -1,7 +1,8 @@
 // A cancelled index build: the walk stops within one check of being told,
 // the index then presents nothing, and the next build of the same buffers
 // gives what a fresh index gives. The UTF-16 text is converted in chunks,
-// which must not split a pair.
+// which must not split a pair. The syntax scan that follows a refused build
+// stops too.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 #include "document/cancel_token.h"
 #include "document/json_index.h"
+#include "document/json_syntax.h"
 #include "document/json_walk.h"
 #include "support/temp_file.h"
 
@@ -157,6 +159,17 @@ TEST(JsonIndex, ConvertsAPairAcrossTheEdgeOfAChunk) {
       EXPECT_EQ(index.Text(), std::string_view(utf8.constData(), utf8.size()));
     }
   }
+}
+
+// A text broken at its very end: the scan finds it unless cancelled, when it
+// stops long before and finds nothing.
+TEST(JsonSyntax, ACancelledScanStopsAndFindsNothing) {
+  const QString text = QString::fromStdString(ManyValues(4 * kValuesPerStopCheck)).chopped(1) +
+                       QStringLiteral(",]");
+  EXPECT_TRUE(FindJsonSyntaxError(text).found);
+  CancelToken token;
+  token.Cancel();
+  EXPECT_FALSE(FindJsonSyntaxError(text, &token).found);
 }
 
 }  // namespace
