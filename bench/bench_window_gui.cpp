@@ -13,7 +13,8 @@
 //   bench_window_gui [--formatted] [--cancel] [megabytes]     (default 100)
 //
 // --formatted uses a document of about that size formatted (millions of
-// lines) instead of compact; --cancel also starts a Parse and cancels it once the progress shows.
+// lines) instead of compact; --cancel also starts a Parse and cancels it once the progress shows,
+// then times how long after Cancel the next command starts, and a Parse after it.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -28,10 +29,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -256,6 +259,21 @@ void FindInTree(MainWindow& window, StallMeter& stall) {
   bar->Close();
 }
 
+// The moment the document's thread takes up the next part after a Cancel:
+// how long the cancelled work ran on after the window was free.
+double NextPartStartsAfterMs(MainWindow& window, Clock::time_point cancelled) {
+  auto started = std::make_shared<std::atomic<std::int64_t>>(-1);
+  window.Runner().Start(LongWork{
+      QStringLiteral("next"),
+      [started, cancelled](ViewedDocument&, WorkProgress&) {
+        *started =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - cancelled).count();
+      },
+      {}});
+  WaitForIdle(window);
+  return *started / 1000.0;
+}
+
 void CancelAParse(MainWindow& window, StallMeter& stall) {
   window.SetText(EditBox::Source, window.Text(EditBox::Source) + QStringLiteral(" "));
   stall.Reset();
@@ -268,15 +286,21 @@ void CancelAParse(MainWindow& window, StallMeter& stall) {
   }
   const double shown_ms = MsSince(start);
   const auto cancel = Clock::now();
-  if (window.Progress().Dialog() != nullptr) window.Progress().Dialog()->cancel();
+  // What the dialog's Cancel button and Esc do (its cancel() slot alone only
+  // hides the dialog).
+  if (window.Progress().Dialog() != nullptr) emit window.Progress().Dialog()->canceled();
   const double free_ms = MsSince(cancel);
+  if (window.Runner().Busy()) std::printf("  THE WINDOW IS STILL BUSY AFTER CANCEL\n");
+  const double next_ms = NextPartStartsAfterMs(window, cancel);
   std::printf(
       "  Parse cancelled: progress shown after %.0f ms, window free %.1f ms after Cancel; "
       "tree %s; longest stall %.1f ms\n",
       shown_ms, free_ms, window.TreeItems().ItemCount() == items_before ? "unchanged" : "CHANGED",
       stall.LongestMs());
-  // The next command waits for the cancelled part to stop on its thread.
-  WaitForIdle(window);
+  Print({"the next command starts after Cancel", next_ms, stall.LongestMs(), "<= 0.2 s"});
+  Print(TimeStep(window, stall, "Parse again after the cancelled one, painted", "<= 1 s",
+                 [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
+  if (window.TreeItems().ItemCount() != items_before) std::printf("  THE TREE CHANGED\n");
 }
 
 // jelvaro FILE: the read runs on the document's thread; the window then puts
