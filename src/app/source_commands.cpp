@@ -123,7 +123,9 @@ void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
     // A file opened is most likely parsed next: its index is built meanwhile,
     // beside the window putting the text in the box.
     toolkit_.Work().Prepare(
-        [source = *read.text](ViewedDocument& document) { document.Prepare(source); });
+        [source = *read.text](ViewedDocument& document, WorkProgress& progress) {
+          document.Prepare(source, progress.Token());
+        });
     toolkit_.SetSourceText(*read.text);
     file_.Opened(file_name, read.shape, read.stamp);
   } else {

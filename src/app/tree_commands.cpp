@@ -30,7 +30,8 @@ void TreeCommands::Parse() {
   toolkit_.Work().Start(
       LongWork{ParseTitle(),
                [source, outcome](ViewedDocument& document, WorkProgress& progress) {
-                 document.Load(source);
+                 document.Load(source, progress.Token());
+                 if (progress.Cancelled()) return;
                  outcome->error = document.Error();
                  if (outcome->error.Number != 0 && outcome->error.Line > 0) {
                    outcome->error_offset =
@@ -39,7 +40,7 @@ void TreeCommands::Parse() {
                  }
                  progress.Report(500);
                  if (outcome->error.Number == 0 && !progress.Cancelled()) {
-                   document.BuildTree(outcome->items);
+                   document.BuildTree(outcome->items, progress.Token());
                    outcome->tree = document.TreesBuilt();
                  }
                },
@@ -73,17 +74,20 @@ void TreeCommands::ShowSelectedNode() {
   const SharedText source = toolkit_.SourceText();
 
   auto value = std::make_shared<std::optional<QString>>();
-  toolkit_.Work().Start(LongWork{ShowValueTitle(),
-                                 [source, path, value](ViewedDocument& document, WorkProgress&) {
-                                   // The document is kept for the next selection rather than reset:
-                                   // reading a value leaves it as loaded, so the next reuse sees
-                                   // what a fresh load would.
-                                   document.Load(source);
-                                   if (document.Loaded()) *value = document.ValueJson(path);
-                                 },
-                                 [this, value] {
-                                   if (*value) toolkit_.SetText(EditBox::Display, **value);
-                                 }});
+  toolkit_.Work().Start(
+      LongWork{ShowValueTitle(),
+               [source, path, value](ViewedDocument& document, WorkProgress& progress) {
+                 // The document is kept for the next selection rather than reset:
+                 // reading a value leaves it as loaded, so the next reuse sees
+                 // what a fresh load would.
+                 document.Load(source, progress.Token());
+                 if (document.Loaded()) {
+                   *value = document.ValueJson(path, progress.Token());
+                 }
+               },
+               [this, value] {
+                 if (*value) toolkit_.SetText(EditBox::Display, **value);
+               }});
 }
 
 void TreeCommands::GenerateSnippet() {

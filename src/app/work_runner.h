@@ -3,10 +3,14 @@
 // and brings each result back to the window's thread. While a part runs the
 // runner is busy: a command then refuses to start rather than wait unseen.
 // Cancelling frees the runner at once and drops the part's result, so the
-// window keeps what it showed; the part itself stops at its next check.
+// window keeps what it showed; the part itself, and any preparation still
+// queued or running, stops at its next check (a script it runs is
+// interrupted), so that the next part soon has the thread.
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <vector>
 
 #include "app/document_thread.h"
 #include "app/long_work.h"
@@ -21,7 +25,7 @@ class WorkRunner : public QObject, public LongWorkRunner {
   const QString& Title() const override { return current_.title; }
   bool Start(LongWork work) override;
   void Cancel() override;
-  void Prepare(std::function<void(ViewedDocument& document)> work) override;
+  void Prepare(std::function<void(ViewedDocument& document, WorkProgress& progress)> work) override;
 
  signals:
   void Started(const QString& title);
@@ -34,6 +38,10 @@ class WorkRunner : public QObject, public LongWorkRunner {
 
   DocumentThread thread_;
   QFutureWatcher<void> watcher_;
+  std::shared_ptr<CancelToken> current_cancel_;
+  // Preparations queued and perhaps not yet done; those done are let go of
+  // at the next Prepare.
+  std::vector<DocumentThread::Started> preparations_;
   LongWork current_;
   bool busy_ = false;
 };

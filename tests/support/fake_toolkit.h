@@ -54,9 +54,11 @@ class ImmediateWorkRunner : public LongWorkRunner {
     ++cancels;
     held_.reset();
   }
-  void Prepare(std::function<void(ViewedDocument& document)> work) override {
+  void Prepare(
+      std::function<void(ViewedDocument& document, WorkProgress& progress)> work) override {
     ++preparations;
-    work(document);
+    NeverCancelled progress;
+    work(document, progress);
   }
   // Lets the held part run and finish.
   void Release() {
