@@ -11,8 +11,8 @@
 TreeCommands::TreeCommands(Toolkit& toolkit) : toolkit_(toolkit) {}
 
 void TreeCommands::Parse() {
-  const QString source = toolkit_.Text(EditBox::Source);
-  if (source.isEmpty()) {
+  const SharedText source = toolkit_.SourceText();
+  if (source.IsEmpty()) {
     toolkit_.Tree().Clear();
     shown_tree_ = 0;
     toolkit_.MessageBox(NoSourceMessage(), MessageKind::Information, ParseFailedTitle());
@@ -34,8 +34,9 @@ void TreeCommands::Parse() {
                  if (progress.Cancelled()) return;
                  outcome->error = document.Error();
                  if (outcome->error.Number != 0 && outcome->error.Line > 0) {
-                   outcome->error_offset = OffsetInText(
-                       source, TextPosition{outcome->error.Line, outcome->error.Column});
+                   outcome->error_offset =
+                       OffsetInText(document.SourceText(),
+                                    TextPosition{outcome->error.Line, outcome->error.Column});
                  }
                  progress.Report(500);
                  if (outcome->error.Number == 0 && !progress.Cancelled()) {
@@ -70,7 +71,7 @@ void TreeCommands::ShowSelectedNode() {
   // the source text is read.
   const QString path = SelectedItemPath(toolkit_.Tree());
   toolkit_.SetText(EditBox::Path, path);
-  const QString source = toolkit_.Text(EditBox::Source);
+  const SharedText source = toolkit_.SourceText();
 
   auto value = std::make_shared<std::optional<QString>>();
   toolkit_.Work().Start(

@@ -16,6 +16,8 @@ ViewedDocument::~ViewedDocument() = default;
 void ViewedDocument::Reset() {
   // The earlier document goes first, so two large documents are never held at once.
   engine_.reset();
+  text_ = SharedText();
+  has_text_ = false;
   source_ = QString();
   bytes_ = QByteArray();
   has_source_ = false;
@@ -42,16 +44,15 @@ void ViewedDocument::TakeUnsharedIndex() {
   index_ = std::move(next);
 }
 
-void ViewedDocument::Prepare(const QString& source, const CancelToken* cancel) {
+void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  const JsonIndex::Outcome outcome = index_->BuildFromUtf16(source, cancel);
+  const JsonIndex::Outcome outcome = BuildIndex(source, cancel);
   if (outcome != JsonIndex::Outcome::Loaded) {
     Forget();  // nothing is kept: Load reads the text again
     return;
   }
-  source_ = source;
-  has_source_ = true;
+  Hold(source);
   LoadIndexed(outcome, cancel);
   if (loaded_ && IndexBuildsTree(*index_)) {
     BuildTreeFromIndex(index_, prepared_tree_, cancel);
@@ -61,12 +62,29 @@ void ViewedDocument::Prepare(const QString& source, const CancelToken* cancel) {
   }
 }
 
-void ViewedDocument::Load(const QString& source, const CancelToken* cancel) {
+void ViewedDocument::Load(const SharedText& source, const CancelToken* cancel) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  source_ = source;
-  has_source_ = true;
-  LoadIndexed(index_->BuildFromUtf16(source, cancel), cancel);
+  Hold(source);
+  LoadIndexed(BuildIndex(source, cancel), cancel);
+}
+
+JsonIndex::Outcome ViewedDocument::BuildIndex(const SharedText& source,
+                                              const CancelToken* cancel) {
+  if (source.IsUtf8()) return index_->BuildFromUtf8(source.Utf8View(), cancel);
+  return index_->BuildFromUtf16(source.Utf16(), cancel);
+}
+
+// Bytes held stay bytes until the scanner or the engine asks for the units.
+void ViewedDocument::Hold(const SharedText& source) {
+  text_ = source;
+  has_text_ = true;
+  if (source.IsUtf8()) {
+    bytes_ = source.Utf8();
+  } else {
+    source_ = source.Utf16();
+    has_source_ = true;
+  }
 }
 
 void ViewedDocument::LoadBytes(QByteArray bytes, const CancelToken* cancel) {
@@ -136,6 +154,8 @@ void ViewedDocument::LoadRefused(const CancelToken* cancel) {
 
 void ViewedDocument::Forget() {
   engine_.reset();
+  text_ = SharedText();
+  has_text_ = false;
   source_ = QString();
   bytes_ = QByteArray();
   has_source_ = false;

@@ -15,6 +15,7 @@
 #include "document/json_document.h"
 #include "document/json_index.h"
 #include "document/script_error_info.h"
+#include "text/shared_text.h"
 #include "tree/tree_sink.h"
 #include "tree/tree_store.h"
 
@@ -25,13 +26,24 @@ class ViewedDocument {
   ViewedDocument(const ViewedDocument&) = delete;
   ViewedDocument& operator=(const ViewedDocument&) = delete;
 
-  // Loads source, as 解析 would, unless it is the text loaded last.
-  void Load(const QString& source, const CancelToken* cancel = nullptr);
+  // Loads source, as 解析 would, unless it is the text loaded last. A text
+  // held as UTF-8 goes to the index as it is, decoded only where the scanner
+  // or the engine must read it.
+  void Load(const SharedText& source, const CancelToken* cancel = nullptr);
+  void Load(const QString& source, const CancelToken* cancel = nullptr) {
+    Load(SharedText::FromUtf16(source), cancel);
+  }
   // Gets ready for a Parse of source where the index alone can do it: loads
   // it and builds its tree ahead, so that Load and BuildTree for the same text
   // find both done. A text only the engine reads is left for Parse.
-  void Prepare(const QString& source, const CancelToken* cancel = nullptr);
-  bool IsLoadedFrom(const QString& source) const { return has_source_ && source_ == source; }
+  void Prepare(const SharedText& source, const CancelToken* cancel = nullptr);
+  void Prepare(const QString& source, const CancelToken* cancel = nullptr) {
+    Prepare(SharedText::FromUtf16(source), cancel);
+  }
+  bool IsLoadedFrom(const SharedText& source) const { return has_text_ && text_.SameAs(source); }
+  bool IsLoadedFrom(const QString& source) const {
+    return IsLoadedFrom(SharedText::FromUtf16(source));
+  }
   // Loads a file's bytes as the text the source box holds after a drop
   // (BytesToText). The index reads the bytes as they are; they are decoded
   // only where the scanner or the engine must read the text.
@@ -76,6 +88,8 @@ class ViewedDocument {
   void TakeUnsharedIndex();
   void LoadIndexed(JsonIndex::Outcome outcome, const CancelToken* cancel);
   void LoadRefused(const CancelToken* cancel);
+  JsonIndex::Outcome BuildIndex(const SharedText& source, const CancelToken* cancel);
+  void Hold(const SharedText& source);
   // After a cancelled load: nothing is loaded, and no text counts as loaded.
   void Forget();
   类_json& Engine(const CancelToken* cancel);
@@ -83,6 +97,9 @@ class ViewedDocument {
   // interrupted script may have left it half-done. It is loaded again when needed.
   void DropEngineIfCancelled(const CancelToken* cancel);
 
+  // The text given to Load or Prepare, as given.
+  SharedText text_;
+  bool has_text_ = false;
   QString source_;
   bool has_source_ = false;  // source_ holds the text; otherwise bytes_ do
   QByteArray bytes_;
