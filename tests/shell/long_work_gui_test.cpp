@@ -275,7 +275,9 @@ TEST_F(ProgressTest, CancelledDropLeavesNoFileWaiting) {
 // text parsed again then gives its whole tree, not what the cancelled Parse
 // had reached. (The dialog's Cancel reaching the runner is tested above.)
 TEST_F(LongWorkGuiTest, ParseAfterACancelledParseGivesTheWholeTree) {
-  constexpr int kElements = 100000;
+  // Large enough that the Parse is still running when Cancel comes, on a
+  // loaded machine too.
+  constexpr int kElements = 1000000;
   QString source = QStringLiteral("{\"list\": [");
   for (int i = 0; i < kElements; ++i)
     source += i == 0 ? QStringLiteral("{\"a\":1}") : QStringLiteral(",{\"a\":1}");
@@ -287,6 +289,7 @@ TEST_F(LongWorkGuiTest, ParseAfterACancelledParseGivesTheWholeTree) {
   // Mostly lands while the text is being indexed; earlier or later it must
   // leave the window the same way.
   QTest::qWait(15);
+  ASSERT_TRUE(Window().Runner().Busy());
   Window().Runner().Cancel();
   WaitForQueuedParts();
   ExpectState(before);
