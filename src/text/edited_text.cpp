@@ -1,0 +1,187 @@
+#include "text/edited_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/line_breaks.h"
+
+namespace {
+
+// Writes units as they are and each break as CR LF.
+struct Utf16Writer {
+  char16_t* out;
+  void Units(const char16_t* units, qsizetype count) {
+    std::memcpy(out, units, static_cast<size_t>(count) * sizeof(char16_t));
+    out += count;
+  }
+  void Break() {
+    *out++ = u'\r';
+    *out++ = u'\n';
+  }
+  bool Broken() const { return false; }
+  bool Failed() const { return false; }
+};
+
+// Encodes units as UTF-8 and each break as CR LF. A pair may come split over
+// two stretches or two pieces; a surrogate left without its other half fails
+// the whole, as UTF-8 cannot carry it.
+struct Utf8Writer {
+  char* out;
+  char16_t high = 0;  // a high surrogate waiting for its low one
+  bool failed = false;
+
+  void Units(const char16_t* units, qsizetype count) {
+    for (qsizetype i = 0; i < count && !failed; ++i) Unit(units[i]);
+  }
+  void Unit(char16_t unit) {
+    if (unit < 0x80 && high == 0) {
+      *out++ = static_cast<char>(unit);
+    } else if (high != 0) {
+      failed = !QChar::isLowSurrogate(unit);
+      if (!failed) Put(QChar::surrogateToUcs4(high, unit));
+      high = 0;
+    } else if (QChar::isHighSurrogate(unit)) {
+      high = unit;
+    } else {
+      failed = QChar::isLowSurrogate(unit);
+      if (!failed) Put(unit);
+    }
+  }
+  void Put(char32_t c) {
+    auto byte = [this](unsigned value) { *out++ = static_cast<char>(value); };
+    if (c < 0x800) {
+      byte(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      byte(0xE0 | (c >> 12));
+      byte(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      byte(0xF0 | (c >> 18));
+      byte(0x80 | ((c >> 12) & 0x3F));
+      byte(0x80 | ((c >> 6) & 0x3F));
+    }
+    byte(0x80 | (c & 0x3F));
+  }
+  void Break() {
+    if (high != 0) failed = true;
+    *out++ = '\r';
+    *out++ = '\n';
+  }
+  // A high surrogate may still wait for a low one in the next piece.
+  bool Broken() const { return failed; }
+  bool Failed() const { return failed || high != 0; }
+};
+
+// Units a UTF-8 original's piece is decoded into, a stretch at a time.
+constexpr qsizetype kDecodeUnits = qsizetype{1} << 15;
+
+// The piece's units, stretch after stretch, with its breaks written as CR LF:
+// a CR LF inside the piece is one break, every other break unit one of its own.
+template <typename Writer>
+class PieceWriter {
+ public:
+  explicit PieceWriter(Writer& writer) : writer_(writer) {}
+  void Stretch(const char16_t* units, qsizetype count) {
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+      const char16_t unit = units[i];
+      if ((unit > u'\r' && unit < 0x2029) || !IsLineBreakUnit(unit)) continue;
+      Run(units + run, i - run);
+      if (unit != u'\n' || !after_cr_) writer_.Break();
+      after_cr_ = unit == u'\r';
+      run = i + 1;
+    }
+    Run(units + run, count - run);
+  }
+
+ private:
+  void Run(const char16_t* units, qsizetype count) {
+    if (count == 0) return;
+    writer_.Units(units, count);
+    after_cr_ = false;
+  }
+  Writer& writer_;
+  bool after_cr_ = false;
+};
+
+}  // namespace
+
+EditedText::EditedText(PieceTexts::Shared texts, std::vector<Piece> pieces, qsizetype length,
+                       qsizetype breaks)
+    : texts_(std::move(texts)), pieces_(std::move(pieces)), length_(length), breaks_(breaks) {}
+
+template <typename Visit>
+void EditedText::ForEachStretch(const Piece& piece, const Utf8Units& utf8, Visit visit) const {
+  if (piece.source == PieceSource::kAdded) {
+    texts_.added.ForEachStretch(piece.start, piece.length, visit);
+  } else if (texts_.original.IsUtf8()) {
+    std::vector<char16_t> units(static_cast<size_t>(std::min(kDecodeUnits, piece.length)));
+    for (qsizetype at = 0; at < piece.length; at += kDecodeUnits) {
+      const qsizetype count = std::min(kDecodeUnits, piece.length - at);
+      utf8.Copy(piece.start + at, count, units.data());
+      visit(units.data(), count);
+    }
+  } else {
+    visit(reinterpret_cast<const char16_t*>(texts_.original.Utf16().constData()) + piece.start,
+          piece.length);
+  }
+}
+
+template <typename Writer>
+bool EditedText::WriteAll(Writer& writer) const {
+  Utf8Units utf8;
+  if (texts_.original.IsUtf8()) utf8.Set(texts_.original.Utf8(), texts_.original_scan);
+  for (const Piece& piece : pieces_) {
+    PieceWriter<Writer> piece_writer(writer);
+    ForEachStretch(piece, utf8, [&](const char16_t* units, qsizetype count) {
+      piece_writer.Stretch(units, count);
+    });
+    if (writer.Broken()) return false;
+  }
+  return !writer.Failed();
+}
+
+QString EditedText::ToUtf16() const {
+  // Each break grows by at most one unit (a lone break becomes CR LF).
+  QString text(length_ + breaks_, Qt::Uninitialized);
+  auto* const begin = reinterpret_cast<char16_t*>(text.data());
+  Utf16Writer writer{begin};
+  WriteAll(writer);
+  text.truncate(writer.out - begin);
+  return text;
+}
+
+std::optional<QByteArray> EditedText::ToUtf8() const {
+  QByteArray bytes(Utf8BytesAtMost(), Qt::Uninitialized);
+  Utf8Writer writer{bytes.data()};
+  if (!WriteAll(writer)) return std::nullopt;
+  bytes.truncate(writer.out - bytes.data());
+  return bytes;
+}
+
+// No unit takes more than three bytes, nor a break more than two more than
+// it had; a UTF-8 original's piece takes no more than the bytes between the
+// checkpoints around it.
+qsizetype EditedText::Utf8BytesAtMost() const {
+  qsizetype bytes = 2 * breaks_;
+  for (const Piece& piece : pieces_) {
+    if (piece.source == PieceSource::kOriginal && texts_.original.IsUtf8()) {
+      bytes += Utf8BytesAround(piece);
+    } else {
+      bytes += 3 * piece.length;
+    }
+  }
+  return bytes;
+}
+
+qsizetype EditedText::Utf8BytesAround(const Piece& piece) const {
+  using Place = Utf8Scan::Place;
+  const std::vector<Place>& checkpoints = texts_.original_scan->checkpoints;
+  const auto by_unit = [](const Place& place, qsizetype unit) { return place.unit < unit; };
+  const auto after_end =
+      std::lower_bound(checkpoints.begin(), checkpoints.end(), piece.start + piece.length, by_unit);
+  auto at_start = std::lower_bound(checkpoints.begin(), checkpoints.end(), piece.start, by_unit);
+  if (at_start == checkpoints.end() || at_start->unit > piece.start) --at_start;
+  const qsizetype end =
+      after_end == checkpoints.end() ? texts_.original.Utf8().size() : after_end->byte;
+  return end - at_start->byte;
+}
