@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "text/line_breaks.h"
 
@@ -61,6 +62,12 @@ struct Utf8Writer {
     }
     byte(0x80 | (c & 0x3F));
   }
+  // Bytes of whole characters, none of them a break.
+  void Bytes(const unsigned char* bytes, qsizetype count) {
+    if (high != 0) failed = true;
+    std::memcpy(out, bytes, static_cast<size_t>(count));
+    out += count;
+  }
   void Break() {
     if (high != 0) failed = true;
     *out++ = '\r';
@@ -103,6 +110,76 @@ class PieceWriter {
   bool after_cr_ = false;
 };
 
+using Place = Utf8Scan::Place;
+
+// The place of the character that holds unit `position` of valid UTF-8 bytes.
+Place PlaceOf(const unsigned char* bytes, const Utf8Scan& scan, qsizetype position) {
+  using namespace jelvaro::utf8_decode;
+  const auto after = std::upper_bound(
+      scan.checkpoints.begin(), scan.checkpoints.end(), position,
+      [](qsizetype unit, const Place& checkpoint) { return unit < checkpoint.unit; });
+  Place place = *(after - 1);
+  while (place.unit + UnitsOf(bytes[place.byte]) <= position) {
+    place.unit += UnitsOf(bytes[place.byte]);
+    place.byte += BytesOf(bytes[place.byte]);
+  }
+  return place;
+}
+
+// The length of the line break that starts at `at`, or 0. The bytes hold
+// whole characters, so a lead byte's continuation bytes are there.
+int BreakBytesAt(const unsigned char* at) {
+  const unsigned char c = *at;
+  if (c == '\r' || c == '\n') return 1;
+  if (c == 0xE2) return at[1] == 0x80 && at[2] == 0xA9 ? 3 : 0;                      // U+2029
+  if (c == 0xEF) return at[1] == 0xB7 && (at[2] == 0x90 || at[2] == 0x91) ? 3 : 0;  // U+FDD0/1
+  return 0;
+}
+
+// Whole characters of a UTF-8 original, copied as they are but for their
+// breaks (the same rule as PieceWriter's).
+void WriteBytes(const unsigned char* begin, const unsigned char* end, Utf8Writer& writer) {
+  const unsigned char* run = begin;
+  bool after_cr = false;
+  for (const unsigned char* at = begin; at < end;) {
+    const int length = BreakBytesAt(at);
+    if (length == 0) {
+      ++at;
+      continue;
+    }
+    if (at > run) {
+      writer.Bytes(run, at - run);
+      after_cr = false;
+    }
+    if (*at != '\n' || !after_cr) writer.Break();
+    after_cr = *at == '\r';
+    at += length;
+    run = at;
+  }
+  if (end > run) writer.Bytes(run, end - run);
+}
+
+// A piece of a UTF-8 original goes over as its bytes. Only a piece's end
+// that falls between the two units of a pair is written unit by unit.
+void WriteOriginalPiece(const QByteArray& text, const Utf8Scan& scan, const Utf8Units& units,
+                        const Piece& piece, Utf8Writer& writer) {
+  using jelvaro::utf8_decode::BytesOf;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.constData());
+  qsizetype from = piece.start;
+  const qsizetype to = piece.start + piece.length;
+  Place start = PlaceOf(bytes, scan, from);
+  if (start.unit < from) {
+    writer.Unit(units.At(from));  // the low half of a pair
+    start = {start.byte + 4, ++from};
+  }
+  if (from >= to) return;
+  const Place last = PlaceOf(bytes, scan, to - 1);
+  const bool ends_inside_pair = last.unit == to - 1 && BytesOf(bytes[last.byte]) == 4;
+  const qsizetype end_byte = last.byte + (ends_inside_pair ? 0 : BytesOf(bytes[last.byte]));
+  WriteBytes(bytes + start.byte, bytes + end_byte, writer);
+  if (ends_inside_pair) writer.Unit(units.At(to - 1));
+}
+
 }  // namespace
 
 EditedText::EditedText(PieceTexts::Shared texts, std::vector<Piece> pieces, qsizetype length,
@@ -131,6 +208,13 @@ bool EditedText::WriteAll(Writer& writer) const {
   Utf8Units utf8;
   if (texts_.original.IsUtf8()) utf8.Set(texts_.original.Utf8(), texts_.original_scan);
   for (const Piece& piece : pieces_) {
+    if constexpr (std::is_same_v<Writer, Utf8Writer>) {
+      if (piece.source == PieceSource::kOriginal && texts_.original.IsUtf8()) {
+        WriteOriginalPiece(texts_.original.Utf8(), *texts_.original_scan, utf8, piece, writer);
+        if (writer.Broken()) return false;
+        continue;
+      }
+    }
     PieceWriter<Writer> piece_writer(writer);
     ForEachStretch(piece, utf8, [&](const char16_t* units, qsizetype count) {
       piece_writer.Stretch(units, count);

@@ -314,6 +314,9 @@ TEST(TextBufferTest, ASnapshotKeepsTheTextAsItWasWhileEditsGoOn) {
     SCOPED_TRACE(utf8 ? "original as UTF-8" : "original as UTF-16");
     TextBuffer buffer;
     buffer.SetText(utf8 ? SharedText::FromUtf8(original.toUtf8()) : SharedText::FromUtf16(original));
+    // From between the halves of one pair to between those of the next: the
+    // two halves left meet again as a pair across two pieces.
+    buffer.Replace(8, 14, QString());
     buffer.Replace(7, 0, QStringLiteral("x"));
     buffer.Replace(100, 3, long_text);
     ASSERT_NO_FATAL_FAILURE(ExpectSnapshotReadsAsText(buffer));
