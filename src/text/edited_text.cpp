@@ -4,6 +4,10 @@
 #include <cstring>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "text/line_breaks.h"
 
 namespace {
@@ -136,12 +140,36 @@ int BreakBytesAt(const unsigned char* at) {
   return 0;
 }
 
+bool MayStartBreak(unsigned char c) { return c == '\r' || c == '\n' || c == 0xE2 || c == 0xEF; }
+
+// The first byte at or after `at` that may start a break (see BreakBytesAt),
+// or `end`: most text has none for long stretches, passed 16 bytes at a time.
+const unsigned char* NextBreakCandidate(const unsigned char* at, const unsigned char* end) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i e2 = _mm_set1_epi8(static_cast<char>(0xE2));
+  const __m128i ef = _mm_set1_epi8(static_cast<char>(0xEF));
+  for (; end - at >= 16; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, e2), _mm_cmpeq_epi8(v, ef)));
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  while (at < end && !MayStartBreak(*at)) ++at;
+  return at;
+}
+
 // Whole characters of a UTF-8 original, copied as they are but for their
 // breaks (the same rule as PieceWriter's).
 void WriteBytes(const unsigned char* begin, const unsigned char* end, Utf8Writer& writer) {
   const unsigned char* run = begin;
   bool after_cr = false;
   for (const unsigned char* at = begin; at < end;) {
+    at = NextBreakCandidate(at, end);
+    if (at == end) break;
     const int length = BreakBytesAt(at);
     if (length == 0) {
       ++at;
