@@ -84,6 +84,25 @@ struct Utf8Writer {
 
 // Units a UTF-8 original's piece is decoded into, a stretch at a time.
 constexpr qsizetype kDecodeUnits = qsizetype{1} << 15;
+// The longest stretch of a UTF-16 original's piece handled at once.
+constexpr qsizetype kUtf16Stretch = qsizetype{1} << 20;
+
+// Counts the units or bytes read back and asks the stop once per MB or so.
+class StopCheck {
+ public:
+  explicit StopCheck(const EditedText::Stop& stop) : stop_(stop) {}
+  static constexpr qsizetype kEvery = qsizetype{1} << 20;
+  bool After(qsizetype amount) {
+    since_ += amount;
+    if (since_ < kEvery) return false;
+    since_ = 0;
+    return stop_ && stop_();
+  }
+
+ private:
+  const EditedText::Stop& stop_;
+  qsizetype since_ = 0;
+};
 
 // The piece's units, stretch after stretch, with its breaks written as CR LF:
 // a CR LF inside the piece is one break, every other break unit one of its own.
@@ -164,12 +183,17 @@ const unsigned char* NextBreakCandidate(const unsigned char* at, const unsigned 
 
 // Whole characters of a UTF-8 original, copied as they are but for their
 // breaks (the same rule as PieceWriter's).
-void WriteBytes(const unsigned char* begin, const unsigned char* end, Utf8Writer& writer) {
+// False when stopped.
+bool WriteBytes(const unsigned char* begin, const unsigned char* end, Utf8Writer& writer,
+                StopCheck& check) {
   const unsigned char* run = begin;
   bool after_cr = false;
   for (const unsigned char* at = begin; at < end;) {
-    at = NextBreakCandidate(at, end);
-    if (at == end) break;
+    const unsigned char* limit = end - at > StopCheck::kEvery ? at + StopCheck::kEvery : end;
+    const unsigned char* found = NextBreakCandidate(at, limit);
+    if (check.After(found - at)) return false;
+    at = found;
+    if (at == limit) continue;
     const int length = BreakBytesAt(at);
     if (length == 0) {
       ++at;
@@ -185,12 +209,14 @@ void WriteBytes(const unsigned char* begin, const unsigned char* end, Utf8Writer
     run = at;
   }
   if (end > run) writer.Bytes(run, end - run);
+  return true;
 }
 
 // A piece of a UTF-8 original goes over as its bytes. Only a piece's end
-// that falls between the two units of a pair is written unit by unit.
-void WriteOriginalPiece(const QByteArray& text, const Utf8Scan& scan, const Utf8Units& units,
-                        const Piece& piece, Utf8Writer& writer) {
+// that falls between the two units of a pair is written unit by unit. False
+// when stopped.
+bool WriteOriginalPiece(const QByteArray& text, const Utf8Scan& scan, const Utf8Units& units,
+                        const Piece& piece, Utf8Writer& writer, StopCheck& check) {
   using jelvaro::utf8_decode::BytesOf;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.constData());
   qsizetype from = piece.start;
@@ -200,12 +226,13 @@ void WriteOriginalPiece(const QByteArray& text, const Utf8Scan& scan, const Utf8
     writer.Unit(units.At(from));  // the low half of a pair
     start = {start.byte + 4, ++from};
   }
-  if (from >= to) return;
+  if (from >= to) return true;
   const Place last = PlaceOf(bytes, scan, to - 1);
   const bool ends_inside_pair = last.unit == to - 1 && BytesOf(bytes[last.byte]) == 4;
   const qsizetype end_byte = last.byte + (ends_inside_pair ? 0 : BytesOf(bytes[last.byte]));
-  WriteBytes(bytes + start.byte, bytes + end_byte, writer);
+  if (!WriteBytes(bytes + start.byte, bytes + end_byte, writer, check)) return false;
   if (ends_inside_pair) writer.Unit(units.At(to - 1));
+  return true;
 }
 
 }  // namespace
@@ -226,46 +253,57 @@ void EditedText::ForEachStretch(const Piece& piece, const Utf8Units& utf8, Visit
       visit(units.data(), count);
     }
   } else {
-    visit(reinterpret_cast<const char16_t*>(texts_.original.Utf16().constData()) + piece.start,
-          piece.length);
+    const auto* units = reinterpret_cast<const char16_t*>(texts_.original.Utf16().constData());
+    for (qsizetype at = 0; at < piece.length; at += kUtf16Stretch) {
+      visit(units + piece.start + at, std::min(kUtf16Stretch, piece.length - at));
+    }
   }
 }
 
 template <typename Writer>
-bool EditedText::WriteAll(Writer& writer) const {
+EditedText::Outcome EditedText::WriteAll(Writer& writer, const Stop& stop) const {
   Utf8Units utf8;
   if (texts_.original.IsUtf8()) utf8.Set(texts_.original.Utf8(), texts_.original_scan);
+  StopCheck check(stop);
   for (const Piece& piece : pieces_) {
+    bool stopped = false;
     if constexpr (std::is_same_v<Writer, Utf8Writer>) {
       if (piece.source == PieceSource::kOriginal && texts_.original.IsUtf8()) {
-        WriteOriginalPiece(texts_.original.Utf8(), *texts_.original_scan, utf8, piece, writer);
-        if (writer.Broken()) return false;
+        stopped = !WriteOriginalPiece(texts_.original.Utf8(), *texts_.original_scan, utf8, piece,
+                                      writer, check);
+        if (stopped) return Outcome::kStopped;
+        if (writer.Broken()) return Outcome::kLoneSurrogate;
         continue;
       }
     }
     PieceWriter<Writer> piece_writer(writer);
     ForEachStretch(piece, utf8, [&](const char16_t* units, qsizetype count) {
+      if (stopped || writer.Broken()) return;
       piece_writer.Stretch(units, count);
+      stopped = check.After(count);
     });
-    if (writer.Broken()) return false;
+    if (stopped) return Outcome::kStopped;
+    if (writer.Broken()) return Outcome::kLoneSurrogate;
   }
-  return !writer.Failed();
+  return writer.Failed() ? Outcome::kLoneSurrogate : Outcome::kWritten;
 }
 
-QString EditedText::ToUtf16() const {
+QString EditedText::ToUtf16(const Stop& stop) const {
   // Each break grows by at most one unit (a lone break becomes CR LF).
   QString text(length_ + breaks_, Qt::Uninitialized);
   auto* const begin = reinterpret_cast<char16_t*>(text.data());
   Utf16Writer writer{begin};
-  WriteAll(writer);
+  if (WriteAll(writer, stop) == Outcome::kStopped) return QString();
   text.truncate(writer.out - begin);
   return text;
 }
 
-std::optional<QByteArray> EditedText::ToUtf8() const {
+std::optional<QByteArray> EditedText::ToUtf8(const Stop& stop) const {
   QByteArray bytes(Utf8BytesAtMost(), Qt::Uninitialized);
   Utf8Writer writer{bytes.data()};
-  if (!WriteAll(writer)) return std::nullopt;
+  const Outcome outcome = WriteAll(writer, stop);
+  if (outcome == Outcome::kStopped) return QByteArray();
+  if (outcome == Outcome::kLoneSurrogate) return std::nullopt;
   bytes.truncate(writer.out - bytes.data());
   return bytes;
 }

@@ -12,6 +12,7 @@
 // piece is one break and any other break unit is a break of its own.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,14 +31,19 @@ class EditedText {
     return static_cast<qsizetype>(pieces_.capacity() * sizeof(Piece));
   }
 
-  QString ToUtf16() const;
+  // Asked every MB or so of a read back; once it says true the read stops
+  // and gives an empty text.
+  using Stop = std::function<bool()>;
+
+  QString ToUtf16(const Stop& stop = {}) const;
   // Nothing when the units hold a surrogate without its other half, which
   // UTF-8 cannot carry.
-  std::optional<QByteArray> ToUtf8() const;
+  std::optional<QByteArray> ToUtf8(const Stop& stop = {}) const;
 
  private:
-  template <typename Sink>
-  bool WriteAll(Sink& sink) const;
+  enum class Outcome { kWritten, kLoneSurrogate, kStopped };
+  template <typename Writer>
+  Outcome WriteAll(Writer& writer, const Stop& stop) const;
   template <typename Visit>
   void ForEachStretch(const Piece& piece, const Utf8Units& utf8, Visit visit) const;
   qsizetype Utf8BytesAtMost() const;

@@ -33,11 +33,14 @@ SharedText SharedText::FromEdited(std::shared_ptr<const EditedText> edited) {
   return shared;
 }
 
-SharedText SharedText::Readable() const {
+SharedText SharedText::Readable(const std::function<bool()>& stop) const {
   if (!edited_) return *this;
-  std::optional<QByteArray> bytes = edited_->ToUtf8();
+  std::optional<QByteArray> bytes = edited_->ToUtf8(stop);
+  if (stop && stop()) return SharedText();
   if (bytes) return FromUtf8(*std::move(bytes));
-  return FromUtf16(edited_->ToUtf16());
+  QString units = edited_->ToUtf16(stop);
+  if (stop && stop()) return SharedText();
+  return FromUtf16(std::move(units));
 }
 
 qsizetype SharedText::HeldBytes() const {

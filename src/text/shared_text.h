@@ -8,6 +8,7 @@
 // that takes it, on its own thread.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -33,8 +34,9 @@ class SharedText {
   bool IsEdited() const { return edited_ != nullptr; }
   // The same text held as UTF-8 bytes or UTF-16 units: an edited text is
   // read back here, as UTF-8 unless it holds a surrogate without its other
-  // half; any other is itself.
-  SharedText Readable() const;
+  // half; any other is itself. `stop` is asked every MB or so of reading
+  // back; once it says true, the text given is empty.
+  SharedText Readable(const std::function<bool()>& stop = {}) const;
 
   bool IsUtf8() const { return is_utf8_; }
   // The scan of a text held as UTF-8, made now unless made already.

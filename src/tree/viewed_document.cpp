@@ -47,8 +47,9 @@ void ViewedDocument::TakeUnsharedIndex() {
 void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  const SharedText readable = source.Readable();
-  const JsonIndex::Outcome outcome = BuildIndex(readable, cancel);
+  const SharedText readable = ReadableText(source, cancel);
+  const JsonIndex::Outcome outcome =
+      Cancelled(cancel) ? JsonIndex::Outcome::Cancelled : BuildIndex(readable, cancel);
   if (outcome != JsonIndex::Outcome::Loaded) {
     Forget();  // nothing is kept: Load reads the text again
     return;
@@ -66,9 +67,19 @@ void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel
 void ViewedDocument::Load(const SharedText& source, const CancelToken* cancel) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  const SharedText readable = source.Readable();
+  const SharedText readable = ReadableText(source, cancel);
+  if (Cancelled(cancel)) {
+    Forget();
+    return;
+  }
   Hold(source, readable);
   LoadIndexed(BuildIndex(readable, cancel), cancel);
+}
+
+// An edited text is read back here, on the document's thread, stopping
+// when the work is cancelled.
+SharedText ViewedDocument::ReadableText(const SharedText& source, const CancelToken* cancel) {
+  return source.Readable([cancel] { return Cancelled(cancel); });
 }
 
 JsonIndex::Outcome ViewedDocument::BuildIndex(const SharedText& source,

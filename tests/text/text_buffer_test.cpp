@@ -333,6 +333,35 @@ TEST(TextBufferTest, ASnapshotKeepsTheTextAsItWasWhileEditsGoOn) {
   }
 }
 
+// Reading a snapshot back (some MB of it) stops once asked to, giving an
+// empty text, whichever way it goes: from UTF-8 or UTF-16, to UTF-8 or, for a
+// lone surrogate typed, to UTF-16. Never asked to, it gives the whole.
+TEST(TextBufferTest, AnEditedSnapshotStopsReadingBackWhenAsked) {
+  QString text;
+  for (int i = 0; i < 200000; ++i) text += QStringLiteral("[1, \"\u00e9\"]\n");
+  struct Case {
+    const char* label;
+    bool utf8;
+    QString typed;
+  };
+  const Case cases[] = {
+      {"UTF-8 original", true, QStringLiteral("x")},
+      {"UTF-16 original", false, QStringLiteral("x")},
+      {"a lone surrogate typed", false, QString(QChar(0xD800))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(c.utf8 ? SharedText::FromUtf8(text.toUtf8()) : SharedText::FromUtf16(text));
+    buffer.Replace(5, 0, c.typed);
+    const SharedText snapshot = buffer.Snapshot();
+    int asked = 0;
+    EXPECT_TRUE(snapshot.Readable([&] { return ++asked > 0; }).IsEmpty());
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(snapshot.Readable([] { return false; }).ToUtf16(), buffer.Text());
+  }
+}
+
 // A text of every kind of character and break, some thousands of checkpoints
 // long.
 QString MixedText(qsizetype length, unsigned seed) {
