@@ -10,6 +10,7 @@
 #include "document/engine_json_text.h"
 #include "document/json_syntax.h"
 #include "document/json_walk.h"
+#include "document/padded_bytes.h"
 
 namespace {
 
@@ -214,6 +215,19 @@ JsonIndex::Outcome JsonIndex::BuildFromUtf8(std::string_view text, const CancelT
   return Build(text_.Data(), text.size(), cancel);
 }
 
+JsonIndex::Outcome JsonIndex::BuildFromSharedUtf8(const QByteArray& text,
+                                                  const CancelToken* cancel) {
+  const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
+  if (!HasZeroPadding(text)) return BuildFromUtf8(bytes, cancel);
+  loaded_ = false;
+  if (bytes.size() > kMaxIndexedText) return Outcome::Refused;
+  shared_ = text;
+  // The own buffer of an earlier text would otherwise hold a second text's
+  // worth of memory beside the one shared.
+  text_ = MappedArray<char>();
+  return Build(shared_.constData(), bytes.size(), cancel);
+}
+
 JsonIndex::Outcome JsonIndex::BuildFromFile(MappedFile file, const CancelToken* cancel) {
   loaded_ = false;
   file_ = std::move(file);
@@ -221,8 +235,9 @@ JsonIndex::Outcome JsonIndex::BuildFromFile(MappedFile file, const CancelToken* 
 }
 
 JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size, const CancelToken* cancel) {
-  // A text in the index's own buffer lets go of an earlier file.
+  // A text read from elsewhere lets go of an earlier file or shared bytes.
   if (text != file_.Bytes().data()) file_.Close();
+  if (text != shared_.constData()) shared_ = QByteArray();
   text_data_ = text;
   text_size_ = size;
   engine_orders_.clear();
