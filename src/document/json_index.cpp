@@ -177,6 +177,9 @@ JsonIndex::~JsonIndex() = default;
 
 JsonIndex::Outcome JsonIndex::BuildFromUtf16(QStringView text, const CancelToken* cancel) {
   loaded_ = false;
+  // Bytes shared for the text before are let go of before the buffer for
+  // this one is written, so the two are not held at once here.
+  shared_ = QByteArray();
   if (static_cast<std::size_t>(text.size()) * 3 > kMaxIndexedText) return Outcome::Refused;
   const std::size_t room = static_cast<std::size_t>(text.size()) * 3;
   if (!text_.Reserve(room + jelvaro::json_walk::kPadding)) return Outcome::Refused;
@@ -208,6 +211,9 @@ std::optional<std::size_t> JsonIndex::EncodeUtf8(QStringView text, const CancelT
 
 JsonIndex::Outcome JsonIndex::BuildFromUtf8(std::string_view text, const CancelToken* cancel) {
   loaded_ = false;
+  // Bytes shared for the text before are let go of before the buffer for
+  // this one is written, so the two are not held at once here.
+  shared_ = QByteArray();
   if (text.size() > kMaxIndexedText) return Outcome::Refused;
   if (!text_.Reserve(text.size() + jelvaro::json_walk::kPadding)) return Outcome::Refused;
   std::memcpy(text_.Data(), text.data(), text.size());
