@@ -96,11 +96,11 @@ void Run(const std::string& label, const std::string& text) {
   if (!index.Loaded()) std::fprintf(stderr, "the index refused the text\n");
   // Bytes read with the padding after them (as a file's text is) are read in
   // place: no copy, and no fresh memory for one.
-  const QByteArray padded = PaddedBytes(text);
+  const QByteArray read_padded = PaddedBytes(text);
   JsonIndex shared_bytes_index;
   const double shared_first_ms =
-      Milliseconds([&] { shared_bytes_index.BuildFromSharedUtf8(padded); });
-  const double shared_ms = Best(3, [&] { shared_bytes_index.BuildFromSharedUtf8(padded); });
+      Milliseconds([&] { shared_bytes_index.BuildFromSharedUtf8(read_padded); });
+  const double shared_ms = Best(3, [&] { shared_bytes_index.BuildFromSharedUtf8(read_padded); });
 
   std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "memcpy", memcpy_ms, megabytes / memcpy_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s  (%zu values)\n", "simdjson DOM parse and walk (floor)",
