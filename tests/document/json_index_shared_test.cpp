@@ -61,8 +61,7 @@ TEST(PaddedBytes, HoldTheBytesWithZeroPaddingAfterThem) {
 TEST(PaddedBytes, NoPaddingWithoutZeroRoomInTheAllocation) {
   QByteArray room_of_x(200, 'x');
   room_of_x.truncate(10);
-  static const char kRaw[] = "[1]\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
-                             "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
+  static const char kRaw[3 + 128] = "[1]";  // zero after the text, but not the array's
   const struct {
     const char* what;
     QByteArray bytes;
@@ -103,8 +102,7 @@ TEST(JsonIndexShared, AnswersAsOverACopyOnEveryCorpusText) {
     const QByteArray padded = PaddedBytes(text);
     const auto shared_outcome = shared.BuildFromSharedUtf8(padded);
     EXPECT_TRUE(SharesBytes(shared, padded)) << file;
-    EXPECT_EQ(Answers(shared, shared_outcome), Answers(copied, copied.BuildFromUtf8(text)))
-        << file;
+    EXPECT_EQ(Answers(shared, shared_outcome), Answers(copied, copied.BuildFromUtf8(text))) << file;
   }
 }
 
