@@ -14,6 +14,8 @@ void TreeStore::ForgetItems() {
   open_chain_.clear();
   in_preorder_ = true;
   selection_ = -1;
+  expanded_by_default_ = false;
+  std::vector<TreeItem>().swap(not_as_default_);
 }
 
 void TreeStore::Clear() {
@@ -79,7 +81,7 @@ TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_referenc
   const TreeItem item = ItemCount();
   const std::uint32_t level = parent < 0 ? 1 : items_[parent].level + 1;
   items_.push_back(
-      Item{parent, text, level, static_cast<std::uint32_t>(image), 0, by_reference ? 1u : 0u});
+      Item{parent, text, level, static_cast<std::uint32_t>(image), by_reference ? 1u : 0u});
   ++child_counts_[SlotOf(parent)];
   child_counts_.push_back(0);
   child_index_stale_ = true;
@@ -140,22 +142,31 @@ void TreeStore::SetItemText(TreeItem item, const QString& text) {
   TellItemsChanged();
 }
 
-void TreeStore::Expand(TreeItem item) {
-  if (!IsItem(item)) return;
-  items_[item].expanded = 1;
-  // Expand all comes here for every item, inside a batch.
-  if (batch_depth_ == 0) TellExpansionChanged(item);
+void TreeStore::Expand(TreeItem item) { SetExpanded(item, true); }
+
+void TreeStore::Collapse(TreeItem item) { SetExpanded(item, false); }
+
+bool TreeStore::IsExpanded(TreeItem item) const {
+  if (!IsItem(item)) return false;
+  const bool as_default =
+      !std::binary_search(not_as_default_.begin(), not_as_default_.end(), item);
+  return as_default == expanded_by_default_;
 }
 
-void TreeStore::Collapse(TreeItem item) {
+void TreeStore::SetExpanded(TreeItem item, bool expanded) {
   if (!IsItem(item)) return;
-  items_[item].expanded = 0;
-  // Expand all comes here for every item, inside a batch.
+  // Items set one by one mostly come in ascending order (a pass over every
+  // item in a batch, the ancestors of an item), so this mostly appends.
+  const auto at = std::lower_bound(not_as_default_.begin(), not_as_default_.end(), item);
+  const bool listed = at != not_as_default_.end() && *at == item;
+  if (expanded != expanded_by_default_ && !listed) not_as_default_.insert(at, item);
+  if (expanded == expanded_by_default_ && listed) not_as_default_.erase(at);
   if (batch_depth_ == 0) TellExpansionChanged(item);
 }
 
 void TreeStore::SetAllExpanded(bool expanded) {
-  for (Item& record : items_) record.expanded = expanded ? 1 : 0;
+  expanded_by_default_ = expanded;
+  std::vector<TreeItem>().swap(not_as_default_);
   TellExpansionChanged(std::nullopt);
 }
 
@@ -256,6 +267,8 @@ void TreeStore::TakeItems(TreeStore& built) {
   std::swap(subtree_ends_, built.subtree_ends_);
   std::swap(open_chain_, built.open_chain_);
   std::swap(in_preorder_, built.in_preorder_);
+  std::swap(expanded_by_default_, built.expanded_by_default_);
+  std::swap(not_as_default_, built.not_as_default_);
   child_index_stale_ = true;
   EndUpdate();
   built.Clear();

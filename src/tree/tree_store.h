@@ -6,8 +6,9 @@
 // bytes per item. Builders write to it as a sink, the path and find read it,
 // and it tells its observers (the shell's tree view) of every change.
 //
-// The expanded flags live here, a bit of each record, rather than in a view:
-// Expand all then costs one pass over the records and no memory of its own.
+// The expanded flags live here rather than in a view, as a flag every item
+// takes by default and the few items set otherwise since: Expand all and
+// Collapse all only change the default, however many items there are.
 // The current item lives here too, so that the commands read it as they read
 // the items; the view sets it.
 #include <QString>
@@ -59,10 +60,13 @@ class TreeStore : public TreeSink, public TreeReader {
   // Expansion.
   virtual void Expand(TreeItem item);
   virtual void Collapse(TreeItem item);
-  bool IsExpanded(TreeItem item) const { return IsItem(item) && items_[item].expanded; }
+  bool IsExpanded(TreeItem item) const;
   // Sets every item's flag at once: the end state of expanding (collapsing)
   // items 0 .. n-1 one by one.
   void SetAllExpanded(bool expanded);
+  // The flag of every item not in ItemsNotAsDefault, and those items, ascending.
+  bool ExpandedByDefault() const { return expanded_by_default_; }
+  const std::vector<TreeItem>& ItemsNotAsDefault() const { return not_as_default_; }
   // Expand all and Collapse all bracket their pass over every item with these:
   // observers hear of the whole batch once, instead of once per item.
   virtual void BeginExpansionBatch() { ++batch_depth_; }
@@ -78,13 +82,12 @@ class TreeStore : public TreeSink, public TreeReader {
   void RemoveObserver(TreeObserver* observer);
 
  private:
-  // 12 bytes: the level and the picture share a word with the flags.
+  // 12 bytes: the level and the picture share a word with the flag.
   struct Item {
     TreeItem parent;
     std::uint32_t text;  // into texts_, or the reference for reference_texts_
-    std::uint32_t level : 24;
+    std::uint32_t level : 25;
     std::uint32_t image : 6;
-    std::uint32_t expanded : 1;
     std::uint32_t by_reference : 1;
   };
   static_assert(sizeof(Item) == 12);
@@ -97,6 +100,7 @@ class TreeStore : public TreeSink, public TreeReader {
   void ForgetItems();
   void TellItemsChanged();
   void TellExpansionChanged(std::optional<TreeItem> item);
+  void SetExpanded(TreeItem item, bool expanded);
 
   std::vector<Item> items_;
   std::vector<QString> texts_;  // the texts given as strings
@@ -112,6 +116,8 @@ class TreeStore : public TreeSink, public TreeReader {
   std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
   bool in_preorder_ = true;
   TreeItem selection_ = -1;
+  bool expanded_by_default_ = false;
+  std::vector<TreeItem> not_as_default_;  // ascending
 
   std::vector<TreeObserver*> observers_;
   int update_depth_ = 0;

@@ -61,6 +61,55 @@ TEST(TreeStore, ClearForgetsItemsSelectionAndChildren) {
   EXPECT_EQ(store.Child(-1, 0), again);
 }
 
+// Every flag set at once ends as setting each item in turn does, and single
+// changes after it, and a clear, behave the same on both.
+TEST(TreeStore, SetAllExpandedEndsAsSettingEveryItemInTurn) {
+  const auto flags = [](const TreeStore& store) {
+    std::vector<bool> expanded;
+    for (TreeItem item = 0; item < store.ItemCount(); ++item) {
+      expanded.push_back(store.IsExpanded(item));
+    }
+    return expanded;
+  };
+  const auto fill = [](TreeStore& store, const std::vector<TreeItem>& expanded) {
+    store.Clear();
+    const TreeItem a = store.AddItem(-1, "a", 4);
+    store.AddItem(store.AddItem(a, "b", 4), "c", 1);
+    store.AddItem(-1, "d", 1);
+    for (const TreeItem item : expanded) store.Expand(item);
+  };
+  for (const std::vector<TreeItem>& before : {std::vector<TreeItem>{}, {1}, {0, 1, 2, 3}}) {
+    for (const bool expand : {true, false}) {
+      SCOPED_TRACE(testing::Message() << before.size() << " expanded before, " << expand);
+      TreeStore at_once;
+      TreeStore in_turn;
+      fill(at_once, before);
+      fill(in_turn, before);
+      at_once.SetAllExpanded(expand);
+      for (TreeItem item = 0; item < in_turn.ItemCount(); ++item) {
+        if (expand) {
+          in_turn.Expand(item);
+        } else {
+          in_turn.Collapse(item);
+        }
+      }
+      EXPECT_EQ(flags(at_once), std::vector<bool>(4, expand));
+      EXPECT_EQ(flags(in_turn), std::vector<bool>(4, expand));
+      for (TreeStore* store : {&at_once, &in_turn}) {
+        store->Collapse(1);
+        store->Expand(3);
+        store->Expand(3);
+      }
+      EXPECT_EQ(flags(at_once), flags(in_turn));
+      EXPECT_FALSE(at_once.IsExpanded(1));
+      EXPECT_TRUE(at_once.IsExpanded(3));
+      EXPECT_FALSE(at_once.IsExpanded(4));
+      fill(at_once, {});
+      EXPECT_EQ(flags(at_once), std::vector<bool>(4, false));
+    }
+  }
+}
+
 // Texts told by reference are asked for when read; a renamed item keeps its
 // new text, and a second source does not replace the first.
 TEST(TreeStore, TextsByReferenceAreReadFromTheirSourceUntilRenamed) {
