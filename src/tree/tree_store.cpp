@@ -12,6 +12,7 @@ void TreeStore::ForgetItems() {
   child_index_stale_ = true;
   subtree_ends_.clear();
   open_chain_.clear();
+  child_marks_.clear();
   in_preorder_ = true;
   selection_ = -1;
   expanded_by_default_ = false;
@@ -82,11 +83,21 @@ TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_referenc
   const std::uint32_t level = parent < 0 ? 1 : items_[parent].level + 1;
   items_.push_back(
       Item{parent, text, level, static_cast<std::uint32_t>(image), by_reference ? 1u : 0u});
-  ++child_counts_[SlotOf(parent)];
+  const int row = child_counts_[SlotOf(parent)]++;
   child_counts_.push_back(0);
   child_index_stale_ = true;
   if (in_preorder_) TrackPreorder(parent, item);
+  if (in_preorder_) MarkChild(parent, item, row);
   return item;
+}
+
+void TreeStore::MarkChild(TreeItem parent, TreeItem child, int row) {
+  if (row > 0 && row % kRowsBetweenMarks == 0) child_marks_[parent].push_back(child);
+}
+
+const std::vector<TreeItem>* TreeStore::ChildMarks(TreeItem parent) const {
+  const auto found = child_marks_.find(parent);
+  return found == child_marks_.end() ? nullptr : &found->second;
 }
 
 void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
@@ -99,6 +110,7 @@ void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
     in_preorder_ = false;
     std::vector<TreeItem>().swap(subtree_ends_);
     std::vector<TreeItem>().swap(open_chain_);
+    std::unordered_map<TreeItem, std::vector<TreeItem>>().swap(child_marks_);
     return;
   }
   open_chain_.push_back(item);
@@ -208,12 +220,38 @@ void TreeStore::BuildChildIndex() const {
 TreeItem TreeStore::Child(TreeItem parent, int row) const {
   const int slot = SlotOf(parent);
   if (row < 0 || row >= child_counts_[slot]) return -1;
+  if (in_preorder_) return ChildInPreorder(parent, row);
   if (child_index_stale_) BuildChildIndex();
   return children_[child_starts_[slot] + row];
 }
 
+TreeItem TreeStore::ChildInPreorder(TreeItem parent, int row) const {
+  const std::vector<TreeItem>* marks = ChildMarks(parent);
+  const int mark = row / kRowsBetweenMarks;
+  TreeItem child = parent + 1;
+  if (marks != nullptr && mark > 0) child = (*marks)[mark - 1];
+  for (int passed = mark * kRowsBetweenMarks; passed < row; ++passed) child = SubtreeEnd(child);
+  return child;
+}
+
+int TreeStore::RowInPreorder(TreeItem item) const {
+  const TreeItem parent = items_[item].parent;
+  TreeItem child = parent + 1;
+  int row = 0;
+  if (const std::vector<TreeItem>* marks = ChildMarks(parent)) {
+    const auto after = std::upper_bound(marks->begin(), marks->end(), item);
+    if (after != marks->begin()) {
+      child = *(after - 1);
+      row = static_cast<int>(after - marks->begin()) * kRowsBetweenMarks;
+    }
+  }
+  for (; child < item; ++row) child = SubtreeEnd(child);
+  return row;
+}
+
 int TreeStore::Row(TreeItem item) const {
   if (!IsItem(item)) return -1;
+  if (in_preorder_) return RowInPreorder(item);
   if (child_index_stale_) BuildChildIndex();
   const int slot = SlotOf(items_[item].parent);
   const auto first = children_.begin() + child_starts_[slot];
@@ -266,6 +304,7 @@ void TreeStore::TakeItems(TreeStore& built) {
   std::swap(child_counts_, built.child_counts_);
   std::swap(subtree_ends_, built.subtree_ends_);
   std::swap(open_chain_, built.open_chain_);
+  std::swap(child_marks_, built.child_marks_);
   std::swap(in_preorder_, built.in_preorder_);
   std::swap(expanded_by_default_, built.expanded_by_default_);
   std::swap(not_as_default_, built.not_as_default_);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "tree/tree_observer.h"
@@ -44,7 +45,8 @@ class TreeStore : public TreeSink, public TreeReader {
   TreeItem Parent(TreeItem item) const final;
   int IndentLevel(TreeItem item) const final;
   NodeImage Image(TreeItem item) const final;
-  // In preorder by the subtree ends, else by the child index.
+  // In preorder by the subtree ends (and, for Child and Row, a mark every so
+  // many children of a parent), else by the child index.
   TreeItem FirstChild(TreeItem parent) const final;
   TreeItem NextSibling(TreeItem item) const final;
   int ChildCount(TreeItem parent) const final { return child_counts_[SlotOf(parent)]; }
@@ -97,6 +99,12 @@ class TreeStore : public TreeSink, public TreeReader {
   TreeItem Append(TreeItem parent, std::uint32_t text, bool by_reference, NodeImage image);
   void TrackPreorder(TreeItem parent, TreeItem item);
   void BuildChildIndex() const;
+  void MarkChild(TreeItem parent, TreeItem child, int row);
+  // The marks of parent's children: the child at row (k + 1) * kRowsBetweenMarks
+  // at k; null when it has too few children to have any.
+  const std::vector<TreeItem>* ChildMarks(TreeItem parent) const;
+  TreeItem ChildInPreorder(TreeItem parent, int row) const;
+  int RowInPreorder(TreeItem item) const;
   void ForgetItems();
   void TellItemsChanged();
   void TellExpansionChanged(std::optional<TreeItem> item);
@@ -114,6 +122,11 @@ class TreeStore : public TreeSink, public TreeReader {
   // Per item, where its subtree ends; 0 while it is still on the open chain.
   std::vector<TreeItem> subtree_ends_;
   std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
+  // While in preorder: the marks of the parents of many children, so that a
+  // child is found by its row, and a row by its child, in a few hops along
+  // the subtree ends, with no index of every item's children.
+  static constexpr int kRowsBetweenMarks = 256;
+  std::unordered_map<TreeItem, std::vector<TreeItem>> child_marks_;
   bool in_preorder_ = true;
   TreeItem selection_ = -1;
   bool expanded_by_default_ = false;

@@ -44,6 +44,35 @@ TEST(TreeStore, ListsChildrenInOrderOfAddingAcrossInterleavedDescendants) {
   EXPECT_EQ(store.ItemText(a01), "y");
 }
 
+// A parent of many children, each with a subtree of its own size: every
+// child is found by its row and every row by its child, across however many
+// children the store skips at once.
+TEST(TreeStore, FindsChildrenByRowAmongManyAddedInPreorder) {
+  for (const int count : {1, 255, 256, 257, 1000}) {
+    SCOPED_TRACE(count);
+    TreeStore store;
+    store.AddItem(-1, "before", 1);
+    const TreeItem parent = store.AddItem(-1, "parent", 5);
+    std::vector<TreeItem> children;
+    for (int row = 0; row < count; ++row) {
+      children.push_back(store.AddItem(parent, "c", 4));
+      TreeItem below = children.back();
+      for (int depth = 0; depth < row % 3; ++depth) below = store.AddItem(below, "d", 4);
+      if (row % 5 == 0) store.AddItem(children.back(), "e", 1);
+    }
+    store.AddItem(-1, "after", 1);
+    ASSERT_TRUE(store.InPreorder());
+    ASSERT_EQ(store.ChildCount(parent), count);
+    for (int row = 0; row < count; ++row) {
+      ASSERT_EQ(store.Child(parent, row), children[row]) << row;
+      ASSERT_EQ(store.Row(children[row]), row) << row;
+    }
+    EXPECT_EQ(store.Child(parent, count), -1);
+    EXPECT_EQ(store.Child(-1, 2), store.ItemCount() - 1);
+    EXPECT_EQ(store.Row(store.ItemCount() - 1), 2);
+  }
+}
+
 TEST(TreeStore, ClearForgetsItemsSelectionAndChildren) {
   TreeStore store;
   const TreeItem a = store.AddItem(-1, "a", 4);
