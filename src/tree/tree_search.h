@@ -50,6 +50,27 @@ std::optional<std::vector<TreeItem>> SearchIndexTree(const JsonIndex& index,
                                                      const TreeSearchText& search,
                                                      const SearchGoingOn& going_on);
 
+// A stretch of a tree's items, first .. end - 1, as a search over the index
+// reaches its first item: down the rows of its ancestors, passing over every
+// subtree before it without walking it.
+struct SearchSpan {
+  struct Step {
+    TreeItem item;
+    int row;  // among its parent's children
+  };
+  std::vector<Step> first_and_ancestors;  // top-level first; empty: from item 0
+  TreeItem end = 0;
+};
+// The span of the tree's items first .. end - 1 (clipped to the tree).
+SearchSpan SpanOfItems(const TreeReader& tree, TreeItem first, TreeItem end);
+
+// The first `most` matching items of the span, ascending, of the tree that
+// BuildTreeFromIndex builds from this index. nullopt when stopped.
+std::optional<std::vector<TreeItem>> SearchIndexTreeSpan(const JsonIndex& index,
+                                                         const TreeSearchText& search,
+                                                         const SearchSpan& span, std::size_t most,
+                                                         const SearchGoingOn& going_on);
+
 // Where the tree came from the engine, only the item texts are at hand: the
 // items whose text holds the needle, leaving out element texts "[j]".
 std::vector<TreeItem> SearchItemNames(const TreeReader& box, const TreeSearchText& search);
