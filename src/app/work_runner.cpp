@@ -11,6 +11,9 @@ WorkRunner::WorkRunner(QObject* parent) : QObject(parent) {
 WorkRunner::~WorkRunner() {
   // Parts still queued do not run; the one running stops at its next check.
   watcher_.future().cancel();
+  // Work beside is stopped by its owners; what they have not stopped ends
+  // here, before the runner its done calls were queued to.
+  beside_.waitForDone();
 }
 
 bool WorkRunner::Start(LongWork work) {
@@ -35,6 +38,20 @@ void WorkRunner::Prepare(std::function<void(ViewedDocument& document)> work) {
       QString(),
       [work = std::move(work)](ViewedDocument& document, WorkProgress&) { work(document); },
       {}});
+}
+
+void WorkRunner::RunBeside(std::function<void()> work, std::function<void()> done) {
+  ++beside_pending_;
+  beside_.start([this, work = std::move(work), done = std::move(done)] {
+    work();
+    QMetaObject::invokeMethod(
+        this,
+        [this, done] {
+          --beside_pending_;
+          if (done) done();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void WorkRunner::OnFinished() {

@@ -7,6 +7,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include "app/document_thread.h"
 #include "app/long_work.h"
@@ -18,10 +19,13 @@ class WorkRunner : public QObject, public LongWorkRunner {
   ~WorkRunner() override;
 
   bool Busy() const override { return busy_; }
+  // Neither a part nor any work beside runs, and no done of it waits.
+  bool Idle() const { return !busy_ && beside_pending_ == 0; }
   const QString& Title() const override { return current_.title; }
   bool Start(LongWork work) override;
   void Cancel() override;
   void Prepare(std::function<void(ViewedDocument& document)> work) override;
+  void RunBeside(std::function<void()> work, std::function<void()> done) override;
 
  signals:
   void Started(const QString& title);
@@ -33,6 +37,8 @@ class WorkRunner : public QObject, public LongWorkRunner {
   void OnFinished();
 
   DocumentThread thread_;
+  QThreadPool beside_;
+  int beside_pending_ = 0;  // work beside started whose done has not run
   QFutureWatcher<void> watcher_;
   LongWork current_;
   bool busy_ = false;

@@ -194,6 +194,25 @@ std::optional<std::vector<TreeItem>> SearchIndexTreeSpan(const JsonIndex& index,
   return std::move(visitor.found);
 }
 
+StepSpans SpansOfStep(const TreeReader& tree, TreeItem from, bool forward) {
+  const int count = tree.ItemCount();
+  if (forward) return {SpanOfItems(tree, from + 1, count), SpanOfItems(tree, 0, from + 1), true};
+  return {SpanOfItems(tree, 0, from), SpanOfItems(tree, std::max(from, 0), count), false};
+}
+
+std::optional<TreeItem> SearchIndexTreeStep(const JsonIndex& index, const TreeSearchText& search,
+                                            const StepSpans& spans,
+                                            const SearchGoingOn& going_on) {
+  const std::size_t most = spans.forward ? 1 : std::numeric_limits<std::size_t>::max();
+  for (const SearchSpan* span : {&spans.near, &spans.far}) {
+    const std::optional<std::vector<TreeItem>> found =
+        SearchIndexTreeSpan(index, search, *span, most, going_on);
+    if (!found) return std::nullopt;
+    if (!found->empty()) return spans.forward ? found->front() : found->back();
+  }
+  return -1;
+}
+
 std::vector<TreeItem> SearchItemNames(const TreeReader& box, const TreeSearchText& search) {
   const TextMatcher matcher(search);
   std::vector<TreeItem> found;

@@ -71,6 +71,21 @@ std::optional<std::vector<TreeItem>> SearchIndexTreeSpan(const JsonIndex& index,
                                                          const SearchSpan& span, std::size_t most,
                                                          const SearchGoingOn& going_on);
 
+// The spans a step of find from an item (-1: none) searches, in turn: the
+// items after it (forward) or before it, then, wrapping round, the others.
+struct StepSpans {
+  SearchSpan near;
+  SearchSpan far;
+  bool forward = true;
+};
+StepSpans SpansOfStep(const TreeReader& tree, TreeItem from, bool forward);
+// The match such a step goes to: the first match of the near span (forward)
+// or its last, else the first (the last) of the far span. -1 when nothing
+// matches; nullopt when stopped. Forward, it walks only up to that match.
+std::optional<TreeItem> SearchIndexTreeStep(const JsonIndex& index, const TreeSearchText& search,
+                                            const StepSpans& spans,
+                                            const SearchGoingOn& going_on);
+
 // Where the tree came from the engine, only the item texts are at hand: the
 // items whose text holds the needle, leaving out element texts "[j]".
 std::vector<TreeItem> SearchItemNames(const TreeReader& box, const TreeSearchText& search);

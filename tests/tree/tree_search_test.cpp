@@ -212,6 +212,34 @@ bool ExpectSpansAsTheWholeTree(const QString& source, const QString& needle) {
   return true;
 }
 
+// A step from every item (and from none), both ways, goes where the whole
+// list of matches says: the next match after it, or the one before, wrapping.
+TEST(TreeSearch, AStepGoesToTheNextMatchOfTheWholeList) {
+  const auto index = IndexOf(SampleDocument2());
+  ASSERT_TRUE(index);
+  TreeStore tree;
+  BuildTreeFromIndex(index, tree);
+  for (const char* needle : {"a", "1", "zzz"}) {
+    const TreeSearchText search{QString::fromUtf8(needle), false};
+    const std::vector<TreeItem> all = SearchIndexTree(*index, search, nullptr).value();
+    for (TreeItem from = -1; from < tree.ItemCount(); ++from) {
+      for (const bool forward : {true, false}) {
+        TreeItem expected = -1;
+        if (!all.empty() && forward) {
+          const auto at = std::upper_bound(all.begin(), all.end(), from);
+          expected = at == all.end() ? all.front() : *at;
+        } else if (!all.empty()) {
+          const auto at = std::lower_bound(all.begin(), all.end(), from);
+          expected = at == all.begin() ? all.back() : *(at - 1);
+        }
+        EXPECT_EQ(SearchIndexTreeStep(*index, search, SpansOfStep(tree, from, forward), nullptr),
+                  expected)
+            << needle << " from " << from << (forward ? " forward" : " back");
+      }
+    }
+  }
+}
+
 TEST(TreeSearch, SearchesASpanOfItemsAsTheWholeTreeFindsThem) {
   EXPECT_TRUE(ExpectSpansAsTheWholeTree(SampleDocument1(), QStringLiteral("a")));
   EXPECT_TRUE(ExpectSpansAsTheWholeTree(SampleDocument2(), QStringLiteral("e")));
