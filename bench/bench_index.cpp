@@ -108,6 +108,14 @@ void Run(const std::string& label, const std::string& text) {
                 find_ms * 1e6 / std::max(1, store.ItemCount()), found);
   }
 
+  {
+    const TreeSearchText search{QStringLiteral("user"), false};
+    const HalvesOfTree halves = HalvesOf(store);
+    const double halves_ms =
+        Best(3, [&] { (void)SearchIndexTreeInHalves(index, search, halves, nullptr); });
+    std::printf("  %-44s %9.1f ms\n", "find \"user\" in two halves, two threads", halves_ms);
+  }
+
   // Selections spread over the document, the deepest item first.
   TreeItem deepest = 0;
   for (TreeItem i = 0; i < store.ItemCount(); ++i) {

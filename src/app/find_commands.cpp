@@ -89,9 +89,11 @@ void FindCommands::StartCounting(std::shared_ptr<const JsonIndex> index) {
   stop_counting_ = stop;
   auto counted = std::make_shared<std::optional<std::vector<TreeItem>>>();
   const TreeSearchText search = matches_->search;
+  const HalvesOfTree halves = HalvesOf(toolkit_.Tree());
   toolkit_.Work().RunBeside(
-      [index = std::move(index), search, stop, counted] {
-        *counted = SearchIndexTree(*index, search, [&stop](int) { return !*stop; });
+      [index = std::move(index), search, halves, stop, counted] {
+        *counted = SearchIndexTreeInHalves(*index, search, halves,
+                                           [&stop](int) { return !*stop; });
       },
       [this, stop, counted] {
         if (*stop || !*counted || !matches_) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "document/engine_json_text.h"
 #include "tree/index_tree_walk.h"
@@ -192,6 +193,26 @@ std::optional<std::vector<TreeItem>> SearchIndexTreeSpan(const JsonIndex& index,
   IndexTreeWalk<IndexSearch>(index, visitor).Run();
   if (visitor.Cancelled()) return std::nullopt;
   return std::move(visitor.found);
+}
+
+HalvesOfTree HalvesOf(const TreeReader& tree) {
+  const int count = tree.ItemCount();
+  return {SpanOfItems(tree, 0, count / 2), SpanOfItems(tree, count / 2, count)};
+}
+
+std::optional<std::vector<TreeItem>> SearchIndexTreeInHalves(const JsonIndex& index,
+                                                             const TreeSearchText& search,
+                                                             const HalvesOfTree& halves,
+                                                             const SearchGoingOn& going_on) {
+  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  std::optional<std::vector<TreeItem>> second;
+  std::thread beside([&] { second = SearchIndexTreeSpan(index, search, halves.second, kAll, going_on); });
+  std::optional<std::vector<TreeItem>> first =
+      SearchIndexTreeSpan(index, search, halves.first, kAll, going_on);
+  beside.join();
+  if (!first || !second) return std::nullopt;
+  first->insert(first->end(), second->begin(), second->end());
+  return first;
 }
 
 StepSpans SpansOfStep(const TreeReader& tree, TreeItem from, bool forward) {

@@ -71,6 +71,20 @@ std::optional<std::vector<TreeItem>> SearchIndexTreeSpan(const JsonIndex& index,
                                                          const SearchSpan& span, std::size_t most,
                                                          const SearchGoingOn& going_on);
 
+// Every match of the tree, as SearchIndexTree finds them, with its items cut
+// into halves at `middle` and each half walked on a thread of its own: the
+// spans of the two halves, made from the tree beforehand, since the walk
+// needs only the index. going_on is asked from both threads.
+struct HalvesOfTree {
+  SearchSpan first;
+  SearchSpan second;
+};
+HalvesOfTree HalvesOf(const TreeReader& tree);
+std::optional<std::vector<TreeItem>> SearchIndexTreeInHalves(const JsonIndex& index,
+                                                             const TreeSearchText& search,
+                                                             const HalvesOfTree& halves,
+                                                             const SearchGoingOn& going_on);
+
 // The spans a step of find from an item (-1: none) searches, in turn: the
 // items after it (forward) or before it, then, wrapping round, the others.
 struct StepSpans {

@@ -184,7 +184,8 @@ TEST(TreeSearch, GivesThePlainCheckItemsOnSampleAndQuirkyDocuments) {
 }
 
 // A span is searched as the whole tree is, keeping only the items of the span,
-// and only the first ones when asked for fewer: from every item of the tree,
+// and only the first ones when asked for fewer (the whole tree in two halves
+// too): from every item of the tree,
 // to its end and to a few items on, on the samples and quirky documents
 // (objects the engine lists in another order, dead top-level names, ...).
 bool ExpectSpansAsTheWholeTree(const QString& source, const QString& needle) {
@@ -204,6 +205,10 @@ bool ExpectSpansAsTheWholeTree(const QString& source, const QString& needle) {
       const SearchSpan span = SpanOfItems(tree, first, end);
       EXPECT_EQ(SearchIndexTreeSpan(*index, search, span, SIZE_MAX, nullptr).value(), expected)
           << first << " .. " << end;
+      if (end == count && first == 0) {
+        EXPECT_EQ(SearchIndexTreeInHalves(*index, search, HalvesOf(tree), nullptr).value(), whole)
+            << "in halves";
+      }
       expected.resize(std::min<std::size_t>(expected.size(), 1));
       EXPECT_EQ(SearchIndexTreeSpan(*index, search, span, 1, nullptr).value(), expected)
           << "the first, " << first << " .. " << end;
