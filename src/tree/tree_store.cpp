@@ -6,12 +6,14 @@ void TreeStore::ForgetItems() {
   items_.clear();
   texts_.clear();
   reference_texts_.reset();
-  child_counts_.assign(1, 0);
+  std::vector<int>().swap(child_counts_);
   child_starts_.clear();
   children_.clear();
   child_index_stale_ = true;
   subtree_ends_.clear();
   open_chain_.clear();
+  open_child_counts_.clear();
+  top_level_count_ = 0;
   child_marks_.clear();
   in_preorder_ = true;
   selection_ = -1;
@@ -72,8 +74,11 @@ void TreeStore::ReserveItems(int count) {
   if (count <= 0) return;
   const auto total = items_.size() + static_cast<std::size_t>(count);
   items_.reserve(total);
-  child_counts_.reserve(total + 1);
-  if (in_preorder_) subtree_ends_.reserve(total);
+  if (in_preorder_) {
+    subtree_ends_.reserve(total);
+  } else {
+    child_counts_.reserve(total + 1);
+  }
 }
 
 TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_reference,
@@ -83,11 +88,13 @@ TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_referenc
   const std::uint32_t level = parent < 0 ? 1 : items_[parent].level + 1;
   items_.push_back(
       Item{parent, text, level, static_cast<std::uint32_t>(image), by_reference ? 1u : 0u});
-  const int row = child_counts_[SlotOf(parent)]++;
-  child_counts_.push_back(0);
   child_index_stale_ = true;
-  if (in_preorder_) TrackPreorder(parent, item);
-  if (in_preorder_) MarkChild(parent, item, row);
+  if (in_preorder_) {
+    TrackPreorder(parent, item);
+  } else {
+    ++child_counts_[SlotOf(parent)];
+    child_counts_.push_back(0);
+  }
   return item;
 }
 
@@ -105,16 +112,54 @@ void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
   while (!open_chain_.empty() && open_chain_.back() != parent) {
     subtree_ends_[open_chain_.back()] = item;
     open_chain_.pop_back();
+    open_child_counts_.pop_back();
   }
   if (open_chain_.empty() && parent != -1) {
-    in_preorder_ = false;
-    std::vector<TreeItem>().swap(subtree_ends_);
-    std::vector<TreeItem>().swap(open_chain_);
-    std::unordered_map<TreeItem, std::vector<TreeItem>>().swap(child_marks_);
+    LeavePreorder();
     return;
   }
+  const int row = parent == -1 ? top_level_count_++ : open_child_counts_.back()++;
+  MarkChild(parent, item, row);
   open_chain_.push_back(item);
+  open_child_counts_.push_back(0);
   subtree_ends_.push_back(0);
+}
+
+void TreeStore::LeavePreorder() {
+  in_preorder_ = false;
+  std::vector<TreeItem>().swap(subtree_ends_);
+  std::vector<TreeItem>().swap(open_chain_);
+  std::vector<int>().swap(open_child_counts_);
+  std::unordered_map<TreeItem, std::vector<TreeItem>>().swap(child_marks_);
+  child_counts_.assign(items_.size() + 1, 0);
+  for (const Item& record : items_) ++child_counts_[SlotOf(record.parent)];
+}
+
+int TreeStore::ChildCount(TreeItem parent) const {
+  if (!IsItem(parent)) parent = -1;
+  if (!in_preorder_) return child_counts_[SlotOf(parent)];
+  return parent < 0 ? top_level_count_ : ChildCountInPreorder(parent);
+}
+
+int TreeStore::ChildCountInPreorder(TreeItem parent) const {
+  // An item still open is on the chain, one item per level, with its count.
+  const std::size_t depth = items_[parent].level - 1;
+  if (depth < open_chain_.size() && open_chain_[depth] == parent) return open_child_counts_[depth];
+  // Any other: its children up to the end of its subtree, from its last mark.
+  const TreeItem end = SubtreeEnd(parent);
+  TreeItem child = parent + 1;
+  int count = 0;
+  if (const std::vector<TreeItem>* marks = ChildMarks(parent)) {
+    child = marks->back();
+    count = static_cast<int>(marks->size()) * kRowsBetweenMarks;
+  }
+  for (; child < end; ++count) child = SubtreeEnd(child);
+  return count;
+}
+
+bool TreeStore::HasChildren(TreeItem item) const {
+  if (!IsItem(item)) return false;
+  return in_preorder_ ? SubtreeEnd(item) > item + 1 : child_counts_[SlotOf(item)] > 0;
 }
 
 TreeItem TreeStore::SubtreeEnd(TreeItem item) const {
@@ -218,8 +263,9 @@ void TreeStore::BuildChildIndex() const {
 }
 
 TreeItem TreeStore::Child(TreeItem parent, int row) const {
+  if (!IsItem(parent)) parent = -1;
   const int slot = SlotOf(parent);
-  if (row < 0 || row >= child_counts_[slot]) return -1;
+  if (row < 0 || row >= ChildCount(parent)) return -1;
   if (in_preorder_) return ChildInPreorder(parent, row);
   if (child_index_stale_) BuildChildIndex();
   return children_[child_starts_[slot] + row];
@@ -304,6 +350,8 @@ void TreeStore::TakeItems(TreeStore& built) {
   std::swap(child_counts_, built.child_counts_);
   std::swap(subtree_ends_, built.subtree_ends_);
   std::swap(open_chain_, built.open_chain_);
+  std::swap(open_child_counts_, built.open_child_counts_);
+  std::swap(top_level_count_, built.top_level_count_);
   std::swap(child_marks_, built.child_marks_);
   std::swap(in_preorder_, built.in_preorder_);
   std::swap(expanded_by_default_, built.expanded_by_default_);

@@ -49,7 +49,8 @@ class TreeStore : public TreeSink, public TreeReader {
   // many children of a parent), else by the child index.
   TreeItem FirstChild(TreeItem parent) const final;
   TreeItem NextSibling(TreeItem item) const final;
-  int ChildCount(TreeItem parent) const final { return child_counts_[SlotOf(parent)]; }
+  int ChildCount(TreeItem parent) const final;
+  bool HasChildren(TreeItem item) const;
   TreeItem Child(TreeItem parent, int row) const final;
   int Row(TreeItem item) const final;
   // The ends are kept as items are added, so a view needs no pass of its own.
@@ -104,6 +105,9 @@ class TreeStore : public TreeSink, public TreeReader {
   // at k; null when it has too few children to have any.
   const std::vector<TreeItem>* ChildMarks(TreeItem parent) const;
   TreeItem ChildInPreorder(TreeItem parent, int row) const;
+  int ChildCountInPreorder(TreeItem parent) const;
+  // Items no longer come in preorder: the counts of children are kept from now on.
+  void LeavePreorder();
   int RowInPreorder(TreeItem item) const;
   void ForgetItems();
   void TellItemsChanged();
@@ -113,7 +117,7 @@ class TreeStore : public TreeSink, public TreeReader {
   std::vector<Item> items_;
   std::vector<QString> texts_;  // the texts given as strings
   std::shared_ptr<const ItemTexts> reference_texts_;
-  std::vector<int> child_counts_{0};  // per slot
+  std::vector<int> child_counts_;  // per slot, once items no longer come in preorder
   // Children of every slot in one array, slot by slot, built on first use after
   // a change: adding stays a few appends however many items a parent gets.
   mutable std::vector<int> child_starts_;
@@ -122,6 +126,8 @@ class TreeStore : public TreeSink, public TreeReader {
   // Per item, where its subtree ends; 0 while it is still on the open chain.
   std::vector<TreeItem> subtree_ends_;
   std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
+  std::vector<int> open_child_counts_;  // children of each so far
+  int top_level_count_ = 0;
   // While in preorder: the marks of the parents of many children, so that a
   // child is found by its row, and a row by its child, in a few hops along
   // the subtree ends, with no index of every item's children.

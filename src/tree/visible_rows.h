@@ -45,7 +45,7 @@ class VisibleRows {
   // that does not show.
   TreeItem NextShown(TreeItem item) const;
   TreeItem PreviousShown(TreeItem item) const;
-  bool HasChildren(TreeItem item) const { return store_.ChildCount(item) > 0; }
+  bool HasChildren(TreeItem item) const { return store_.HasChildren(item); }
   TreeItem FirstChild(TreeItem item) const { return store_.Child(item, 0); }
   // The item itself when it shows, else its nearest ancestor that does.
   TreeItem NearestShown(TreeItem item) const;

@@ -60,12 +60,17 @@ TEST(TreeStore, FindsChildrenByRowAmongManyAddedInPreorder) {
       for (int depth = 0; depth < row % 3; ++depth) below = store.AddItem(below, "d", 4);
       if (row % 5 == 0) store.AddItem(children.back(), "e", 1);
     }
+    EXPECT_EQ(store.ChildCount(parent), count) << "while its subtree is still open";
     store.AddItem(-1, "after", 1);
     ASSERT_TRUE(store.InPreorder());
     ASSERT_EQ(store.ChildCount(parent), count);
+    ASSERT_EQ(store.ChildCount(-1), 3);
     for (int row = 0; row < count; ++row) {
       ASSERT_EQ(store.Child(parent, row), children[row]) << row;
       ASSERT_EQ(store.Row(children[row]), row) << row;
+      const int below = (row % 3 > 0 ? 1 : 0) + (row % 5 == 0 ? 1 : 0);
+      ASSERT_EQ(store.ChildCount(children[row]), below) << row;
+      ASSERT_EQ(store.HasChildren(children[row]), below > 0) << row;
     }
     EXPECT_EQ(store.Child(parent, count), -1);
     EXPECT_EQ(store.Child(-1, 2), store.ItemCount() - 1);
