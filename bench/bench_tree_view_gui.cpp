@@ -179,6 +179,16 @@ void Run(double megabytes) {
   Line("Collapse all: flags and first paint", collapse_all.Elapsed());
   std::printf("  rows shown: %d\n", view.RowCount());
   const double bytes_collapsed = static_cast<double>(view.Rows().MemoryBytes());
+  // From every item collapsed: the largest top item opened, as going to an
+  // item below it opens it, and closed again.
+  Line("After Collapse all, open and close the largest top", Median(
+                                                             3, [](int) {},
+                                                             [&](int) {
+                                                               set(largest.item, true);
+                                                               paint();
+                                                               set(largest.item, false);
+                                                               paint();
+                                                             }));
 
   Line("floor: memcpy of 4 bytes per item", MemcpyFloor(items));
   std::printf("Bytes per item of the view's rows: built %.2f, expanded %.2f, collapsed %.2f\n",
