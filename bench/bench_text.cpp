@@ -1,26 +1,41 @@
 // Speed of Format and Compress (and of Format's length count) in memory, in
-// MB/s of input, beside a plain memcpy of the same buffer in the same run.
+// GB/s of input, beside a plain memcpy and simdjson::minify of the same
+// buffer in the same run; a table of the ratios closes the run.
 //
-// Inputs: the three documents of the shared corpus and a generated
-// pretty-printed document of about 100 MB (nested objects and arrays, strings
-// with escapes and non-ASCII text, numbers).
+// Inputs: the three documents of the shared corpus and two generated ones of
+// about 100 MB, the same records compact (generated_document.h) and
+// pretty-printed (nested objects and arrays, strings with escapes and
+// non-ASCII text, numbers).
 //
-// Each call returns a new std::string. glibc hands large blocks back to the
-// kernel on free and maps fresh pages for the next one, and on a virtual
-// machine first-touch page faults can cost more than the pass itself. So the
-// allocator is told to keep freed memory (see main), and the figures are
-// those of the passes; the "NewString" line shows what copying into a fresh
-// string costs under the same allocator settings.
+// The passes write into a buffer kept from the previous call, as memcpy and
+// minify write into a buffer kept between calls: the figures are those of a
+// warm heap. The "New" lines take the functions that return a new string per
+// call, as the command line does; their output lands in fresh memory, whose
+// first touch can cost more than the pass itself on a virtual machine.
+//
+// `bench_text --command [MB]` instead times the long parts of the Format and
+// Compress commands (app/text_commands) on a generated document of that size
+// (100 MB unless given), compact and pretty-printed, as the window runs them:
+// fresh memory, each step once, with the steps inside them timed apart and
+// the whole scaled to 1 GB.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <simdjson.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <QString>
+
+#include "app/huge_pages.h"
+#include "app/text_commands.h"
+#include "bench/generated_document.h"
+#include "bench/stopwatch.h"
 #include "format/formatted_length.h"
 #include "format/json_text.h"
 #include "tests/support/read_file.h"
@@ -165,24 +180,31 @@ struct Input {
   std::string text;
 };
 
-void BmFormat(benchmark::State& state, const std::string* text) {
+using Pass = void (*)(std::string_view, JsonTextBuffer&);
+
+// A pass into a buffer kept between calls.
+void BmInto(benchmark::State& state, const std::string* text, Pass pass) {
+  JsonTextBuffer out;
+  pass(*text, out);  // the buffer's memory is touched before the timing, as memcpy's is
   for (auto _ : state) {
-    std::string out = FormatJsonText(*text);
-    benchmark::DoNotOptimize(out.data());
+    pass(*text, out);
+    benchmark::DoNotOptimize(out.View().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 
-void BmCompress(benchmark::State& state, const std::string* text) {
+// A function returning a new string per call, as the command line uses it.
+void BmNew(benchmark::State& state, const std::string* text,
+           std::string (*pass)(std::string_view)) {
   for (auto _ : state) {
-    std::string out = CompressJsonText(*text);
+    std::string out = pass(*text);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 
 // The length Format would give, counted first by the Format command on a
-// large text.
+// text large enough that it might not fit.
 void BmFormattedLength(benchmark::State& state, const std::string* text) {
   for (auto _ : state) benchmark::DoNotOptimize(FormattedLength(*text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
@@ -199,47 +221,184 @@ void BmMemcpy(benchmark::State& state, const std::string* text) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 
-// A copy into a new std::string per call, as the passes make one per call.
-void BmNewString(benchmark::State& state, const std::string* text) {
+// simdjson's minify (the widest kernel the processor has) into a buffer
+// allocated once: the floor Compress is held to.
+void BmMinify(benchmark::State& state, const std::string* text) {
+  std::string dest(text->size() + simdjson::SIMDJSON_PADDING, '\0');
   for (auto _ : state) {
-    std::string out(*text);
-    benchmark::DoNotOptimize(out.data());
+    size_t length = 0;
+    if (simdjson::minify(text->data(), text->size(), dest.data(), length) != simdjson::SUCCESS) {
+      state.SkipWithError("minify failed");
+      return;
+    }
+    benchmark::DoNotOptimize(dest.data());
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+
+// Keeps the best rate of each benchmark, for the table of ratios.
+class RateCollector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const auto rate = run.counters.find("bytes_per_second");
+      if (rate == run.counters.end()) continue;
+      double& best = best_[run.run_name.function_name];
+      best = std::max(best, static_cast<double>(rate->second));
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  double Rate(const std::string& name) const {
+    const auto found = best_.find(name);
+    return found == best_.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> best_;
+};
+
+void PrintRatios(const RateCollector& rates, const std::vector<Input>& inputs) {
+  const double giga = 1e9;
+  std::printf("\n%-26s %8s %8s %8s %8s %10s %10s %10s\n", "GB/s of input", "memcpy", "minify",
+              "Compress", "Format", "Comp/min", "Form/min", "Form/mcpy");
+  for (const Input& in : inputs) {
+    const double memcpy_rate = rates.Rate("Memcpy/" + in.name) / giga;
+    const double minify = rates.Rate("Minify/" + in.name) / giga;
+    const double compress = rates.Rate("Compress/" + in.name) / giga;
+    const double format = rates.Rate("Format/" + in.name) / giga;
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("%-26s %8.2f %8.2f %8.2f %8.2f %10.2f %10.2f %10.2f\n", in.name.c_str(),
+                memcpy_rate, minify, compress, format, ratio(compress, minify),
+                ratio(format, minify), ratio(format, memcpy_rate));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The commands' long parts, step by step.
+
+// On a shared machine the wall time includes waiting for a core; the
+// processor time is what the step itself costs.
+void PrintStep(const char* step, const Span& span, double megabytes) {
+  const double to_gigabyte = 1024 / megabytes / 1000;
+  std::printf("  %-30s %7.0f ms wall %7.0f ms cpu   at 1 GB: %6.2f s wall %6.2f s cpu\n", step,
+              span.wall, span.cpu, span.wall * to_gigabyte, span.cpu * to_gigabyte);
+}
+
+template <class Step>
+Span Time(Step step) {
+  Stopwatch watch;
+  step();
+  return watch.Elapsed();
+}
+
+// The steps of FormatSourceText or CompressSourceText one by one, then the
+// function whole.
+void TimeCommand(const QString& text, double megabytes, bool format) {
+  QByteArray bytes;
+  PrintStep("UTF-16 to UTF-8 (toUtf8)", Time([&] { bytes = text.toUtf8(); }), megabytes);
+  const std::string_view source(bytes.constData(), bytes.size());
+  if (format) {
+    uint64_t length = 0;
+    PrintStep("Format's length count", Time([&] { length = FormattedLength(source); }),
+              megabytes);
+    std::printf("  (formatted: %.0f MB)\n", static_cast<double>(length) / (1 << 20));
+  }
+  JsonTextBuffer out;
+  PrintStep(format ? "Format into fresh memory" : "Compress into fresh memory", Time([&] {
+              if (format) {
+                FormatJsonText(source, out);
+              } else {
+                CompressJsonText(source, out);
+              }
+            }),
+            megabytes);
+  PrintStep(format ? "Format again, warm" : "Compress again, warm", Time([&] {
+              if (format) {
+                FormatJsonText(source, out);
+              } else {
+                CompressJsonText(source, out);
+              }
+            }),
+            megabytes);
+  QString result;
+  PrintStep("UTF-8 to UTF-16 (fromUtf8)", Time([&] {
+              result = QString::fromUtf8(out.View().data(),
+                                         static_cast<qsizetype>(out.View().size()));
+            }),
+            megabytes);
+  bytes = QByteArray();
+  out = JsonTextBuffer();
+  result = QString();
+  PrintStep(format ? "FormatSourceText whole" : "CompressSourceText whole", Time([&] {
+              if (format) {
+                result = FormatSourceText(text).text;
+              } else {
+                result = CompressSourceText(text);
+              }
+            }),
+            megabytes);
+}
+
+int TimeCommands(size_t megabytes) {
+  const std::string compact = GeneratedDocument(megabytes << 20);
+  const std::string pretty = DocumentMaker(megabytes << 20).Make();
+  for (const std::string* document : {&compact, &pretty}) {
+    const QString text = QString::fromUtf8(document->data(), static_cast<qsizetype>(document->size()));
+    const double size = static_cast<double>(document->size()) / (1 << 20);
+    std::printf("%s document, %.0f MB:\n", document == &compact ? "compact" : "pretty-printed",
+                size);
+    std::printf(" Format\n");
+    TimeCommand(text, size, true);
+    std::printf(" Compress\n");
+    TimeCommand(text, size, false);
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Keep freed blocks in the heap instead of unmapping them (see the top).
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-
+  RestartWithHugePages(argv);
+  if (argc >= 2 && std::string_view(argv[1]) == "--command") {
+    return TimeCommands(argc >= 3 ? std::stoul(argv[2]) : 100);
+  }
   static std::vector<Input> inputs;
   const std::string corpus = std::string(JELVARO_SHARED_DIR) + "/corpus/";
   for (const char* name : {"canada.json", "citm_catalog.json", "twitter.json"}) {
     std::string text = ReadFile(corpus + name);
     // An empty text would time nothing: without the corpus only the
-    // generated document is measured.
+    // generated documents are measured.
     if (text.empty()) {
       std::fprintf(stderr, "%s%s is missing or empty: left out\n", corpus.c_str(), name);
       continue;
     }
     inputs.push_back({name, std::move(text)});
   }
-  inputs.push_back({"generated_100MB", DocumentMaker(100u << 20).Make()});
+  inputs.push_back({"generated_compact_100MB", GeneratedDocument(100u << 20)});
+  inputs.push_back({"generated_pretty_100MB", DocumentMaker(100u << 20).Make()});
 
   for (const Input& in : inputs) {
     const std::string* text = &in.text;
     benchmark::RegisterBenchmark(("Memcpy/" + in.name).c_str(), BmMemcpy, text);
-    benchmark::RegisterBenchmark(("NewString/" + in.name).c_str(), BmNewString, text);
-    benchmark::RegisterBenchmark(("Compress/" + in.name).c_str(), BmCompress, text);
-    benchmark::RegisterBenchmark(("Format/" + in.name).c_str(), BmFormat, text);
+    benchmark::RegisterBenchmark(("Minify/" + in.name).c_str(), BmMinify, text);
+    benchmark::RegisterBenchmark(("Compress/" + in.name).c_str(), BmInto, text,
+                                 static_cast<Pass>(CompressJsonText));
+    benchmark::RegisterBenchmark(("Format/" + in.name).c_str(), BmInto, text,
+                                 static_cast<Pass>(FormatJsonText));
+    benchmark::RegisterBenchmark(("CompressNew/" + in.name).c_str(), BmNew, text,
+                                 static_cast<std::string (*)(std::string_view)>(CompressJsonText));
+    benchmark::RegisterBenchmark(("FormatNew/" + in.name).c_str(), BmNew, text,
+                                 static_cast<std::string (*)(std::string_view)>(FormatJsonText));
     benchmark::RegisterBenchmark(("FormattedLength/" + in.name).c_str(), BmFormattedLength, text);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  RateCollector rates;
+  benchmark::RunSpecifiedBenchmarks(&rates);
+  PrintRatios(rates, inputs);
   benchmark::Shutdown();
   return 0;
 }

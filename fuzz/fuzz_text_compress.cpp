@@ -20,17 +20,32 @@ void Check(bool ok) {
 }
 
 // The public function takes the widest instruction set the processor has;
-// the SSE2 pass is checked directly so that it is fuzzed too.
-std::string Sse2Compress(std::string_view text) {
+// the narrower ones are checked directly so that they are fuzzed too, and
+// each into a buffer kept between inputs as well as into a string.
+bool EveryInstructionSetAgrees(std::string_view text, const std::string& compressed) {
+  namespace ts = jelvaro::text_scan;
+  static JsonTextBuffer buffer;
   std::string out;
-  jelvaro::text_scan::CompressSse2(text, out);
-  return out;
+  ts::CompressSse2(text, out);
+  ts::CompressSse2(text, buffer);
+  bool same = out == compressed && buffer.View() == compressed;
+  if (ts::Avx2Available()) {
+    ts::CompressAvx2(text, out);
+    ts::CompressAvx2(text, buffer);
+    same = same && out == compressed && buffer.View() == compressed;
+  }
+  if (ts::Avx512Available()) {
+    ts::CompressAvx512(text, out);
+    ts::CompressAvx512(text, buffer);
+    same = same && out == compressed && buffer.View() == compressed;
+  }
+  return same;
 }
 
 void CheckCompress(std::string_view text, bool with_format) {
   const std::string compressed = CompressJsonText(text);
   Check(compressed == reference_text::Compress(text));
-  Check(Sse2Compress(text) == compressed);
+  Check(EveryInstructionSetAgrees(text, compressed));
   Check(compressed.size() <= 2 * text.size());
   if (reference_text::FindStringLineBreaks(text).unescaped) return;
   Check(CompressJsonText(compressed) == compressed);

@@ -21,20 +21,37 @@ void Check(bool ok) {
 }
 
 // The public function takes the widest instruction set the processor has;
-// the SSE2 pass is checked directly so that it is fuzzed too.
-std::string Sse2Format(std::string_view text) {
+// the narrower ones are checked directly so that they are fuzzed too, and
+// each into a buffer kept between inputs as well as into a string.
+bool EveryInstructionSetAgrees(std::string_view text, const std::string& formatted) {
+  namespace ts = jelvaro::text_scan;
+  static JsonTextBuffer buffer;
   std::string out;
-  jelvaro::text_scan::FormatSse2(text, out);
-  return out;
+  ts::FormatSse2(text, out);
+  ts::FormatSse2(text, buffer);
+  bool same = out == formatted && buffer.View() == formatted &&
+              ts::FormattedLengthSse2(text) == formatted.size();
+  if (ts::Avx2Available()) {
+    ts::FormatAvx2(text, out);
+    ts::FormatAvx2(text, buffer);
+    same = same && out == formatted && buffer.View() == formatted &&
+           ts::FormattedLengthAvx2(text) == formatted.size();
+  }
+  if (ts::Avx512Available()) {
+    ts::FormatAvx512(text, out);
+    ts::FormatAvx512(text, buffer);
+    same = same && out == formatted && buffer.View() == formatted &&
+           ts::FormattedLengthAvx512(text) == formatted.size();
+  }
+  return same;
 }
 
 void CheckFormat(std::string_view text) {
   const std::string formatted = FormatJsonText(text);
   Check(formatted == reference_text::Format(text));
-  Check(Sse2Format(text) == formatted);
   // The count walks the same rules without keeping the bytes.
   Check(FormattedLength(text) == formatted.size());
-  Check(jelvaro::text_scan::FormattedLengthSse2(text) == formatted.size());
+  Check(EveryInstructionSetAgrees(text, formatted));
   const auto breaks = reference_text::FindStringLineBreaks(text);
   if (!breaks.escaped) Check(reference_text::LineBreaksArePairs(formatted));
   if (!breaks.unescaped) {

@@ -226,6 +226,12 @@
 %1</translation>
     </message>
     <message>
+        <source>The file changed while it was read. The source box is unchanged; open the file again to read it as it is now:<byte value="xd"/>
+%1</source>
+        <translation>读取期间文件被改动，源码框未改动；请重新打开文件以读取其当前内容：<byte value="xd"/>
+%1</translation>
+    </message>
+    <message>
         <source>Open JSON File</source>
         <translation>打开JSON文件</translation>
     </message>

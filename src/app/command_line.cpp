@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "app/tree_lines.h"
+#include "document/json_walk.h"
+#include "document/mapped_file.h"
 #include "text/file_text.h"
 #include "format/json_text.h"
 #include "tree/viewed_document.h"
@@ -31,7 +33,8 @@ constexpr std::string_view kUsage =
     "\n"
     "FILE - or no FILE reads standard input.\n"
     "Exit status: 0 done; 1 the text is not JSON, or get has nothing to show;\n"
-    "2 a file cannot be read, or the command or its arguments are wrong.\n";
+    "2 a file cannot be read or changed while it was read, or the command or its\n"
+    "arguments are wrong.\n";
 
 // The build names the version (the project's, in CMake).
 constexpr std::string_view kVersion = "jelvaro " JELVARO_VERSION "\n";
@@ -54,6 +57,11 @@ class CommandLine {
   // Loads the file, or standard input, as the window would after a drop: a
   // named file is read in place. The exit code of a failure (reported), or 0.
   int LoadJson(ViewedDocument& document, const QStringList& files);
+  // A file read in place may be shortened or written by another program
+  // while it is read: what was made of it is then dropped. The exit code of
+  // that failure (reported), or 0. Asked once the reading is over.
+  int CheckUnchanged(const ViewedDocument& document, const QStringList& files);
+  int FileChanged(const QStringList& files);
   int Write(std::string_view bytes);
   int Fail(int code, const QString& message);
   int WrongArguments(const QString& what);
@@ -95,6 +103,13 @@ int CommandLine::Run(const QStringList& arguments) {
 }
 
 int CommandLine::Reshape(const QStringList& files, std::string (*reshape)(std::string_view)) {
+  // A named file is read in place, which saves copying it into fresh memory.
+  MappedFile mapped;
+  if (!files.isEmpty() && files[0] != u"-" && mapped.Open(files[0], jelvaro::json_walk::kPadding)) {
+    const std::string text = reshape(mapped.Bytes());
+    if (mapped.ChangedSinceOpen()) return FileChanged(files);
+    return Write(text);
+  }
   const std::optional<QByteArray> bytes = ReadInput(files);
   if (!bytes) return kExitCannotRun;
   return Write(reshape(std::string_view(bytes->constData(), bytes->size())));
@@ -105,6 +120,7 @@ int CommandLine::Tree(const QStringList& files) {
   if (const int failed = LoadJson(document, files)) return failed;
   TreeLines lines;
   document.BuildTree(lines);
+  if (const int failed = CheckUnchanged(document, files)) return failed;
   return Write(lines.Text());
 }
 
@@ -116,6 +132,7 @@ int CommandLine::Get(const QStringList& file_and_path) {
   // The window shows nothing for a document that loads as false (null), nor
   // for a path whose value has no JSON text.
   const QString json = document.Loaded() ? document.ValueJson(path) : QString();
+  if (const int failed = CheckUnchanged(document, files)) return failed;
   if (json.isEmpty()) {
     return Fail(kExitNotJson, QStringLiteral("nothing to show for %1 in %2")
                                   .arg(OneLine(path), OneLine(InputName(files))));
@@ -144,6 +161,8 @@ int CommandLine::LoadJson(ViewedDocument& document, const QStringList& files) {
   } else if (!document.LoadFile(files[0])) {
     return Fail(kExitCannotRun, QStringLiteral("cannot read %1").arg(OneLine(files[0])));
   }
+  // A syntax error may be no more than the zeros a lost part reads as.
+  if (const int failed = CheckUnchanged(document, files)) return failed;
   const ScriptErrorInfo& error = document.Error();
   if (error.Number == 0) return 0;
   return Fail(kExitNotJson, QStringLiteral("%1 is not JSON: line %2, column %3: %4")
@@ -151,6 +170,15 @@ int CommandLine::LoadJson(ViewedDocument& document, const QStringList& files) {
                                 .arg(error.Line)
                                 .arg(error.Column)
                                 .arg(OneLine(error.Description)));
+}
+
+int CommandLine::CheckUnchanged(const ViewedDocument& document, const QStringList& files) {
+  return document.FileChanged() ? FileChanged(files) : 0;
+}
+
+int CommandLine::FileChanged(const QStringList& files) {
+  return Fail(kExitCannotRun, QStringLiteral("%1 changed while it was read; nothing was written")
+                                  .arg(OneLine(InputName(files))));
 }
 
 int CommandLine::Write(std::string_view bytes) {

@@ -7,7 +7,7 @@
 // Exit codes.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotJson = 1;    // also: nothing to show for a path
-inline constexpr int kExitCannotRun = 2;  // a file cannot be read, wrong arguments
+inline constexpr int kExitCannotRun = 2;  // a file cannot be read or changed, wrong arguments
 
 // True when the arguments (those after the program's name) ask for the window
 // with a file in its source box: one argument that is no command and no option

@@ -20,14 +20,22 @@ FileRead ReadOfBytes(const QByteArray& bytes, const FileStamp& stamp) {
 // The text of a file as a drop gives it, with the shape of its bytes. A
 // regular file is decoded straight from the page cache through a mapping,
 // held only while it is decoded; any other is read the ordinary way. The
-// stamp is taken first, so a change while it is read is seen later.
+// stamp is taken first, so a change after the read is seen later. A change
+// during the read through the mapping may have given a text that is neither
+// the old nor the new: it is dropped, and the box keeps its own.
 FileRead ReadFileText(const QString& file_name) {
   const FileStamp stamp = StampOfFile(file_name);
   MappedFile mapped;
   if (mapped.Open(file_name, 0)) {
     const std::string_view bytes = mapped.Bytes();
-    return ReadOfBytes(
+    FileRead read = ReadOfBytes(
         QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), stamp);
+    if (mapped.ChangedSinceOpen()) {
+      FileRead changed;
+      changed.changed_while_read = true;
+      return changed;
+    }
+    return read;
   }
   if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) return ReadOfBytes(*bytes, stamp);
   return FileRead{};
@@ -120,7 +128,9 @@ void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
     file_.Opened(file_name, read.shape, read.stamp);
   } else {
     // Keep the user's text: an unreadable file must not wipe the box.
-    toolkit_.MessageBox(UnreadableFileMessage(file_name), MessageKind::Warning, Caption());
+    const QString message = read.changed_while_read ? FileChangedWhileReadMessage(file_name)
+                                                    : UnreadableFileMessage(file_name);
+    toolkit_.MessageBox(message, MessageKind::Warning, Caption());
   }
   if (waiting_files_.empty()) return;
   const QString next = waiting_files_.front();

@@ -49,6 +49,8 @@ class SourceCommands {
     std::optional<QString> text;
     FileShape shape;
     FileStamp stamp;
+    // Another program shortened or wrote the file while it was read: no text.
+    bool changed_while_read = false;
   };
 
  private:

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "format/formatted_length.h"
@@ -10,42 +9,50 @@
 
 namespace {
 
-QString FromBytes(const std::string& bytes) {
+QString FromBytes(std::string_view bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-// Format's result, or the length it would have had when too large to build.
-struct Formatted {
-  QString text;
-  std::uint64_t too_large_length = 0;
-};
-
-Formatted FormatText(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  const std::string_view source(bytes.constData(), bytes.size());
-  // Format's output grows with the square of the nesting depth: a small text
-  // of nothing but opening brackets would take gigabytes. Such a result could
-  // not be held or shown, so the source stays as it is and the user is told.
-  if (source.size() >= kFormatAlwaysFitsBelow) {
-    const std::uint64_t length = FormattedLength(source);
-    if (length > kLargestFormattedText) return {QString(), length};
-  }
-  return {FromBytes(FormatJsonText(source)), 0};
-}
-
-QString CompressText(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  return FromBytes(CompressJsonText(std::string_view(bytes.constData(), bytes.size())));
 }
 
 }  // namespace
 
+// The pass writes straight into a buffer of its own (no working copy), and
+// the UTF-8 source is let go before the result's UTF-16 is made, so that the
+// two never take memory at the same time.
+FormattedSource FormatSourceText(const QString& text) {
+  JsonTextBuffer formatted;
+  {
+    const QByteArray bytes = text.toUtf8();
+    const std::string_view source(bytes.constData(), bytes.size());
+    // Format's output grows with the square of the nesting depth: a small
+    // text of nothing but opening brackets would take gigabytes. Such a
+    // result could not be held or shown, so the source stays as it is and the
+    // user is told.
+    if (source.size() >= kFormatAlwaysFitsBelow) {
+      const std::uint64_t length = FormattedLength(source);
+      if (length > kLargestFormattedText) return {QString(), length};
+    }
+    FormatJsonText(source, formatted);
+  }
+  return {FromBytes(formatted.View()), 0};
+}
+
+QString CompressSourceText(const QString& text) {
+  JsonTextBuffer compressed;
+  {
+    const QByteArray bytes = text.toUtf8();
+    CompressJsonText(std::string_view(bytes.constData(), bytes.size()), compressed);
+  }
+  return FromBytes(compressed.View());
+}
+
 void TextCommands::Format() {
   const QString source = toolkit_.Text(EditBox::Source);
-  auto result = std::make_shared<Formatted>();
+  auto result = std::make_shared<FormattedSource>();
   toolkit_.Work().Start(
       LongWork{FormatTitle(),
-               [source, result](ViewedDocument&, WorkProgress&) { *result = FormatText(source); },
+               [source, result](ViewedDocument&, WorkProgress&) {
+                 *result = FormatSourceText(source);
+               },
                [this, result] {
                  if (result->too_large_length > 0) {
                    toolkit_.MessageBox(FormatTooLargeMessage(result->too_large_length),
@@ -61,6 +68,8 @@ void TextCommands::Compress() {
   auto result = std::make_shared<QString>();
   toolkit_.Work().Start(
       LongWork{CompressTitle(),
-               [source, result](ViewedDocument&, WorkProgress&) { *result = CompressText(source); },
+               [source, result](ViewedDocument&, WorkProgress&) {
+                 *result = CompressSourceText(source);
+               },
                [this, result] { toolkit_.ReplaceSourceText(*result); }});
 }

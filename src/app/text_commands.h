@@ -10,6 +10,16 @@
 // hold it, and building it could exhaust memory.
 inline constexpr std::uint64_t kLargestFormattedText = std::uint64_t{1} << 30;
 
+// The long parts of the two commands, run away from the window on the source
+// box's text.
+struct FormattedSource {
+  QString text;
+  // The length Format would have given, when too large to build; else 0.
+  std::uint64_t too_large_length = 0;
+};
+FormattedSource FormatSourceText(const QString& text);
+QString CompressSourceText(const QString& text);
+
 class TextCommands {
  public:
   explicit TextCommands(Toolkit& toolkit) : toolkit_(toolkit) {}

@@ -68,6 +68,13 @@ QString UnreadableFileMessage(const QString& file_name) {
       .arg(QDir::toNativeSeparators(file_name));
 }
 
+QString FileChangedWhileReadMessage(const QString& file_name) {
+  return QCoreApplication::translate("UserTexts",
+                                     "The file changed while it was read. The source box is "
+                                     "unchanged; open the file again to read it as it is now:\r\n%1")
+      .arg(QDir::toNativeSeparators(file_name));
+}
+
 QString OpenFileTitle() { return QCoreApplication::translate("UserTexts", "Open JSON File"); }
 
 QString SaveTitle() { return QCoreApplication::translate("UserTexts", "Saving"); }

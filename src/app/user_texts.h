@@ -39,6 +39,7 @@ QString FormatTooLargeMessage(std::uint64_t formatted_length);
 
 // Reading a file.
 QString UnreadableFileMessage(const QString& file_name);
+QString FileChangedWhileReadMessage(const QString& file_name);
 QString OpenFileTitle();
 
 // Saving: the long part, the Save As dialog's title, a failure (the file and

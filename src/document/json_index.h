@@ -85,6 +85,10 @@ class JsonIndex {
   Outcome BuildFromUtf8(std::string_view text);
   // A file's bytes, read in place from a mapping that the index keeps.
   Outcome BuildFromFile(MappedFile file);
+  // True when the text came from a file that changed since it was mapped
+  // (mapped_file.h): what the build and every query since read may be of
+  // neither text. Asked after the reading it covers.
+  bool FileChanged() const { return file_.ChangedSinceOpen(); }
 
   bool Loaded() const { return loaded_; }
   // Some member name holds CR LF, which the engine's member listing splits.

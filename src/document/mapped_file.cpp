@@ -8,49 +8,105 @@
 #include <QFile>
 #include <utility>
 
+namespace {
+
+std::function<void(const QString&)>& OpenedHook() {
+  static std::function<void(const QString&)> hook;
+  return hook;
+}
+
+std::size_t PageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+
+std::size_t WholePages(std::size_t bytes) {
+  const std::size_t page = PageSize();
+  return (bytes + page - 1) / page * page;
+}
+
+// Zeroed pages for the whole span first, then the file over its beginning:
+// the padding stays zero whatever the file's length. Null when it failed.
+void* MapWithPadding(int descriptor, std::size_t size, std::size_t total) {
+  void* span = mmap(nullptr, total, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (span == MAP_FAILED) return nullptr;
+  if (mmap(span, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, descriptor, 0) == MAP_FAILED) {
+    munmap(span, total);
+    return nullptr;
+  }
+  madvise(span, size, MADV_WILLNEED);
+  return span;
+}
+
+}  // namespace
+
 MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   std::swap(mapping_, other.mapping_);
   std::swap(mapped_bytes_, other.mapped_bytes_);
   std::swap(size_, other.size_);
+  std::swap(descriptor_, other.descriptor_);
+  std::swap(modified_, other.modified_);
+  std::swap(guard_, other.guard_);
   return *this;
 }
 
 MappedFile::~MappedFile() { Close(); }
 
 void MappedFile::Close() {
+  jelvaro::mapping_guard::Unwatch(guard_);
+  guard_ = jelvaro::mapping_guard::kNone;
   if (mapping_) munmap(mapping_, mapped_bytes_);
+  if (descriptor_ >= 0) close(descriptor_);
   mapping_ = nullptr;
   mapped_bytes_ = 0;
   size_ = 0;
+  descriptor_ = -1;
+  modified_ = {};
 }
 
 bool MappedFile::Open(const QString& path, std::size_t padding) {
   Close();
-  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
+  // An empty regular file may be a system file whose text is made as it is
+  // read (/proc), which only read() sees; a truly empty one reads the same.
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
+    close(descriptor);
     return false;
   }
   const auto size = static_cast<std::size_t>(status.st_size);
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t total = (size + padding + page - 1) / page * page;
-  // Zeroed pages for the whole span first, then the file over its beginning:
-  // the padding stays zero whatever the file's length.
-  void* span = mmap(nullptr, total, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  bool mapped = span != MAP_FAILED;
-  if (mapped && size > 0) {
-    mapped = mmap(span, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) != MAP_FAILED;
-    if (mapped) madvise(span, size, MADV_WILLNEED);
-    if (!mapped) munmap(span, total);
+  const std::size_t total = WholePages(size + padding);
+  void* span = MapWithPadding(descriptor, size, total);
+  const jelvaro::mapping_guard::Slot guard =
+      span ? jelvaro::mapping_guard::Watch(span, WholePages(size)) : jelvaro::mapping_guard::kNone;
+  if (guard == jelvaro::mapping_guard::kNone) {
+    if (span) munmap(span, total);
+    close(descriptor);
+    return false;
   }
-  close(fd);
-  if (!mapped) return false;
   mapping_ = span;
   mapped_bytes_ = total;
   size_ = size;
+  descriptor_ = descriptor;
+  modified_ = status.st_mtim;
+  guard_ = guard;
+  if (OpenedHook()) OpenedHook()(path);
   return true;
+}
+
+void MappedFile::SetOpenedHook(std::function<void(const QString& path)> hook) {
+  OpenedHook() = std::move(hook);
+}
+
+// A write is seen by the file's modification time. The stat at Open marks
+// that time as seen, which makes the kernel (from Linux 6.13) give the next
+// write a finer one; an older kernel may keep the time for a write within
+// the same clock tick, which no check of the time can see.
+bool MappedFile::ChangedSinceOpen() const {
+  if (!mapping_) return false;
+  if (jelvaro::mapping_guard::Lost(guard_)) return true;
+  struct stat status {};
+  if (fstat(descriptor_, &status) != 0) return true;
+  return static_cast<std::size_t>(status.st_size) != size_ ||
+         status.st_mtim.tv_sec != modified_.tv_sec || status.st_mtim.tv_nsec != modified_.tv_nsec;
 }

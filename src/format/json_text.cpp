@@ -1,5 +1,7 @@
 #include "format/json_text.h"
 
+#include <cstring>
+
 #include "format/text_kernels.h"
 
 namespace jelvaro::text_scan {
@@ -17,24 +19,75 @@ bool Avx2Available() {
 #endif
 }
 
+bool Avx512Available() {
+#if defined(__x86_64__)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return Avx2Available() && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
 }  // namespace jelvaro::text_scan
 
-std::string FormatJsonText(std::string_view source) {
-  std::string result;
-  if (jelvaro::text_scan::Avx2Available()) {
+char* JsonTextBuffer::Storage(std::size_t size, std::size_t keep) {
+  if (size > capacity_ || !storage_) {
+    // Not make_unique: that would zero-fill the bytes the pass is about to write.
+    std::unique_ptr<char[]> grown(new char[kSpareBefore + size + kSpareAfter]);
+    if (keep > 0) std::memcpy(grown.get(), storage_.get(), keep);
+    storage_ = std::move(grown);
+    capacity_ = size;
+  }
+  return storage_.get();
+}
+
+namespace {
+
+// The widest instruction set the processor has.
+template <class Target>
+void Format(std::string_view source, Target& result) {
+  if (jelvaro::text_scan::Avx512Available()) {
+    jelvaro::text_scan::FormatAvx512(source, result);
+  } else if (jelvaro::text_scan::Avx2Available()) {
     jelvaro::text_scan::FormatAvx2(source, result);
   } else {
     jelvaro::text_scan::FormatSse2(source, result);
   }
+}
+
+template <class Target>
+void Compress(std::string_view source, Target& result) {
+  if (jelvaro::text_scan::Avx512Available()) {
+    jelvaro::text_scan::CompressAvx512(source, result);
+  } else if (jelvaro::text_scan::Avx2Available()) {
+    jelvaro::text_scan::CompressAvx2(source, result);
+  } else {
+    jelvaro::text_scan::CompressSse2(source, result);
+  }
+}
+
+}  // namespace
+
+void FormatJsonText(std::string_view source, std::string& result) { Format(source, result); }
+void CompressJsonText(std::string_view source, std::string& result) { Compress(source, result); }
+void FormatJsonText(std::string_view source, JsonTextBuffer& result) { Format(source, result); }
+void CompressJsonText(std::string_view source, JsonTextBuffer& result) {
+  Compress(source, result);
+}
+
+std::string FormatJsonText(std::string_view source) {
+  std::string result;
+  FormatJsonText(source, result);
   return result;
 }
 
 std::string CompressJsonText(std::string_view source) {
   std::string result;
-  if (jelvaro::text_scan::Avx2Available()) {
-    jelvaro::text_scan::CompressAvx2(source, result);
-  } else {
-    jelvaro::text_scan::CompressSse2(source, result);
-  }
+  CompressJsonText(source, result);
   return result;
 }

@@ -2,11 +2,45 @@
 // Format and Compress: one pass each over the bytes of a text, knowing only
 // strings, backslash escapes and (Format) the structural characters. They never
 // parse and never fail; the text is the source box's UTF-8 bytes.
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+// The text a pass writes, kept by a caller between calls so that its memory
+// is reused. Its memory is never zero-filled: a pass writes each byte once,
+// straight into it, and a buffer kept from a call before writes into pages
+// the process already has.
+class JsonTextBuffer {
+ public:
+  std::string_view View() const {
+    return storage_ ? std::string_view(storage_.get() + kSpareBefore, size_) : std::string_view();
+  }
+
+  // For the passes: the bytes they may use before the text (its last two,
+  // read back) and store beyond the room they asked for.
+  static constexpr std::size_t kSpareBefore = 2;
+  static constexpr std::size_t kSpareAfter = 64;
+  // Memory for `size` bytes of text with the spare bytes around them; the
+  // first `keep` bytes of the memory stay as they were. Returns its start.
+  char* Storage(std::size_t size, std::size_t keep);
+  void SetSize(std::size_t size) { size_ = size; }
+
+ private:
+  std::unique_ptr<char[]> storage_;
+  std::size_t capacity_ = 0;  // text bytes, without the spare ones
+  std::size_t size_ = 0;
+};
 
 // Every member and element on a line of its own, nesting shown by TABs, CR LF line ends.
 std::string FormatJsonText(std::string_view source);
 
 // All whitespace outside strings removed.
 std::string CompressJsonText(std::string_view source);
+
+// The same, into `result`, whose earlier text is replaced and whose memory is
+// reused: a caller that keeps it between calls writes into pages it already has.
+void FormatJsonText(std::string_view source, std::string& result);
+void CompressJsonText(std::string_view source, std::string& result);
+void FormatJsonText(std::string_view source, JsonTextBuffer& result);
+void CompressJsonText(std::string_view source, JsonTextBuffer& result);

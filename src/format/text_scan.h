@@ -3,13 +3,18 @@
 // written once, over an output that either keeps the bytes or only counts
 // them (Format's length, without building the text).
 //
-// Both passes walk the text in blocks of 64 bytes. A classifier (SSE2 or AVX2,
-// chosen at run time) turns a block into bit masks, one bit per byte, for the
-// few bytes that matter: quotation mark, backslash, the whitespace bytes and,
-// for Format, the six structural characters. From the quotation marks and
-// backslashes the block's string mask follows by a prefix XOR, after which the
-// block's ordinary bytes are copied in runs and only the marked bytes take the
-// byte-by-byte rules.
+// Both passes walk the text in blocks of 64 bytes. A classifier (SSE2, AVX2
+// or AVX-512, the widest the processor has, chosen at run time) turns a block
+// into bit masks, one bit per byte, for the few bytes that matter: quotation
+// mark, backslash, the whitespace bytes and, for Format, the six structural
+// characters. From the quotation marks and backslashes the block's string
+// mask follows by a prefix XOR. Compress then packs the bytes it keeps;
+// Format steps from one structural byte to the next, copying the kept bytes
+// between them whole and writing the structural byte's line breaks without
+// branching on which byte it is.
+//
+// The output is written once, straight into the caller's buffer, or through a
+// small working buffer into a std::string (see OutputBuffer).
 //
 // Three things break the mask arithmetic: a backslash outside a string (it
 // escapes nothing there, while the mask arithmetic would let it escape the next
@@ -26,6 +31,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "format/json_text.h"
 
 namespace jelvaro::text_scan {
 namespace {
@@ -109,39 +117,48 @@ inline void CopyShort(char* dst, const unsigned char* src, size_t len) {
   if (len > 32) std::memcpy(dst + 32, src + 32, 32);
 }
 
-// The output. Pieces are written into a small working buffer that stays in
-// the cache and is appended to the result string whenever it fills; writing
-// straight into the string would first need it resized, and so zero-filled,
-// to its full capacity. The result string's capacity is reserved once.
+// The output, in one of two ways:
+// - into a JsonTextBuffer, written in place: the buffer's memory is never
+//   zero-filled, and a caller that keeps the buffer between calls writes into
+//   pages it already has;
+// - into a std::string: pieces are written into a small working buffer that
+//   stays in the cache and is appended to the string whenever it fills, since
+//   writing straight into the string would first need it resized, and so
+//   zero-filled, to its full capacity. The string's capacity is reserved once.
 //
 // The two bytes before the write position are always the last two bytes of
-// the output (0 where there are none), which is what the line-start test
+// the output (CR LF where there are none), which is what the line-start test
 // reads. Writers may store up to kOvershoot bytes past the room they asked
-// for; the working buffer always has that much spare beyond its limit.
+// for; the memory always has that much spare beyond its limit.
 class OutputBuffer {
  public:
   static constexpr size_t kOvershoot = 64;
-  static constexpr size_t kHistory = 2;
+  static constexpr size_t kHistory = JsonTextBuffer::kSpareBefore;
   static constexpr size_t kChunk = size_t{1} << 16;
+  static_assert(JsonTextBuffer::kSpareAfter >= kOvershoot);
 
-  OutputBuffer(std::string& text, size_t capacity) : text_(text) {
-    text_.clear();
-    text_.reserve(capacity);
+  OutputBuffer(std::string& text, size_t capacity) : text_(&text) {
+    text.clear();
+    text.reserve(capacity);
     // Small texts get a working buffer of about their own size; a deep
     // nesting then soon asks for more room than the buffer has, so the
     // growing below is taken by ordinary texts too, not only by huge ones.
     Allocate(capacity < kChunk ? capacity / 2 + 64 : kChunk);
-    data_[0] = 0;
-    data_[1] = 0;
-    pos_ = kHistory;
+    Start();
   }
-  ~OutputBuffer() { delete[] data_; }
+  OutputBuffer(JsonTextBuffer& buffer, size_t capacity) : buffer_(&buffer) {
+    data_ = buffer.Storage(capacity, 0);
+    limit_ = kHistory + capacity;
+    Start();
+  }
+  ~OutputBuffer() {
+    if (text_ != nullptr) delete[] data_;
+  }
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   char* data() const { return data_; }
   size_t& pos() { return pos_; }
-  bool Empty() const { return pos_ == kHistory && text_.empty(); }
 
   void Room(size_t bytes) {
     if (limit_ - pos_ < bytes) MakeRoom(bytes);
@@ -149,11 +166,6 @@ class OutputBuffer {
 
   // Each needs the room it writes (PutLineBreak: n + 2 bytes) asked for beforehand.
   void Put(unsigned char b) { data_[pos_++] = static_cast<char>(b); }
-  // A run of at most 64 bytes, with 32 more readable after it.
-  void PutRun(const unsigned char* run, size_t len) {
-    CopyShort(data_ + pos_, run, len);
-    pos_ += len;
-  }
   // "\r\n" and n TABs (none for n <= 0), written in 16-byte pieces.
   __attribute__((always_inline)) void PutLineBreak(int64_t n) {
     static constexpr char kTabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
@@ -170,24 +182,38 @@ class OutputBuffer {
     }
     pos_ = o;
   }
-  // The output is at a line start when nothing is written yet, or when its
-  // last byte is TAB or LF and the byte before that is not a colon.
+  // The output is at a line start when nothing is written yet (the history
+  // then reads CR LF), or when its last byte is TAB or LF and the byte before
+  // that is not a colon.
   bool AtLineStart() const {
     const char last = data_[pos_ - 1];
-    if (last == '\t' || last == '\n') return data_[pos_ - 2] != ':';
-    return Empty();
+    return (last == '\t' || last == '\n') && data_[pos_ - 2] != ':';
   }
 
-  void Finish() { Flush(); }
+  void Finish() {
+    if (text_ != nullptr) {
+      Flush();
+    } else {
+      buffer_->SetSize(pos_ - kHistory);
+    }
+  }
 
  private:
+  // Before anything is written the output is at a line start, as it is
+  // after a line break.
+  void Start() {
+    data_[0] = '\r';
+    data_[1] = '\n';
+    pos_ = kHistory;
+  }
+
   void Allocate(size_t usable) {
     data_ = new char[usable + kHistory + kOvershoot];
     limit_ = usable + kHistory;
   }
 
   void Flush() {
-    text_.append(data_ + kHistory, pos_ - kHistory);
+    text_->append(data_ + kHistory, pos_ - kHistory);
     const char before_last = data_[pos_ - 2];
     const char last = data_[pos_ - 1];
     data_[0] = before_last;
@@ -196,17 +222,24 @@ class OutputBuffer {
   }
 
   void MakeRoom(size_t bytes) {
+    const size_t usable = limit_ - kHistory;
+    const size_t grown = bytes > usable ? bytes + usable : 2 * usable;
+    if (buffer_ != nullptr) {
+      data_ = buffer_->Storage(grown, pos_);
+      limit_ = kHistory + grown;
+      return;
+    }
     Flush();
     if (limit_ - pos_ >= bytes) return;
     char* old = data_;
-    const size_t usable = limit_ - kHistory;
-    Allocate(bytes > 2 * usable ? bytes : 2 * usable);
+    Allocate(grown);
     data_[0] = old[0];
     data_[1] = old[1];
     delete[] old;
   }
 
-  std::string& text_;
+  std::string* text_ = nullptr;
+  JsonTextBuffer* buffer_ = nullptr;
   char* data_ = nullptr;
   size_t pos_ = 0;
   size_t limit_ = 0;
@@ -214,8 +247,8 @@ class OutputBuffer {
 
 // ---------------------------------------------------------------------------
 // The byte-by-byte rules, used for the blocks the masks cannot do and for the
-// end of the text. They write to an output that has Put(byte), PutRun(bytes,
-// length), PutLineBreak(n) ("\r\n" and n TABs), AtLineStart() and Room(bytes):
+// end of the text. They write to an output that has Put(byte),
+// PutLineBreak(n) ("\r\n" and n TABs), AtLineStart() and Room(bytes):
 // the OutputBuffer above, or the LengthCounter below, which counts Format's
 // output without keeping it (Compress's rules write to a ByteWriter). The
 // string rules are the same for both passes.
@@ -306,6 +339,87 @@ __attribute__((always_inline)) inline void StructuralByte(unsigned char b, int64
   }
 }
 
+// CR LF and the TABs of a line start; a colon's TAB is read from offset 2.
+constexpr size_t kFastDepth = 30;
+struct LineStart {
+  char bytes[64];
+};
+constexpr LineStart MakeLineStart() {
+  LineStart l{};
+  l.bytes[0] = '\r';
+  l.bytes[1] = '\n';
+  for (size_t i = 2; i < sizeof l.bytes; ++i) l.bytes[i] = '\t';
+  return l;
+}
+constexpr LineStart kLineStart = MakeLineStart();
+
+// What a structural byte writes, by the byte and by whether the output is at
+// a line start, in terms of D = 2 + depth, the length of a line break at the
+// depth before it: `lead` bytes of line break before the byte, `trail`
+// after, each (D & mask) + add, and the depth after it. The lead of a
+// closing bracket is the line break at the depth after it, at least CR LF.
+struct StructuralRule {
+  int8_t lead_mask;  // 0 or -1
+  int8_t lead_add;
+  int8_t lead_least;
+  int8_t trail_mask;
+  int8_t trail_add;
+  int8_t depth_change;
+  int8_t line_offset;  // where in kLineStart the trail is copied from
+  int8_t ends_line;    // whether the output is at a line start after it
+};
+
+struct StructuralRules {
+  StructuralRule at[2][256];  // [at a line start][byte]
+};
+
+constexpr StructuralRules MakeStructuralRules() {
+  StructuralRules r{};
+  for (int line_start = 0; line_start < 2; ++line_start) {
+    for (unsigned char b : {'{', '['}) {
+      const int8_t lead = line_start ? 0 : -1;
+      r.at[line_start][b] = {lead, 0, 0, -1, 0, 1, 0, 1};
+    }
+    for (unsigned char b : {'}', ']'}) r.at[line_start][b] = {-1, -1, 2, 0, 0, -1, 0, 0};
+    r.at[line_start][':'] = {0, 0, 0, 0, 1, 0, 2, 0};
+    r.at[line_start][','] = {0, 0, 0, -1, 0, 0, 0, 1};
+  }
+  return r;
+}
+constexpr StructuralRules kStructuralRules = MakeStructuralRules();
+
+// The lengths of a structural byte's line breaks, and the depth after it.
+__attribute__((always_inline)) inline void ApplyRule(const StructuralRule& rule, int64_t& depth,
+                                                     int64_t& lead, int64_t& trail) {
+  lead = ((2 + depth) & rule.lead_mask) + rule.lead_add;
+  lead = lead < rule.lead_least ? rule.lead_least : lead;
+  depth += rule.depth_change;
+  trail = ((2 + depth) & rule.trail_mask) + rule.trail_add;
+}
+
+// Format's rules for a structural byte (see StructuralByte) at a depth
+// below kFastDepth, written at o; returns the new end. `line_start` says
+// whether the output is at a line start (OutputBuffer::AtLineStart) and is
+// set for after the byte. Which of the six it is takes no branch: JSON mixes
+// them unpredictably, and a mispredicted branch per byte would cost more than
+// the writes. Each line break is one 32-byte copy of CR LF and TABs. Writes at
+// most 64 bytes beyond o.
+template <class Classifier>
+__attribute__((always_inline)) inline char* PutStructuralFast(char* o, unsigned char b,
+                                                              int64_t& depth,
+                                                              size_t& line_start) {
+  const StructuralRule& rule = kStructuralRules.at[line_start][b];
+  int64_t lead, trail;
+  ApplyRule(rule, depth, lead, trail);
+  Classifier::Copy32(o, kLineStart.bytes);
+  o += lead;
+  *o++ = static_cast<char>(b);
+  Classifier::Copy32(o, kLineStart.bytes + rule.line_offset);
+  o += trail;
+  line_start = static_cast<size_t>(rule.ends_line);
+  return o;
+}
+
 // Format over bytes [begin, end).
 template <class Output>
 inline void FormatBytes(const unsigned char* in, size_t begin, size_t end, PassState& st,
@@ -341,7 +455,7 @@ class LengthCounter {
  public:
   void Room(size_t) {}
   void Put(unsigned char b) {
-    before_ = last_;
+    line_start_ = (b == '\t' || b == '\n') && last_ != ':';
     last_ = b;
     ++length_;
   }
@@ -350,25 +464,30 @@ class LengthCounter {
     Put('\n');
     if (n > 0) {
       length_ += static_cast<uint64_t>(n);
-      before_ = n >= 2 ? '\t' : '\n';
-      last_ = '\t';
+      last_ = '\t';  // after a TAB or LF: still a line start
     }
   }
-  void PutRun(const unsigned char* run, size_t len) {
-    if (len == 0) return;
-    length_ += len;
-    before_ = len >= 2 ? run[len - 2] : last_;
-    last_ = run[len - 1];
-  }
-  bool AtLineStart() const {
-    return length_ == 0 || ((last_ == '\t' || last_ == '\n') && before_ != ':');
-  }
+  bool AtLineStart() const { return length_ == 0 || line_start_; }
   uint64_t Length() const { return length_; }
+
+  // The state the block path carries in registers: the length, the last
+  // byte, and whether the output is at a line start.
+  struct State {
+    uint64_t length;
+    unsigned char last;
+    bool line_start;
+  };
+  State Get() const { return {length_, last_, AtLineStart()}; }
+  void Set(const State& state) {
+    length_ = state.length;
+    last_ = state.last;
+    line_start_ = state.line_start;
+  }
 
  private:
   uint64_t length_ = 0;
   unsigned char last_ = 0;
-  unsigned char before_ = 0;
+  bool line_start_ = false;
 };
 
 // Copies the bytes of the 64-byte block at src whose bit is set in keep, in
@@ -391,15 +510,16 @@ inline size_t CompactRuns(char* dst, const unsigned char* src, uint64_t keep) {
 // ---------------------------------------------------------------------------
 // The block passes. `Classifier::Compress(p)` and `Classifier::Format(p)` fill
 // the masks of the 64 bytes at p; `Classifier::Compact` is CompactRuns or
-// something faster with the same result. A block is taken by the masks only
-// when 32 bytes beyond it are readable, since runs are copied in 32-byte
-// pieces.
+// something faster with the same result; `Classifier::Copy32` and `Copy64`
+// copy that many bytes in the widest registers the instruction set has. A block is taken by the masks only
+// when 64 bytes beyond it are readable, since a run starting in it is copied
+// 64 bytes at a time.
 
 constexpr size_t kBlock = 64;
-constexpr size_t kReadAhead = 32;
+constexpr size_t kReadAhead = 64;
 
-template <class Classifier>
-inline void CompressPass(std::string_view source, std::string& result) {
+template <class Classifier, class Target>
+inline void CompressPass(std::string_view source, Target& result) {
   const auto* in = reinterpret_cast<const unsigned char*>(source.data());
   const size_t n = source.size();
   OutputBuffer out(result, 2 * n);
@@ -426,11 +546,120 @@ inline void CompressPass(std::string_view source, std::string& result) {
   out.Finish();
 }
 
-// The number of consecutive set bits of `blank` from bit `pos` up (pos <= 64).
-inline size_t BlankRun(uint64_t blank, size_t pos) {
-  if (pos >= kBlock) return 0;
-  const uint64_t rest = ~(blank >> pos);  // the bits shifted in end the run
-  return rest == 0 ? kBlock : static_cast<size_t>(LowestBit(rest));
+// The most a block's mask path writes while the depth stays below
+// kFastDepth: 64 bytes per structural byte, the block's own bytes, and the
+// 64 that the copies store beyond.
+constexpr size_t kBlockMostOutput = kBlock * 64 + 2 * kBlock;
+
+// The blocks' mask path walks the structural bytes only, one bit clear per
+// step: between two of them (a gap) the bytes other than blanks are a value
+// or a name, mostly one run, copied with one 64-byte copy. A gap of several
+// runs (`1 2`, `"a" "b"`) packs them with Compact.
+
+// The highest set bit of x (x != 0).
+inline int HighestBit(uint64_t x) { return 63 - __builtin_clzll(x); }
+
+// Copies the block's bytes whose bit is set in `kept` (one gap's) to o, in
+// order; `starts` marks where their runs begin. Returns the new end.
+template <class Classifier>
+__attribute__((always_inline)) inline char* PutGap(char* o, const unsigned char* block,
+                                                   uint64_t kept, uint64_t starts) {
+  if (__builtin_expect((starts & (starts - 1)) != 0, 0)) {
+    return o + Classifier::Compact(o, block, kept);
+  }
+  // An empty gap copies from byte 63, which the read-ahead covers, and keeps nothing.
+  Classifier::Copy64(o, block + LowestBit(kept | (uint64_t{1} << 63)));
+  return o + __builtin_popcountll(kept);
+}
+
+// The positions after bit i (i < 64).
+inline uint64_t After(size_t i) { return (~uint64_t{0} << i) << 1; }
+
+// Format's mask path for one block into the OutputBuffer, with the write
+// position and the depth held in registers.
+template <class Classifier>
+inline void FormatBlockFast(const unsigned char* block, uint64_t blank, uint64_t structural,
+                            int64_t& depth, OutputBuffer& out) {
+  out.Room(kBlockMostOutput);
+  char* o = out.data() + out.pos();
+  int64_t d = depth;
+  size_t line_start = out.AtLineStart();
+  const uint64_t value = ~(blank | structural);
+  const uint64_t starts = value & ~(value << 1);
+  uint64_t from = ~uint64_t{0};  // the positions after the structural byte before
+  for (uint64_t rest = structural; rest != 0; rest &= rest - 1) {
+    const size_t i = static_cast<size_t>(LowestBit(rest));
+    const uint64_t gap = from & ((uint64_t{1} << i) - 1);
+    o = PutGap<Classifier>(o, block, value & gap, starts & gap);
+    // The last byte of a gap's bytes is outside a string (neither blank nor
+    // structural) or a closing quotation mark: never TAB or LF, so the
+    // output is then not at a line start.
+    line_start &= static_cast<size_t>((value & gap) == 0);
+    if (static_cast<uint64_t>(d) < kFastDepth) {
+      o = PutStructuralFast<Classifier>(o, block[i], d, line_start);
+    } else {
+      out.pos() = static_cast<size_t>(o - out.data());
+      out.Room(StructuralRoom(d) + kBlockMostOutput);
+      StructuralByte(block[i], d, out);
+      o = out.data() + out.pos();
+      line_start = out.AtLineStart();
+    }
+    from = After(i);
+  }
+  o = PutGap<Classifier>(o, block, value & from, starts & from);
+  out.pos() = static_cast<size_t>(o - out.data());
+  depth = d;
+}
+
+// Format's mask path for one block into the LengthCounter: the same rules as
+// FormatBlockFast, adding up lengths instead of writing.
+inline void FormatBlockCounted(const unsigned char* block, uint64_t blank, uint64_t structural,
+                               int64_t& depth, LengthCounter& out) {
+  LengthCounter::State st = out.Get();
+  uint64_t length = st.length;
+  unsigned char last = st.last;
+  size_t line_start = st.line_start;
+  int64_t d = depth;
+  const uint64_t value = ~(blank | structural);
+  uint64_t from = ~uint64_t{0};
+  for (uint64_t rest = structural; rest != 0; rest &= rest - 1) {
+    const size_t i = static_cast<size_t>(LowestBit(rest));
+    const uint64_t kept = value & from & ((uint64_t{1} << i) - 1);
+    length += static_cast<uint64_t>(__builtin_popcountll(kept));
+    line_start &= static_cast<size_t>(kept == 0);
+    if (kept != 0) last = block[HighestBit(kept)];
+    const unsigned char b = block[i];
+    if (static_cast<uint64_t>(d) < kFastDepth) {
+      const StructuralRule& rule = kStructuralRules.at[line_start][b];
+      int64_t lead, trail;
+      ApplyRule(rule, d, lead, trail);
+      length += static_cast<uint64_t>(lead + 1 + trail);
+      line_start = static_cast<size_t>(rule.ends_line);
+      // A trail is a colon's TAB or a line break, ending in a TAB when it
+      // has any, else in LF; a closing bracket has none.
+      last = trail == 0 ? b : (rule.line_offset != 0 || d >= 1) ? '\t' : '\n';
+    } else {
+      out.Set({length, last, line_start != 0});
+      StructuralByte(b, d, out);
+      st = out.Get();
+      length = st.length;
+      last = st.last;
+      line_start = st.line_start;
+    }
+    from = After(i);
+  }
+  const uint64_t kept = value & from;
+  if (kept != 0) {
+    // The block's last bytes may lie inside a string, and be anything.
+    const int h = HighestBit(kept);
+    const uint64_t others = kept & ~(uint64_t{1} << h);
+    const unsigned char before_last = others != 0 ? block[HighestBit(others)] : last;
+    last = block[h];
+    line_start = (last == '\t' || last == '\n') && before_last != ':';
+    length += static_cast<uint64_t>(__builtin_popcountll(kept));
+  }
+  out.Set({length, last, line_start != 0});
+  depth = d;
 }
 
 // Format over the whole text, into either output.
@@ -449,30 +678,17 @@ inline void FormatBlocks(std::string_view source, Output& out) {
     }
     const uint64_t blank = m.blank & ~in_string;
     const uint64_t structural = m.structural & ~in_string;
-    uint64_t special = blank | structural;
-    out.Room(kBlock);
-    size_t pos = 0;  // next byte of the block not yet taken
-    while (special != 0) {
-      const size_t i = static_cast<size_t>(LowestBit(special));
-      out.PutRun(in + p + pos, i - pos);
-      pos = i;
-      if ((structural >> i) & 1) {
-        out.Room(StructuralRoom(st.depth) + kBlock);
-        StructuralByte(in[p + i], st.depth, out);
-        ++pos;
-      }
-      // Skip the run of blanks from here in one step; a structural byte is
-      // mostly followed by one (the indentation of pretty-printed text).
-      pos += BlankRun(blank, pos);
-      special = pos >= kBlock ? 0 : special & (~uint64_t{0} << pos);
+    if constexpr (std::is_same_v<Output, OutputBuffer>) {
+      FormatBlockFast<Classifier>(in + p, blank, structural, st.depth, out);
+    } else {
+      FormatBlockCounted(in + p, blank, structural, st.depth, out);
     }
-    out.PutRun(in + p + pos, kBlock - pos);
   }
   FormatBytes(in, p, n, st, out);
 }
 
-template <class Classifier>
-inline void FormatPass(std::string_view source, std::string& result) {
+template <class Classifier, class Target>
+inline void FormatPass(std::string_view source, Target& result) {
   OutputBuffer out(result, 2 * source.size());
   FormatBlocks<Classifier>(source, out);
   out.Finish();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "format/text_kernels.h"
 
@@ -93,6 +94,15 @@ struct Avx2Classifier {
   static BlockMasks Compress(const unsigned char* p) { return Masks<false>(p); }
   static BlockMasks Format(const unsigned char* p) { return Masks<true>(p); }
 
+  static void Copy32(void* dst, const void* src) {
+    _mm256_storeu_si256(static_cast<__m256i*>(dst),
+                        _mm256_loadu_si256(static_cast<const __m256i*>(src)));
+  }
+  static void Copy64(void* dst, const void* src) {
+    Copy32(dst, src);
+    Copy32(static_cast<char*>(dst) + 32, static_cast<const char*>(src) + 32);
+  }
+
   // Packs the kept bytes eight at a time with a byte shuffle: no branches,
   // however the blanks are spread.
   static size_t Compact(char* dst, const unsigned char* src, uint64_t keep) {
@@ -124,6 +134,14 @@ void FormatAvx2(std::string_view source, std::string& result) {
   FormatPass<Avx2Classifier>(source, result);
 }
 
+void CompressAvx2(std::string_view source, JsonTextBuffer& result) {
+  CompressPass<Avx2Classifier>(source, result);
+}
+
+void FormatAvx2(std::string_view source, JsonTextBuffer& result) {
+  FormatPass<Avx2Classifier>(source, result);
+}
+
 std::uint64_t FormattedLengthAvx2(std::string_view source) {
   return FormattedLengthPass<Avx2Classifier>(source);
 }
@@ -141,6 +159,8 @@ std::uint64_t FormattedLengthAvx2(std::string_view source) {
 namespace jelvaro::text_scan {
 void CompressAvx2(std::string_view source, std::string& result) { CompressSse2(source, result); }
 void FormatAvx2(std::string_view source, std::string& result) { FormatSse2(source, result); }
+void CompressAvx2(std::string_view source, JsonTextBuffer& result) { CompressSse2(source, result); }
+void FormatAvx2(std::string_view source, JsonTextBuffer& result) { FormatSse2(source, result); }
 std::uint64_t FormattedLengthAvx2(std::string_view source) { return FormattedLengthSse2(source); }
 }  // namespace jelvaro::text_scan
 

@@ -68,6 +68,8 @@ struct Sse2Classifier {
   static size_t Compact(char* dst, const unsigned char* src, uint64_t keep) {
     return CompactRuns(dst, src, keep);
   }
+  static void Copy32(void* dst, const void* src) { std::memcpy(dst, src, 32); }
+  static void Copy64(void* dst, const void* src) { std::memcpy(dst, src, 64); }
 };
 
 using Classifier = Sse2Classifier;
@@ -96,6 +98,8 @@ struct ByteClassifier {
   static size_t Compact(char* dst, const unsigned char* src, uint64_t keep) {
     return CompactRuns(dst, src, keep);
   }
+  static void Copy32(void* dst, const void* src) { std::memcpy(dst, src, 32); }
+  static void Copy64(void* dst, const void* src) { std::memcpy(dst, src, 64); }
 };
 
 using Classifier = ByteClassifier;
@@ -109,6 +113,14 @@ void CompressSse2(std::string_view source, std::string& result) {
 }
 
 void FormatSse2(std::string_view source, std::string& result) {
+  FormatPass<Classifier>(source, result);
+}
+
+void CompressSse2(std::string_view source, JsonTextBuffer& result) {
+  CompressPass<Classifier>(source, result);
+}
+
+void FormatSse2(std::string_view source, JsonTextBuffer& result) {
   FormatPass<Classifier>(source, result);
 }
 

@@ -34,6 +34,11 @@ class ViewedDocument {
   // The same for a file, read in place where it can be mapped. False, with
   // nothing loaded, when the file cannot be read.
   bool LoadFile(const QString& file_name);
+  // After LoadFile: true when the file changed while it was read, or since
+  // (another program shortened or wrote it). Whatever the document answered
+  // up to now may then be wrong and is dropped; a file deleted or replaced
+  // by another leaves the text read as it was.
+  bool FileChanged() const { return index_->FileChanged(); }
 
   // What 解析 returns for the text, and what it reports (Number 0 unless the
   // text is not JSON).

@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 
 #include "app/tree_lines.h"
 #include "format/json_text.h"
+#include "support/file_changes.h"
 #include "support/read_file.h"
 #include "support/shared_corpus.h"
 #include "support/temp_file.h"
@@ -183,6 +185,49 @@ TEST_F(CommandLineTest, AFileThatCannotBeReadIsNamed) {
                                                                {"tree", folder_.path()}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     ExpectFailure(RunJelvaro(arguments), kExitCannotRun, "cannot read " + arguments[1].toUtf8());
+  }
+}
+
+// Another program changes the file between its mapping and the read. Each
+// command then prints what it prints for the file as it was, or nothing and
+// says so: the file deleted or another put in its place leaves the text read
+// as it was; shortened (part of it lost to the reader, or all of it) or
+// written over, the text read may be neither the old nor the new.
+TEST_F(CommandLineTest, AFileChangedWhileReadGivesTheOldTextsOutputOrFails) {
+  QByteArray document = "{\"a\":[";
+  for (int i = 0; i < 3000; ++i) document += QByteArray::number(i) + ',';
+  document += "0],\"b\":\"end\"}";
+  const struct {
+    const char* what;
+    std::function<void(const QString&)> change;
+    bool reads_as_it_was;
+  } changes[] = {
+      {"deleted", DeleteFile, true},
+      {"replaced", [](const QString& path) { ReplaceFile(path, "[9]"); }, true},
+      {"shortened within the text", [](const QString& path) { ShortenFile(path, 5000); }, false},
+      {"shortened to nothing", [](const QString& path) { ShortenFile(path, 0); }, false},
+      {"shortened by a byte", [&](const QString& path) { ShortenFile(path, document.size() - 1); },
+       false},
+      {"written over", [](const QString& path) { RewriteFileInPlace(path, "[7,  "); }, false},
+  };
+  const QString file = folder_.filePath("changing.json");
+  for (const QStringList& arguments : std::vector<QStringList>{
+           {"tree", file}, {"get", file, "a[1]"}, {"format", file}, {"compress", file}}) {
+    WriteTempFile(folder_, "changing.json", document);
+    const Outcome unchanged = RunJelvaro(arguments);
+    ASSERT_EQ(unchanged.code, kExitDone);
+    for (const auto& c : changes) {
+      SCOPED_TRACE(arguments.join(' ').toStdString() + ", " + c.what);
+      WriteTempFile(folder_, "changing.json", document);
+      const ChangeEveryMappedFile change(c.change);
+      const Outcome outcome = RunJelvaro(arguments);
+      if (c.reads_as_it_was) {
+        EXPECT_EQ(outcome.code, kExitDone);
+        EXPECT_EQ(outcome.out, unchanged.out);
+      } else {
+        ExpectFailure(outcome, kExitCannotRun, file.toUtf8() + " changed while it was read");
+      }
+    }
   }
 }
 

@@ -129,6 +129,10 @@ const CommandText kCommandTexts[] = {
     {"unreadable", [] { return UnreadableFileMessage(QStringLiteral("/tmp/a %1.json")); },
      "Cannot read the file. The source box is unchanged:\r\n/tmp/a %1.json",
      "无法读取文件，源码框未改动：\r\n/tmp/a %1.json"},
+    {"changed while read", [] { return FileChangedWhileReadMessage(QStringLiteral("/tmp/a.json")); },
+     "The file changed while it was read. The source box is unchanged; open the file again to "
+     "read it as it is now:\r\n/tmp/a.json",
+     "读取期间文件被改动，源码框未改动；请重新打开文件以读取其当前内容：\r\n/tmp/a.json"},
     {"open title", &OpenFileTitle, "Open JSON File", "打开JSON文件"},
     {"not a path", [] { return NotAPathNote(QStringLiteral("[x]")); },
      "Not a valid path: cannot read from “[x]” on", "不是有效的路径，从“[x]”起无法读取"},

@@ -11,7 +11,9 @@
 #include <functional>
 
 #include "app/sample_documents.h"
+#include "app/user_texts.h"
 #include "support/fake_toolkit.h"
+#include "support/file_changes.h"
 #include "support/qstring_printer.h"
 #include "support/temp_file.h"
 
@@ -154,6 +156,44 @@ TEST_F(SourceFileTest, UnreadableFileKeepsTheTextAndSaysWhichFile) {
   commands_.LoadFile(missing);
   EXPECT_EQ(toolkit_.Source(), QStringLiteral("[4]"));
   EXPECT_EQ(toolkit_.messages.size(), 1u);
+}
+
+// Another program changes the file between its mapping and the read. A text
+// read as the file was (deleted, or another file put in its place) loads; one
+// that may be neither the old text nor the new is dropped, and the box keeps
+// its own.
+TEST_F(SourceFileTest, AFileChangedWhileReadLoadsWholeOrNotAtAll) {
+  const QByteArray bytes = "{\"a\": [1, 2, 3]}";
+  const struct {
+    const char* what;
+    std::function<void(const QString&)> change;
+    bool loads;
+  } cases[] = {
+      {"deleted", DeleteFile, true},
+      {"replaced", [](const QString& path) { ReplaceFile(path, "[9]"); }, true},
+      {"shortened to nothing", [](const QString& path) { ShortenFile(path, 0); }, false},
+      {"shortened", [](const QString& path) { ShortenFile(path, 5); }, false},
+      {"rewritten", [](const QString& path) { RewriteFileInPlace(path, "[7]    "); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    toolkit_.messages.clear();
+    toolkit_.Source() = QStringLiteral("the user's text");
+    const QString file = WriteFile(QStringLiteral("changing.json"), bytes);
+    {
+      const ChangeEveryMappedFile change(c.change);
+      commands_.LoadFile(file);
+    }
+    if (c.loads) {
+      EXPECT_EQ(toolkit_.Source().toUtf8(), bytes);
+      EXPECT_TRUE(toolkit_.messages.empty());
+    } else {
+      EXPECT_EQ(toolkit_.Source(), QStringLiteral("the user's text"));
+      ASSERT_EQ(toolkit_.messages.size(), 1u);
+      EXPECT_EQ(toolkit_.messages[0].kind, MessageKind::Warning);
+      EXPECT_EQ(toolkit_.messages[0].text, FileChangedWhileReadMessage(file));
+    }
+  }
 }
 
 TEST_F(SourceFileTest, OpenFileLoadsThePickedFileAndNothingWhenCancelled) {

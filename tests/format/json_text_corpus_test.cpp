@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "format/json_text.h"
+#include "format/scanners.h"
 #include "support/read_file.h"
 #include "support/reference_text.h"
 #include "support/shared_corpus.h"
@@ -40,6 +41,18 @@ TEST(CorpusTest, SameBytesAsReference) {
     EXPECT_EQ(CompressJsonText(text), reference_text::Compress(text)) << path;
     if (reference_text::MaxFormatDepth(text) > kDeepestFormatted) continue;
     EXPECT_EQ(FormatJsonText(text), reference_text::Format(text)) << path;
+  }
+}
+
+// Every instruction set's passes, into a string and into a reused buffer, on
+// every file.
+TEST(CorpusTest, EveryScannerGivesTheReferenceBytes) {
+  if (!fs::is_directory(CorpusFolder())) GTEST_SKIP() << CorpusAbsentNote();
+  for (const fs::path& path : CorpusFiles()) {
+    const std::string text = ReadFile(path);
+    scanners::ExpectSameAsReference(text, path.filename().string(),
+                                    reference_text::MaxFormatDepth(text) <= kDeepestFormatted);
+    if (HasFailure()) return;
   }
 }
 

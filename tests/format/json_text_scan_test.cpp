@@ -2,69 +2,29 @@
 // reference, on texts built to hit the places where blocks join and the
 // fallback to the scalar rules: state carried over a block boundary,
 // backslashes outside strings, raw line breaks and TABs inside strings, deep
-// and negative nesting. Both instruction sets are checked where the processor
-// has them.
+// and negative nesting. Every instruction set the processor has is checked,
+// into a string and into a reused buffer.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <random>
 #include <string>
-#include <vector>
 
-#include "format/formatted_length.h"
-#include "format/json_text.h"
-#include "format/text_kernels.h"
-#include "support/reference_text.h"
+#include "format/scanners.h"
 
 namespace {
 
-using Pass = void (*)(std::string_view, std::string&);
-using Count = std::uint64_t (*)(std::string_view);
+using scanners::ExpectSameAsReference;
 
-struct Scanner {
-  const char* name;
-  Pass format;
-  Pass compress;
-  Count formatted_length;
-};
-
-std::vector<Scanner> Scanners() {
-  std::vector<Scanner> all = {{"sse2", jelvaro::text_scan::FormatSse2,
-                               jelvaro::text_scan::CompressSse2,
-                               jelvaro::text_scan::FormattedLengthSse2}};
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-      __builtin_cpu_supports("popcnt")) {
-    all.push_back({"avx2", jelvaro::text_scan::FormatAvx2, jelvaro::text_scan::CompressAvx2,
-                   jelvaro::text_scan::FormattedLengthAvx2});
-  }
-#endif
-  return all;
-}
-
-// Compares every scanner (and the public functions) with the reference and
-// reports the first differing byte, which says more than two long texts.
-void ExpectSameAsReference(const std::string& input, const std::string& what) {
-  const std::string want_format = reference_text::Format(input);
-  const std::string want_compress = reference_text::Compress(input);
-  auto check = [&](const std::string& got, const std::string& want, const std::string& label) {
-    if (got == want) return;
-    size_t i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-    ADD_FAILURE() << label << " differs from the reference for " << what << ": sizes " << got.size()
-                  << " and " << want.size() << ", first difference at byte " << i;
-  };
-  check(FormatJsonText(input), want_format, "FormatJsonText");
-  check(CompressJsonText(input), want_compress, "CompressJsonText");
-  EXPECT_EQ(FormattedLength(input), want_format.size()) << "FormattedLength, " << what;
-  for (const Scanner& s : Scanners()) {
-    std::string got;
-    s.format(input, got);
-    check(got, want_format, std::string("format/") + s.name);
-    s.compress(input, got);
-    check(got, want_compress, std::string("compress/") + s.name);
-    EXPECT_EQ(s.formatted_length(input), want_format.size())
-        << "formatted length/" << s.name << ", " << what;
+// A buffer never used before holds no memory yet, even for the empty text.
+TEST(ScanTest, FreshBuffers) {
+  for (const std::string text : {"", " ", "[1]"}) {
+    for (const scanners::Scanner& s : scanners::Available()) {
+      JsonTextBuffer formatted, compressed;
+      s.format_into_buffer(text, formatted);
+      s.compress_into_buffer(text, compressed);
+      EXPECT_EQ(formatted.View(), reference_text::Format(text)) << s.name;
+      EXPECT_EQ(compressed.View(), reference_text::Compress(text)) << s.name;
+    }
   }
 }
 
@@ -155,14 +115,29 @@ TEST(ScanTest, StateCarriedAcrossEveryBlockBoundary) {
   }
 }
 
+// Text nested `depth` deep around a small object, `times` over.
+std::string Nested(int depth, int times) {
+  std::string one = std::string(static_cast<size_t>(depth), '[') + "{\"k\": [1, \"v\"], \"e\": {}}" +
+                    std::string(static_cast<size_t>(depth), ']');
+  std::string text;
+  for (int i = 0; i < times; ++i) text += one + ",\n ";
+  return text;
+}
+
 // Deep nesting makes Format's output far longer than twice the input, so the
 // buffer must grow mid-pass; more closers than openers drive the depth down.
+// Around 30 levels Format's structural bytes change between the quick way
+// and the plain rules, within a block and across blocks.
 TEST(ScanTest, DeepAndNegativeNesting) {
   const std::string cases[] = {
       std::string(2000, '[') + std::string(2000, ']'),
       std::string(700, '{') + "\"k\": [1, 2]" + std::string(800, '}') + "{[",
       std::string(3000, ']') + "[1, [2, 3]]" + std::string(100, '{'),
       std::string(1000, ':') + std::string(1000, ','),
+      Nested(27, 400),
+      Nested(29, 300),
+      Nested(33, 300),
+      "[" + Nested(28, 200) + "]" + std::string(40, ']') + Nested(2, 100),
   };
   for (const std::string& text : cases) ExpectSameAsReference(text, text.substr(0, 20) + "...");
 }

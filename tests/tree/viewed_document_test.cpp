@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "support/file_changes.h"
+#include "support/temp_file.h"
 #include "text/file_text.h"
 #include "tree/tree_store.h"
 
@@ -155,6 +160,46 @@ TEST(ViewedDocument, ReadsAFileInPlaceOrSaysItCannot) {
   ViewedDocument document;
   EXPECT_FALSE(document.LoadFile(QStringLiteral("/nonexistent/jelvaro/file.json")));
   EXPECT_FALSE(document.LoadFile(QStringLiteral(".")));
+}
+
+// The document reads its file through the mapping for as long as it lives:
+// a later query of a file shortened or written meanwhile reads without a
+// fault, and the document tells that its answers may be wrong. The text the
+// engine reads (here for a number only it reads) is decoded from the same
+// mapping when first needed.
+TEST(ViewedDocument, QueriesAfterItsFileChangedTellTheyMayBeWrong) {
+  QTemporaryDir folder;
+  for (const char* last : {"0", ".5"}) {
+    QByteArray bytes = "{\"a\":[";
+    for (int i = 0; i < 3000; ++i) bytes += "\"value " + QByteArray::number(i) + "\",";
+    bytes += QByteArray(last) + "]}";
+    const struct {
+      const char* what;
+      std::function<void(const QString&)> change;
+      bool reads_as_it_was;
+    } changes[] = {
+        {"nothing", [](const QString&) {}, true},
+        {"deleted", DeleteFile, true},
+        {"shortened", [](const QString& path) { ShortenFile(path, 100); }, false},
+        {"written over", [](const QString& path) { RewriteFileInPlace(path, "[0]  "); }, false},
+    };
+    for (const auto& c : changes) {
+      SCOPED_TRACE(std::string(last) + ", " + c.what);
+      const QString path = WriteTempFile(folder, QStringLiteral("document.json"), bytes);
+      ViewedDocument document;
+      ASSERT_TRUE(document.LoadFile(path));
+      ASSERT_TRUE(document.Loaded());
+      c.change(path);
+      TreeStore store;
+      document.BuildTree(store);
+      const QString value = document.ValueJson(QStringLiteral("a[2999]"));
+      EXPECT_EQ(document.FileChanged(), !c.reads_as_it_was);
+      if (c.reads_as_it_was) {
+        EXPECT_EQ(value, QStringLiteral("\"value 2999\""));
+        EXPECT_EQ(store.ItemCount(), 1 + 3001);
+      }
+    }
+  }
 }
 
 }  // namespace
