@@ -17,7 +17,7 @@ bool FindCommands::NeedsSearch(const QString& text, bool case_sensitive) const {
 
 void FindCommands::Find(const QString& text, bool forward, bool case_sensitive, bool value_unread) {
   if (text.isEmpty()) {
-    StopCounting();
+    StopCount();
     matches_.reset();
     toolkit_.ShowFindCount(0, 0);
     return;
@@ -56,14 +56,14 @@ void FindCommands::ShowFound(const Found& found, const TreeSearchText& search, i
   if (!found.by_index) {
     // A tree the engine built, or one whose text the document no longer
     // holds, has only its item texts at hand: names are found, values not.
-    StopCounting();
+    StopCount();
     matches_ = Matches{search, tree, SearchItemNames(toolkit_.Tree(), search), true};
     Step(forward, value_unread);
     return;
   }
   if (!found.match) {
     // Both spans together are the whole tree: nothing matches anywhere.
-    StopCounting();
+    StopCount();
     matches_ = Matches{search, tree, {}, true};
     toolkit_.ShowFindCount(0, 0);
     return;
@@ -84,7 +84,7 @@ void FindCommands::SelectMatch(TreeItem match, bool value_unread) {
 }
 
 void FindCommands::StartCounting(std::shared_ptr<const JsonIndex> index) {
-  StopCounting();
+  StopCount();
   auto stop = std::make_shared<std::atomic<bool>>(false);
   stop_counting_ = stop;
   auto counted = std::make_shared<std::optional<std::vector<TreeItem>>>();
@@ -110,6 +110,11 @@ void FindCommands::StartCounting(std::shared_ptr<const JsonIndex> index) {
 }
 
 void FindCommands::StopCounting() {
+  StopCount();
+  if (matches_ && !matches_->counted) matches_.reset();
+}
+
+void FindCommands::StopCount() {
   if (stop_counting_) *stop_counting_ = true;
   stop_counting_.reset();
 }

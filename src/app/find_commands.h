@@ -19,7 +19,7 @@ class FindCommands {
  public:
   // tree tells which tree the box shows; both must outlive the commands.
   FindCommands(Toolkit& toolkit, TreeCommands& tree) : toolkit_(toolkit), tree_(tree) {}
-  ~FindCommands() { StopCounting(); }
+  ~FindCommands() { StopCount(); }
   FindCommands(const FindCommands&) = delete;
   FindCommands& operator=(const FindCommands&) = delete;
 
@@ -30,6 +30,8 @@ class FindCommands {
   void Find(const QString& text, bool forward, bool case_sensitive, bool value_unread);
   // True when Find of this text needs a long part first.
   bool NeedsSearch(const QString& text, bool case_sensitive) const;
+  // Stops a count of matches that runs; the next Find searches anew.
+  void StopCounting();
 
  private:
   struct Matches {
@@ -49,7 +51,8 @@ class FindCommands {
                  bool value_unread);
   void SelectMatch(TreeItem match, bool value_unread);
   void StartCounting(std::shared_ptr<const JsonIndex> index);
-  void StopCounting();
+  // Tells the count that runs, if any, to stop; what it found is never told.
+  void StopCount();
   void Step(bool forward, bool value_unread);
 
   Toolkit& toolkit_;

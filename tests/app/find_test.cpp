@@ -85,6 +85,20 @@ TEST_F(FindTest, ACountForAnotherTextIsDropped) {
   EXPECT_EQ(told_after, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
+// Parse stops a count still running; the same text is then searched anew.
+TEST_F(FindTest, ParseDropsACountStillRunning) {
+  Parse(kFindDocument);
+  toolkit_.work.hold_beside = true;
+  Step(kCat, true);
+  Parse(kFindDocument);
+  const std::size_t told = toolkit_.find_counts.size();
+  toolkit_.work.ReleaseBeside();
+  EXPECT_EQ(toolkit_.find_counts.size(), told) << "the dropped count is never told";
+  toolkit_.work.hold_beside = false;
+  EXPECT_EQ(Step(kCat, true), (Seen{4, {1, 3}}));
+  EXPECT_EQ(Searches(), 2);
+}
+
 TEST_F(FindTest, StartsFromTheCurrentItem) {
   Parse(kFindDocument);
   toolkit_.tree.SetCurrentSelection(6);
