@@ -3,6 +3,8 @@
 //
 //   bench_index [megabytes | FILE ...]     (default: 100)
 //
+// It also prints how long a build runs on once cancelled from another thread.
+//
 // Each figure is the best of a few runs; "first" is the first build in this
 // process, which pays for fresh memory.
 
@@ -16,12 +18,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/huge_pages.h"
 #include "bench/generated_document.h"
 #include "bench/simdjson_floor.h"
+#include "document/cancel_token.h"
 #include "document/index_query.h"
 #include "document/json_index.h"
 #include "tree/index_tree_builder.h"
@@ -45,6 +49,28 @@ double Best(int runs, const std::function<void()>& work) {
   return best;
 }
 
+// How long work runs on after its token is cancelled from another thread,
+// the worst of cancels spread over the work's length (whole_ms).
+double WorstRunOnAfterCancelMs(double whole_ms,
+                               const std::function<void(const CancelToken*)>& work) {
+  double worst = 0;
+  for (int tenth = 1; tenth <= 9; tenth += 2) {
+    CancelToken token;
+    Clock::time_point cancelled;
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(whole_ms * tenth / 10));
+      cancelled = Clock::now();
+      token.Cancel();
+    });
+    work(&token);
+    const Clock::time_point ended = Clock::now();
+    canceller.join();
+    if (ended > cancelled) {
+      worst = std::max(worst, std::chrono::duration<double, std::milli>(ended - cancelled).count());
+    }
+  }
+  return worst;
+}
 
 void Run(const std::string& label, const std::string& text) {
   const double megabytes = text.size() / 1048576.0;
@@ -92,6 +118,20 @@ void Run(const std::string& label, const std::string& text) {
               tree_first_ms, store.ItemCount());
   std::printf("  %-44s %9.1f ms  %7.0f ns per item\n", "tree items (texts by reference), reused",
               tree_ms, tree_ms * 1e6 / std::max(1, store.ItemCount()));
+
+  const double index_run_on_ms = WorstRunOnAfterCancelMs(
+      utf16_ms, [&](const CancelToken* cancel) { index.BuildFromUtf16(utf16, cancel); });
+  index.BuildFromUtf16(utf16);
+  const double tree_run_on_ms = WorstRunOnAfterCancelMs(tree_ms, [&](const CancelToken* cancel) {
+    store.Clear();
+    BuildTreeFromIndex(shared_index, store, cancel);
+  });
+  std::printf("  %-44s %9.1f ms  (worst of cancels at 10%%..90%%)\n",
+              "index from UTF-16, run on after Cancel", index_run_on_ms);
+  std::printf("  %-44s %9.1f ms  (worst of cancels at 10%%..90%%)\n",
+              "tree items, run on after Cancel", tree_run_on_ms);
+  store.Clear();
+  BuildTreeFromIndex(shared_index, store);
 
   // Find over the whole tree: a common text, with and without case, and one
   // that matches nothing.

@@ -8,9 +8,13 @@
 // text's bytes between buffers already written once (the least any pass over
 // the text costs), and the bytes the buffer holds beyond the text.
 //
+// Each text is also set as UTF-8 bytes, as a file opened comes, which the
+// buffer keeps as they are (with a checkpoint every few KB).
+//
 //   bench_text_buffer [megabytes]      (default: 100)
 #include <sys/resource.h>
 
+#include <QByteArray>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +29,7 @@
 #include "bench/stopwatch.h"
 #include "format/json_text.h"
 #include "text/line_breaks.h"
+#include "text/shared_text.h"
 #include "text/text_buffer.h"
 #include "text/text_row_estimate.h"
 
@@ -138,6 +143,46 @@ void TimeScans(const QString& text) {
   }
 }
 
+// The same text set as a file's UTF-8 bytes, which the buffer keeps as they
+// are: SetText with its line index and checkpoints, what it holds beyond
+// the bytes, reading units back (the lines on screen, the whole text), and
+// the text handed to Parse, beside a memcpy of the bytes.
+void RunUtf8(const QByteArray& bytes) {
+  const SharedText text = SharedText::FromUtf8(bytes);
+  TextBuffer buffer;
+  Line("UTF-8: SetText with line index and checkpoints",
+       Median(
+           5, [&](int) { buffer.SetText(QString()); }, [&](int) { buffer.SetText(text); }));
+  std::printf("  UTF-8: %.0f MB held as it came; bytes beyond it: %.1f MB\n", bytes.size() / 1e6,
+              buffer.MemoryBytes() / 1e6);
+  TimeLookups(buffer);
+  std::mt19937 random(3);
+  qsizetype sum = 0;
+  Stopwatch screens;
+  for (int k = 0; k < 1000; ++k) {
+    const qsizetype line = random() % static_cast<unsigned>(buffer.LineCount());
+    for (qsizetype l = line; l < std::min(line + 40, buffer.LineCount()); ++l) {
+      sum += buffer.Slice(buffer.LineStart(l), std::min<qsizetype>(buffer.LineLength(l), 200)).size();
+    }
+  }
+  Line("UTF-8: 1000 screens of 40 lines (Slice)", screens.Elapsed());
+  Line("UTF-8: Snapshot() unedited, for Parse",
+       Median(
+           5, [](int) {}, [&](int) { sum += buffer.Snapshot().Utf8().size(); }));
+  Line("UTF-8: Text() unedited (decoded whole)",
+       Median(
+           3, [](int) {}, [&](int) { sum += buffer.Text().size(); }));
+  buffer.Replace(buffer.Length() / 2, 0, QStringLiteral("x"));
+  Line("UTF-8: Text() after one edit", Median(
+                                           3, [](int) {}, [&](int) { sum += buffer.Text().size(); }));
+  std::vector<char> to(static_cast<size_t>(bytes.size()), 1);
+  Line("UTF-8: floor: memcpy of the bytes",
+       Median(
+           5, [](int) {},
+           [&](int) { std::memcpy(to.data(), bytes.constData(), static_cast<size_t>(bytes.size())); }));
+  if (sum == 42) std::printf(" ");
+}
+
 void Run(const char* label, const QString& text) {
   std::printf("%s: %.1f M code units (%.0f MB as UTF-16)\n", label, text.size() / 1e6,
               text.size() * 2 / 1e6);
@@ -234,10 +279,12 @@ int main(int argc, char** argv) {
     const std::string compact = GeneratedDocument(bytes);
     Run("compact, one line",
         QString::fromUtf8(compact.data(), static_cast<qsizetype>(compact.size())));
+    RunUtf8(QByteArray(compact.data(), static_cast<qsizetype>(compact.size())));
   }
   {
     const std::string formatted = FormattedDocument(bytes);
     Run("formatted", QString::fromUtf8(formatted.data(), static_cast<qsizetype>(formatted.size())));
+    RunUtf8(QByteArray(formatted.data(), static_cast<qsizetype>(formatted.size())));
   }
   {
     const std::string compact = CompactFormattingTo(bytes);

@@ -5,22 +5,28 @@
 // box to its end, type there and read the text back; and the whole process's
 // peak resident size over all that. For each step it prints the time, and the
 // longest the window's event loop went without running (measured by a 2 ms
-// timer), beside floors
-// measured in the same run: a memcpy of the text and simdjson's parse and walk
-// of it. Then, in a new window, the same text pasted and parsed from nothing:
+// timer), marked STALL past 100 ms, beside floors measured in the same run: a
+// memcpy of the text, simdjson's parse and walk of it, and a process of its
+// own that parses and walks the file with huge pages, which the first rows
+// (from the window's start, through opening and Parse) are measured against.
+// Then, in a new window, the same text pasted and parsed from nothing:
 // the resident size it adds is what the index and the tree take.
 //
 //   bench_window_gui [--formatted] [--cancel] [megabytes]     (default 100)
 //
 // --formatted uses a document of about that size formatted (millions of
-// lines) instead of compact; --cancel also starts a Parse and cancels it once the progress shows.
+// lines) instead of compact; --cancel also starts a Parse and cancels it once the progress shows,
+// then times how long after Cancel the next command starts, and a Parse after it.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,10 +34,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,8 +129,8 @@ class StallMeter {
   double longest_ms_ = 0;
 };
 
-// Runs the event loop until the window's long part is done.
-// Until no long part runs; with beside, until no work beside runs either.
+// Runs the event loop until the window's long part is done; with beside,
+// until no work beside runs either.
 void WaitForIdle(MainWindow& window, bool beside = true) {
   const auto idle = [&window, beside] {
     return beside ? window.Runner().Idle() : !window.Runner().Busy();
@@ -145,9 +153,26 @@ struct Step {
   const char* target;
 };
 
+// Longer than this on the window's thread is a stall a person feels.
+constexpr double kStallLimitMs = 100;
+
 void Print(const Step& step) {
-  std::printf("  %-44s %9.1f ms   longest stall %7.1f ms   (target %s)\n", step.name, step.ms,
-              step.stall_ms, step.target);
+  std::printf("  %-44s %9.1f ms   longest stall %7.1f ms%s   (target %s)\n", step.name, step.ms,
+              step.stall_ms, step.stall_ms > kStallLimitMs ? " STALL" : "      ", step.target);
+}
+
+// A bare simdjson parse-and-walk of the file as a whole process of its own,
+// with huge pages, timed from its start to its end: what the window's first
+// rows after opening the file and pressing Parse are measured against.
+double FloorProcessMs(const QString& path) {
+  QProcess floor;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.hugetlb=1"));
+  floor.setProcessEnvironment(environment);
+  const auto start = Clock::now();
+  floor.start(QStringLiteral(JELVARO_FLOOR), {path});
+  if (!floor.waitForFinished(-1) || floor.exitCode() != 0) return 0;
+  return MsSince(start);
 }
 
 void PrintFloors(const std::string& text) {
@@ -278,6 +303,21 @@ void FindInTree(MainWindow& window, StallMeter& stall) {
   bar->Close();
 }
 
+// The moment the document's thread takes up the next part after a Cancel:
+// how long the cancelled work ran on after the window was free.
+double NextPartStartsAfterMs(MainWindow& window, Clock::time_point cancelled) {
+  auto started = std::make_shared<std::atomic<std::int64_t>>(-1);
+  window.Runner().Start(LongWork{
+      QStringLiteral("next"),
+      [started, cancelled](ViewedDocument&, WorkProgress&) {
+        *started =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - cancelled).count();
+      },
+      {}});
+  WaitForIdle(window);
+  return *started / 1000.0;
+}
+
 void CancelAParse(MainWindow& window, StallMeter& stall) {
   window.SetText(EditBox::Source, window.Text(EditBox::Source) + QStringLiteral(" "));
   stall.Reset();
@@ -290,15 +330,21 @@ void CancelAParse(MainWindow& window, StallMeter& stall) {
   }
   const double shown_ms = MsSince(start);
   const auto cancel = Clock::now();
-  if (window.Progress().Dialog() != nullptr) window.Progress().Dialog()->cancel();
+  // What the dialog's Cancel button and Esc do (its cancel() slot alone only
+  // hides the dialog).
+  if (window.Progress().Dialog() != nullptr) emit window.Progress().Dialog()->canceled();
   const double free_ms = MsSince(cancel);
+  if (window.Runner().Busy()) std::printf("  THE WINDOW IS STILL BUSY AFTER CANCEL\n");
+  const double next_ms = NextPartStartsAfterMs(window, cancel);
   std::printf(
       "  Parse cancelled: progress shown after %.0f ms, window free %.1f ms after Cancel; "
       "tree %s; longest stall %.1f ms\n",
       shown_ms, free_ms, window.TreeItems().ItemCount() == items_before ? "unchanged" : "CHANGED",
       stall.LongestMs());
-  // The next command waits for the cancelled part to stop on its thread.
-  WaitForIdle(window);
+  Print({"the next command starts after Cancel", next_ms, stall.LongestMs(), "<= 0.2 s"});
+  Print(TimeStep(window, stall, "Parse again after the cancelled one, painted", "<= 1 s",
+                 [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
+  if (window.TreeItems().ItemCount() != items_before) std::printf("  THE TREE CHANGED\n");
 }
 
 // jelvaro FILE: the read runs on the document's thread; the window then puts
@@ -340,7 +386,7 @@ void WorkInTheSourceBox(MainWindow& window, StallMeter& stall) {
     box.viewport()->repaint();
   }));
   QString text;
-  Print(TimeStep(window, stall, "source box: text read at once after the edit", "<= 0.3 s",
+  Print(TimeStep(window, stall, "source box: text read at once after the edit", "no stall",
                  [&] { text = window.Text(EditBox::Source); }));
   // As a person types and then, a second later, presses Parse.
   QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
@@ -348,38 +394,47 @@ void WorkInTheSourceBox(MainWindow& window, StallMeter& stall) {
   QEventLoop pause;
   QTimer::singleShot(1000, &pause, &QEventLoop::quit);
   pause.exec();
-  Print(TimeStep(window, stall, "source box: text read a second after the edit", "<= 0.3 s",
+  Print(TimeStep(window, stall, "source box: text read a second after the edit", "no stall",
                  [&] { text = window.Text(EditBox::Source); }));
   if (!text.endsWith(u' ')) std::printf("  THE EDIT IS MISSING FROM THE TEXT READ BACK\n");
 }
 
 // As a person works: open the file, Parse, Expand all, select, Collapse all.
-void OpenAndWork(const QString& path, StallMeter& stall, bool cancel) {
+// The first rows are counted from the window's start, as from `jelvaro FILE`
+// with Parse pressed as soon as the text shows.
+void OpenAndWork(const QString& path, double floor_ms, StallMeter& stall, bool cancel) {
+  const double file_megabytes = QFileInfo(path).size() / 1048576.0;
+  ResetPeakResident();
+  const auto window_start = Clock::now();
   QuietDialogs dialogs;
   MainWindow window(dialogs);
   window.show();
   QApplication::processEvents();
-  ResetPeakResident();
   OpenFile(window, stall, path);
   Print(TimeStep(window, stall, "Parse of the file just opened, rows painted", "<= 1 s",
                  [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
-  Print(TimeStep(window, stall, "Expand all, painted", "<= 2 s",
+  const double first_rows_ms = MsSince(window_start);
+  std::printf("  first rows from the window's start: %.0f ms, %.2f of the simdjson process "
+              "(target <= 1)\n",
+              first_rows_ms, floor_ms > 0 ? first_rows_ms / floor_ms : 0.0);
+  Print(TimeStep(window, stall, "Expand all, painted", "no stall",
                  [&] { window.Button(QStringLiteral("按钮_展开"))->click(); }));
   SelectSpreadItems(window, stall);
   GoToPaths(window, stall);
   FindInTree(window, stall);
-  Print(TimeStep(window, stall, "Collapse all, painted", "",
+  Print(TimeStep(window, stall, "Collapse all, painted", "no stall",
                  [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
   WorkInTheSourceBox(window, stall);
-  std::printf("  %d items; resident %.0f MB; whole process at its peak %.0f MB (target <= 1.5 GB "
-              "compact, <= 2.5 GB formatted)\n",
-              window.TreeItems().ItemCount(), ResidentMegabytes(), PeakResidentMegabytes());
+  const double peak = PeakResidentMegabytes();
+  std::printf("  %d items; resident %.0f MB; whole process at its peak %.0f MB, %.2f times the "
+              "file (target <= 2, <= 2.5 at 100 MB)\n",
+              window.TreeItems().ItemCount(), ResidentMegabytes(), peak, peak / file_megabytes);
   if (cancel) CancelAParse(window, stall);
 }
 
 // A text pasted or edited: nothing is ready, Parse does it all. What the
 // resident size grows by is what the index and the tree take.
-void PasteAndParse(std::string text, StallMeter& stall) {
+void PasteAndParse(std::string text, double floor_ms, StallMeter& stall) {
   QuietDialogs dialogs;
   MainWindow window(dialogs);
   window.show();
@@ -388,8 +443,11 @@ void PasteAndParse(std::string text, StallMeter& stall) {
   std::string().swap(text);
   QApplication::processEvents();
   const double resident_text = ResidentMegabytes();
-  Print(TimeStep(window, stall, "Parse of a pasted text, rows painted", "<= 1 s",
-                 [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
+  const Step parse = TimeStep(window, stall, "Parse of a pasted text, rows painted",
+                              "<= 1.5 of the simdjson process",
+                              [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); });
+  Print(parse);
+  std::printf("  that is %.2f of the simdjson process\n", floor_ms > 0 ? parse.ms / floor_ms : 0.0);
   std::printf("  index and tree beyond the text boxes: %.0f MB (target <= 1 GB at 100 MB)\n",
               ResidentMegabytes() - resident_text);
 }
@@ -404,13 +462,16 @@ void Run(std::size_t megabytes, bool formatted, bool cancel) {
   QTemporaryDir dir;
   const QString path = WriteFile(dir, text);
   std::string().swap(text);
+  const double floor_ms = FloorProcessMs(path);
+  std::printf("  floor: a simdjson parse-and-walk process of the file, huge pages: %.0f ms\n",
+              floor_ms);
   StallMeter stall;
-  OpenAndWork(path, stall, cancel);
+  OpenAndWork(path, floor_ms, stall, cancel);
   QApplication::processEvents();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return;
   const QByteArray bytes = file.readAll();
-  PasteAndParse(bytes.toStdString(), stall);
+  PasteAndParse(bytes.toStdString(), floor_ms, stall);
 }
 
 }  // namespace

@@ -21,12 +21,15 @@ uint MainThreadStackSize() {
 
 class PromiseProgress : public WorkProgress {
  public:
-  explicit PromiseProgress(QPromise<void>& promise) : promise_(promise) {}
-  bool Cancelled() const override { return promise_.isCanceled(); }
+  PromiseProgress(QPromise<void>& promise, const CancelToken& cancel)
+      : promise_(promise), cancel_(cancel) {}
+  bool Cancelled() const override { return cancel_.Cancelled() || promise_.isCanceled(); }
+  const CancelToken* Token() const override { return &cancel_; }
   void Report(int permille) override { promise_.setProgressValue(permille); }
 
  private:
   QPromise<void>& promise_;
+  const CancelToken& cancel_;
 };
 
 // Runs fn on the thread of home and waits for it.
@@ -53,21 +56,20 @@ DocumentThread::~DocumentThread() {
   thread_.wait();
 }
 
-QFuture<void> DocumentThread::Start(const LongWork& work) {
+DocumentThread::Started DocumentThread::Start(const LongWork& work) {
   auto promise = std::make_shared<QPromise<void>>();
+  auto cancel = std::make_shared<CancelToken>();
   QFuture<void> future = promise->future();
   promise->setProgressRange(0, 1000);
   promise->start();
   QMetaObject::invokeMethod(
       home_,
-      [this, promise, run = work.run] {
+      [this, promise, cancel, run = work.run] {
+        PromiseProgress progress(*promise, *cancel);
         // A part cancelled before its turn does not run at all.
-        if (!promise->isCanceled()) {
-          PromiseProgress progress(*promise);
-          run(*document_, progress);
-        }
+        if (!progress.Cancelled()) run(*document_, progress);
         promise->finish();
       },
       Qt::QueuedConnection);
-  return future;
+  return {future, cancel};
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/long_work.h"
+#include "document/cancel_token.h"
 
 class ViewedDocument;
 
@@ -23,9 +24,14 @@ class DocumentThread {
   DocumentThread& operator=(const DocumentThread&) = delete;
 
   // Queues work.run behind every earlier part. The future reports progress and
-  // finishes when run has returned; cancelling it asks run to stop. work.finish
-  // is not called here: the caller decides on the window's thread.
-  QFuture<void> Start(const LongWork& work);
+  // finishes when run has returned. Cancelling the token stops run at its next
+  // check (a part not yet begun never runs); work.finish is not called here:
+  // the caller decides on the window's thread.
+  struct Started {
+    QFuture<void> future;
+    std::shared_ptr<CancelToken> cancel;
+  };
+  Started Start(const LongWork& work);
 
  private:
   QThread thread_;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "document/cancel_token.h"
+
 class ViewedDocument;
 
 // What a long part may ask while it runs.
@@ -13,6 +15,10 @@ class WorkProgress {
   virtual ~WorkProgress() = default;
   // True once the user cancelled: the part may stop early; its result is dropped.
   virtual bool Cancelled() const = 0;
+  // The same as a token, for the document's own steps (loading, building a
+  // tree): given it, they stop by themselves soon after a cancel, and a
+  // script running for them is interrupted. Null where nothing cancels.
+  virtual const CancelToken* Token() const { return nullptr; }
   // How far the part has come, in thousandths.
   virtual void Report(int permille) = 0;
 };
@@ -35,12 +41,15 @@ class LongWorkRunner {
   virtual const QString& Title() const = 0;
   // False, with nothing started, while busy.
   virtual bool Start(LongWork work) = 0;
-  // Drops the running part's result; nothing when idle.
+  // Drops the running part's result and stops it; nothing when idle. Work
+  // queued with Prepare and not yet done stops too, so that the next part
+  // starts at once.
   virtual void Cancel() = 0;
   // Queues work the user did not ask for but will likely need next, such as
   // indexing a text just opened. It neither makes the runner busy nor shows
   // progress; a part started later waits for it.
-  virtual void Prepare(std::function<void(ViewedDocument& document)> work) = 0;
+  virtual void Prepare(
+      std::function<void(ViewedDocument& document, WorkProgress& progress)> work) = 0;
   // Runs work on a thread beside the document's, so that long parts go on
   // meanwhile, then done on the window's thread. work reads only what it was
   // given (an index shared with it, say), never the document, and stops when

@@ -55,12 +55,14 @@ bool SaveCommands::SaveTo(const QString& file_name, std::function<void()> after_
   // what a save would write: the user decides whether that may happen.
   if (!file_.Shape().valid_utf8 && !toolkit_.AskQuestion(NotUtf8Question(file_.Name()), Caption()))
     return false;
-  const QString text = toolkit_.Text(EditBox::Source);
+  // A file's text still held as its bytes is decoded on the save's thread,
+  // not the window's.
+  const SharedText text = toolkit_.SourceText();
   const LineBreakStyle breaks = file_.Shape().breaks;
   const quint64 changes_before = toolkit_.SourceChangeCount();
   auto run = std::make_shared<SaveRun>();
   const auto write = [file_name, text, breaks, run](ViewedDocument&, WorkProgress& progress) {
-    run->result = SaveTextToFile(file_name, text, breaks, progress);
+    run->result = SaveTextToFile(file_name, text.ToUtf16(), breaks, progress);
     if (run->result.outcome == SaveResult::Outcome::Saved) run->stamp = StampOfFile(file_name);
   };
   const auto finish = [this, file_name, changes_before, run, after_save] {

@@ -14,28 +14,28 @@ namespace {
 using FileRead = SourceCommands::FileRead;
 
 FileRead ReadOfBytes(const QByteArray& bytes, const FileStamp& stamp) {
-  return FileRead{BytesToText(bytes), ShapeOfFile(bytes), stamp};
+  return FileRead{SharedText::FromFileBytes(bytes), ShapeOfFile(bytes), stamp};
 }
 
 // The text of a file as a drop gives it, with the shape of its bytes. A
-// regular file is decoded straight from the page cache through a mapping,
-// held only while it is decoded; any other is read the ordinary way. The
-// stamp is taken first, so a change after the read is seen later. A change
-// during the read through the mapping may have given a text that is neither
-// the old nor the new: it is dropped, and the box keeps its own.
+// regular file is copied straight from the page cache through a mapping,
+// held only while it is copied; any other is read the ordinary way. Bytes
+// that are UTF-8 stay the text as they are (SharedText). The stamp is taken
+// first, so a change after the read is seen later. A change during the copy
+// through the mapping may have given a text that is neither the old nor the
+// new: it is dropped, and the box keeps its own.
 FileRead ReadFileText(const QString& file_name) {
   const FileStamp stamp = StampOfFile(file_name);
   MappedFile mapped;
   if (mapped.Open(file_name, 0)) {
     const std::string_view bytes = mapped.Bytes();
-    FileRead read = ReadOfBytes(
-        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), stamp);
+    const QByteArray copy(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (mapped.ChangedSinceOpen()) {
       FileRead changed;
       changed.changed_while_read = true;
       return changed;
     }
-    return read;
+    return ReadOfBytes(copy, stamp);
   }
   if (std::optional<QByteArray> bytes = ReadWholeFile(file_name)) return ReadOfBytes(*bytes, stamp);
   return FileRead{};
@@ -123,8 +123,10 @@ void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
     // A file opened is most likely parsed next: its index is built meanwhile,
     // beside the window putting the text in the box.
     toolkit_.Work().Prepare(
-        [source = *read.text](ViewedDocument& document) { document.Prepare(source); });
-    toolkit_.SetText(EditBox::Source, *read.text);
+        [source = *read.text](ViewedDocument& document, WorkProgress& progress) {
+          document.Prepare(source, progress.Token());
+        });
+    toolkit_.SetSourceText(*read.text);
     file_.Opened(file_name, read.shape, read.stamp);
   } else {
     // Keep the user's text: an unreadable file must not wipe the box.

@@ -46,7 +46,7 @@ class SourceCommands {
 
   // A file's text as read on the long-work thread.
   struct FileRead {
-    std::optional<QString> text;
+    std::optional<SharedText> text;
     FileShape shape;
     FileStamp stamp;
     // Another program shortened or wrote the file while it was read: no text.

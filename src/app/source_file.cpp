@@ -63,7 +63,7 @@ bool SourceFile::HoldsUnsavedEdits() const {
   // A file deleted on disk lives on only in the box: closing would lose it.
   if (HasFile() && !QFileInfo::exists(name_)) return true;
   if (!toolkit_.SourceModified()) return false;
-  return HasFile() || !toolkit_.Text(EditBox::Source).isEmpty();
+  return HasFile() || !toolkit_.SourceText().IsEmpty();
 }
 
 DiskChange SourceFile::TakeDiskChange() {

@@ -13,15 +13,19 @@ QString FromBytes(std::string_view bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+QByteArray Utf8Of(const SharedText& text) {
+  return text.IsUtf8() ? text.Utf8() : text.Utf16().toUtf8();
+}
+
 }  // namespace
 
 // The pass writes straight into a buffer of its own (no working copy), and
 // the UTF-8 source is let go before the result's UTF-16 is made, so that the
 // two never take memory at the same time.
-FormattedSource FormatSourceText(const QString& text) {
+FormattedSource FormatSourceText(const SharedText& text) {
   JsonTextBuffer formatted;
   {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = Utf8Of(text);
     const std::string_view source(bytes.constData(), bytes.size());
     // Format's output grows with the square of the nesting depth: a small
     // text of nothing but opening brackets would take gigabytes. Such a
@@ -36,17 +40,17 @@ FormattedSource FormatSourceText(const QString& text) {
   return {FromBytes(formatted.View()), 0};
 }
 
-QString CompressSourceText(const QString& text) {
+QString CompressSourceText(const SharedText& text) {
   JsonTextBuffer compressed;
   {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = Utf8Of(text);
     CompressJsonText(std::string_view(bytes.constData(), bytes.size()), compressed);
   }
   return FromBytes(compressed.View());
 }
 
 void TextCommands::Format() {
-  const QString source = toolkit_.Text(EditBox::Source);
+  const SharedText source = toolkit_.SourceText();
   auto result = std::make_shared<FormattedSource>();
   toolkit_.Work().Start(
       LongWork{FormatTitle(),
@@ -64,7 +68,7 @@ void TextCommands::Format() {
 }
 
 void TextCommands::Compress() {
-  const QString source = toolkit_.Text(EditBox::Source);
+  const SharedText source = toolkit_.SourceText();
   auto result = std::make_shared<QString>();
   toolkit_.Work().Start(
       LongWork{CompressTitle(),

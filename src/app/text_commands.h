@@ -5,6 +5,7 @@
 
 #include "app/toolkit.h"
 #include "app/user_texts.h"
+#include "text/shared_text.h"
 
 // Format refuses to build a text larger than this (UTF-8 bytes): a box cannot
 // hold it, and building it could exhaust memory.
@@ -17,8 +18,16 @@ struct FormattedSource {
   // The length Format would have given, when too large to build; else 0.
   std::uint64_t too_large_length = 0;
 };
-FormattedSource FormatSourceText(const QString& text);
-QString CompressSourceText(const QString& text);
+// A text held as UTF-8 (a file's, unedited) is read as its bytes, without
+// the round trip through UTF-16.
+FormattedSource FormatSourceText(const SharedText& text);
+QString CompressSourceText(const SharedText& text);
+inline FormattedSource FormatSourceText(const QString& text) {
+  return FormatSourceText(SharedText::FromUtf16(text));
+}
+inline QString CompressSourceText(const QString& text) {
+  return CompressSourceText(SharedText::FromUtf16(text));
+}
 
 class TextCommands {
  public:

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "app/long_work.h"
+#include "text/shared_text.h"
 #include "tree/tree_store.h"
 
 enum class EditBox {
@@ -31,6 +32,11 @@ class Toolkit {
   // the text as fresh, with no undo history and unmodified: a file opened.
   virtual QString Text(EditBox box) const = 0;
   virtual void SetText(EditBox box, const QString& text) = 0;
+  // The source box's whole text as Text reads it, shared in the form the box
+  // holds it: a file's UTF-8 bytes stay bytes until the first edit.
+  virtual SharedText SourceText() const { return SharedText::FromUtf16(Text(EditBox::Source)); }
+  // The source box takes a file's text as SetText does, keeping its form.
+  virtual void SetSourceText(const SharedText& text) { SetText(EditBox::Source, text.ToUtf16()); }
   // The source box's whole text replaced by a command (Format, Compress,
   // Clear, a sample) as one step that the box's undo takes back.
   virtual void ReplaceSourceText(const QString& text) = 0;

@@ -11,8 +11,8 @@
 TreeCommands::TreeCommands(Toolkit& toolkit) : toolkit_(toolkit) {}
 
 void TreeCommands::Parse() {
-  const QString source = toolkit_.Text(EditBox::Source);
-  if (source.isEmpty()) {
+  const SharedText source = toolkit_.SourceText();
+  if (source.IsEmpty()) {
     toolkit_.Tree().Clear();
     shown_tree_ = 0;
     toolkit_.MessageBox(NoSourceMessage(), MessageKind::Information, ParseFailedTitle());
@@ -30,15 +30,17 @@ void TreeCommands::Parse() {
   toolkit_.Work().Start(
       LongWork{ParseTitle(),
                [source, outcome](ViewedDocument& document, WorkProgress& progress) {
-                 document.Load(source);
+                 document.Load(source, progress.Token());
+                 if (progress.Cancelled()) return;
                  outcome->error = document.Error();
                  if (outcome->error.Number != 0 && outcome->error.Line > 0) {
-                   outcome->error_offset = OffsetInText(
-                       source, TextPosition{outcome->error.Line, outcome->error.Column});
+                   outcome->error_offset =
+                       OffsetInText(document.SourceText(),
+                                    TextPosition{outcome->error.Line, outcome->error.Column});
                  }
                  progress.Report(500);
                  if (outcome->error.Number == 0 && !progress.Cancelled()) {
-                   document.BuildTree(outcome->items);
+                   document.BuildTree(outcome->items, progress.Token());
                    outcome->tree = document.TreesBuilt();
                  }
                },
@@ -69,20 +71,23 @@ void TreeCommands::ShowSelectedNode() {
   // the source text is read.
   const QString path = SelectedItemPath(toolkit_.Tree());
   toolkit_.SetText(EditBox::Path, path);
-  const QString source = toolkit_.Text(EditBox::Source);
+  const SharedText source = toolkit_.SourceText();
 
   auto value = std::make_shared<std::optional<QString>>();
-  toolkit_.Work().Start(LongWork{ShowValueTitle(),
-                                 [source, path, value](ViewedDocument& document, WorkProgress&) {
-                                   // The document is kept for the next selection rather than reset:
-                                   // reading a value leaves it as loaded, so the next reuse sees
-                                   // what a fresh load would.
-                                   document.Load(source);
-                                   if (document.Loaded()) *value = document.ValueJson(path);
-                                 },
-                                 [this, value] {
-                                   if (*value) toolkit_.SetText(EditBox::Display, **value);
-                                 }});
+  toolkit_.Work().Start(
+      LongWork{ShowValueTitle(),
+               [source, path, value](ViewedDocument& document, WorkProgress& progress) {
+                 // The document is kept for the next selection rather than reset:
+                 // reading a value leaves it as loaded, so the next reuse sees
+                 // what a fresh load would.
+                 document.Load(source, progress.Token());
+                 if (document.Loaded()) {
+                   *value = document.ValueJson(path, progress.Token());
+                 }
+               },
+               [this, value] {
+                 if (*value) toolkit_.SetText(EditBox::Display, **value);
+               }});
 }
 
 void TreeCommands::GenerateSnippet() {

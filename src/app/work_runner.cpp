@@ -11,6 +11,8 @@ WorkRunner::WorkRunner(QObject* parent) : QObject(parent) {
 WorkRunner::~WorkRunner() {
   // Parts still queued do not run; the one running stops at its next check.
   watcher_.future().cancel();
+  if (current_cancel_) current_cancel_->Cancel();
+  for (const DocumentThread::Started& preparation : preparations_) preparation.cancel->Cancel();
   // Work beside is stopped by its owners; what they have not stopped ends
   // here, before the runner its done calls were queued to.
   beside_.waitForDone();
@@ -20,7 +22,9 @@ bool WorkRunner::Start(LongWork work) {
   if (busy_) return false;
   busy_ = true;
   current_ = std::move(work);
-  watcher_.setFuture(thread_.Start(current_));
+  DocumentThread::Started started = thread_.Start(current_);
+  current_cancel_ = std::move(started.cancel);
+  watcher_.setFuture(started.future);
   emit Started(current_.title);
   return true;
 }
@@ -28,16 +32,20 @@ bool WorkRunner::Start(LongWork work) {
 void WorkRunner::Cancel() {
   if (!busy_) return;
   watcher_.future().cancel();
+  current_cancel_->Cancel();
+  for (const DocumentThread::Started& preparation : preparations_) preparation.cancel->Cancel();
+  preparations_.clear();
   busy_ = false;
   current_ = LongWork();
   emit Ended();
 }
 
-void WorkRunner::Prepare(std::function<void(ViewedDocument& document)> work) {
-  (void)thread_.Start(LongWork{
-      QString(),
-      [work = std::move(work)](ViewedDocument& document, WorkProgress&) { work(document); },
-      {}});
+void WorkRunner::Prepare(
+    std::function<void(ViewedDocument& document, WorkProgress& progress)> work) {
+  std::erase_if(preparations_, [](const DocumentThread::Started& preparation) {
+    return preparation.future.isFinished();
+  });
+  preparations_.push_back(thread_.Start(LongWork{QString(), std::move(work), {}}));
 }
 
 void WorkRunner::RunBeside(std::function<void()> work, std::function<void()> done) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/cancel_token.h"
 #include "document/script_error_info.h"
 #include "document/script_host.h"
 
@@ -19,7 +20,10 @@ class 类_json {
   // Creates and primes a new host for this object.
   void Initialize();
   // Loads text as JSON into a fresh host. True when the root is neither null nor undefined.
-  bool 解析(const QString& text, ScriptErrorInfo* error = nullptr);
+  // Cancelling the token interrupts the engine: the load then ends as one
+  // that failed, and what it leaves is not to be read.
+  bool 解析(const QString& text, ScriptErrorInfo* error = nullptr,
+            const CancelToken* cancel = nullptr);
   // Makes the root an empty object.
   bool Clear();
   QString ToText() const;

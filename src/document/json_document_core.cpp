@@ -11,9 +11,10 @@ using jelvaro::document_access::Locate;
 
 namespace {
 
-// Where and why a text that JSON.parse refused stops being JSON.
-ScriptErrorInfo LoadError(QStringView text, const QJSValue& thrown) {
-  const JsonSyntaxError syntax = FindJsonSyntaxError(text);
+// Where and why a text that JSON.parse refused stops being JSON. A load that
+// was cancelled is not looked into: only the engine's message is kept.
+ScriptErrorInfo LoadError(QStringView text, const QJSValue& thrown, const CancelToken* cancel) {
+  const JsonSyntaxError syntax = Cancelled(cancel) ? JsonSyntaxError() : FindJsonSyntaxError(text);
   if (syntax.found) return SyntaxErrorInfo(text, syntax);
   // The scanner found the text sound, so the engine refused it for a reason
   // of its own; its message is all there is.
@@ -28,14 +29,15 @@ ScriptErrorInfo LoadError(QStringView text, const QJSValue& thrown) {
 // Parses text as JSON data (never as script: it goes to JSON.parse as a string
 // value) and makes the result the root. False, with the error recorded in the
 // host, when the text is not JSON.
-bool LoadJson(ScriptHost& host, const QString& rootName, const QString& text) {
+bool LoadJson(ScriptHost& host, const QString& rootName, const QString& text,
+              const CancelToken* cancel) {
   QJSEngine& engine = host.Engine();
   const QJSValue json = engine.globalObject().property(QStringLiteral("JSON"));
   const QJSValue parse = json.property(QStringLiteral("parse"));
   const QJSValue value = parse.isCallable() ? parse.callWithInstance(json, {QJSValue(text)})
                                             : QJSValue(QStringLiteral("JSON.parse is missing"));
   if (value.isError() || !parse.isCallable()) {
-    host.SetLastError(LoadError(text, value));
+    host.SetLastError(LoadError(text, value, cancel));
     return false;
   }
   engine.globalObject().setProperty(rootName, value);
@@ -58,14 +60,15 @@ void 类_json::Initialize() {
   host_->EvalNone(PrimingStatement(root_name_));
 }
 
-bool 类_json::解析(const QString& text, ScriptErrorInfo* error) {
+bool 类_json::解析(const QString& text, ScriptErrorInfo* error, const CancelToken* cancel) {
   if (host_) {
     host_.reset();
     Initialize();
   }
   if (!host_) return false;
+  const CancelToken::EngineUse use(cancel, host_->Engine());
   host_->EvalNone(QStringLiteral("var ") + root_name_ + QStringLiteral(" = null"));
-  LoadJson(*host_, root_name_, text);
+  LoadJson(*host_, root_name_, text, cancel);
   if (error) *error = host_->LastError();
   return Locate(host_.get(), root_name_, root_name_).named;
 }

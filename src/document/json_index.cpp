@@ -27,7 +27,9 @@ std::string_view BytesOf(const QString& text) {
 // order of every object whose members it lists in another order than written.
 class IndexWriter : public jelvaro::json_walk::Sink {
  public:
-  explicit IndexWriter(JsonIndex& index) : index_(index) {}
+  IndexWriter(JsonIndex& index, const CancelToken* cancel) : index_(index), cancel_(cancel) {}
+
+  bool Stopped() override { return Cancelled(cancel_); }
 
   void Leaf(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name, std::uint32_t at,
             std::uint32_t size, bool escaped) override {
@@ -73,6 +75,7 @@ class IndexWriter : public jelvaro::json_walk::Sink {
   void RecordEngineOrder(IndexNodeId object);
 
   JsonIndex& index_;
+  const CancelToken* cancel_;
   // The members of the object being closed, with the names as the engine
   // compares them: the bytes of a name as written, or of its decoded text when
   // the object has an escaped name. Reused from one object to the next.
@@ -171,37 +174,53 @@ constexpr std::size_t kKeepParserBuffersBelow = std::size_t{256} << 20;
 JsonIndex::JsonIndex() : parser_(jelvaro::json_walk::NewParser()) {}
 JsonIndex::~JsonIndex() = default;
 
-JsonIndex::Outcome JsonIndex::BuildFromUtf16(QStringView text) {
+JsonIndex::Outcome JsonIndex::BuildFromUtf16(QStringView text, const CancelToken* cancel) {
   loaded_ = false;
   if (static_cast<std::size_t>(text.size()) * 3 > kMaxIndexedText) return Outcome::Refused;
   const std::size_t room = static_cast<std::size_t>(text.size()) * 3;
   if (!text_.Reserve(room + jelvaro::json_walk::kPadding)) return Outcome::Refused;
-  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-  char* end = encoder.appendToBuffer(text_.Data(), text);
-  // The encoder writes a replacement for an unpaired surrogate, which would
-  // change the text; only the engine can read such a text as it is.
-  if (encoder.hasError()) return Outcome::Refused;
-  const auto size = static_cast<std::size_t>(end - text_.Data());
-  std::memset(end, 0, jelvaro::json_walk::kPadding);
-  return Build(text_.Data(), size);
+  const std::optional<std::size_t> size = EncodeUtf8(text, cancel);
+  if (!size) return Cancelled(cancel) ? Outcome::Cancelled : Outcome::Refused;
+  return Build(text_.Data(), *size, cancel);
 }
 
-JsonIndex::Outcome JsonIndex::BuildFromUtf8(std::string_view text) {
+// Into text_, a chunk at a time so that a cancel is seen between chunks; a
+// chunk never ends between the two halves of a pair. The size written, or
+// nothing when cancelled, or when the text holds an unpaired surrogate: the encoder
+// would write a replacement for it, which would change the text; only the
+// engine can read such a text as it is.
+std::optional<std::size_t> JsonIndex::EncodeUtf8(QStringView text, const CancelToken* cancel) {
+  constexpr qsizetype kChunk = qsizetype{1} << 21;
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  char* end = text_.Data();
+  for (qsizetype at = 0; at < text.size();) {
+    if (Cancelled(cancel)) return std::nullopt;
+    qsizetype size = std::min(kChunk, text.size() - at);
+    if (at + size < text.size() && text[at + size - 1].isHighSurrogate()) --size;
+    end = encoder.appendToBuffer(end, text.sliced(at, size));
+    if (encoder.hasError()) return std::nullopt;
+    at += size;
+  }
+  std::memset(end, 0, jelvaro::json_walk::kPadding);
+  return static_cast<std::size_t>(end - text_.Data());
+}
+
+JsonIndex::Outcome JsonIndex::BuildFromUtf8(std::string_view text, const CancelToken* cancel) {
   loaded_ = false;
   if (text.size() > kMaxIndexedText) return Outcome::Refused;
   if (!text_.Reserve(text.size() + jelvaro::json_walk::kPadding)) return Outcome::Refused;
   std::memcpy(text_.Data(), text.data(), text.size());
   std::memset(text_.Data() + text.size(), 0, jelvaro::json_walk::kPadding);
-  return Build(text_.Data(), text.size());
+  return Build(text_.Data(), text.size(), cancel);
 }
 
-JsonIndex::Outcome JsonIndex::BuildFromFile(MappedFile file) {
+JsonIndex::Outcome JsonIndex::BuildFromFile(MappedFile file, const CancelToken* cancel) {
   loaded_ = false;
   file_ = std::move(file);
-  return Build(file_.Bytes().data(), file_.Bytes().size());
+  return Build(file_.Bytes().data(), file_.Bytes().size(), cancel);
 }
 
-JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size) {
+JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size, const CancelToken* cancel) {
   // A text in the index's own buffer lets go of an earlier file.
   if (text != file_.Bytes().data()) file_.Close();
   text_data_ = text;
@@ -211,12 +230,14 @@ JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size) {
   // Every value takes at least one byte and a separator.
   if (!nodes_.Reserve(size / 2 + 2)) return Outcome::Refused;
   if (!parser_) return Outcome::Refused;
-  IndexWriter writer(*this);
+  IndexWriter writer(*this, cancel);
   const bool walked = jelvaro::json_walk::Walk(*parser_, text, size, kMaxJsonNesting, writer);
   // The parser's buffers are kept for the next text, which then costs no
   // fresh memory; past a size they would hold as much again as the records,
   // for a next text of that size that seldom comes.
   if (size > kKeepParserBuffersBelow) parser_ = jelvaro::json_walk::NewParser();
+  // The records written so far stay unread: loaded_ is false until a build ends.
+  if (Cancelled(cancel)) return Outcome::Cancelled;
   if (!walked) return Outcome::Refused;
   std::sort(engine_orders_.begin(), engine_orders_.end());
   loaded_ = true;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/cancel_token.h"
 #include "document/json_kind.h"
 #include "document/json_walk.h"
 #include "document/mapped_array.h"
@@ -69,8 +70,9 @@ static_assert(sizeof(IndexNode) == 16);
 class JsonIndex {
  public:
   enum class Outcome {
-    Loaded,   // the text is JSON and the index presents it
-    Refused,  // not JSON, or JSON that only the engine can judge or present
+    Loaded,     // the text is JSON and the index presents it
+    Refused,    // not JSON, or JSON that only the engine can judge or present
+    Cancelled,  // the token was cancelled before the index was whole: nothing is loaded
   };
 
   JsonIndex();
@@ -80,11 +82,12 @@ class JsonIndex {
 
   // The text to index, converted to UTF-8 into the index's own buffer. A text
   // holding an unpaired surrogate cannot be converted faithfully: Refused.
-  Outcome BuildFromUtf16(QStringView text);
+  // Each build checks cancel between chunks of its work and stops there.
+  Outcome BuildFromUtf16(QStringView text, const CancelToken* cancel = nullptr);
   // Bytes that are already UTF-8 (invalid UTF-8 is refused).
-  Outcome BuildFromUtf8(std::string_view text);
+  Outcome BuildFromUtf8(std::string_view text, const CancelToken* cancel = nullptr);
   // A file's bytes, read in place from a mapping that the index keeps.
-  Outcome BuildFromFile(MappedFile file);
+  Outcome BuildFromFile(MappedFile file, const CancelToken* cancel = nullptr);
   // True when the text came from a file that changed since it was mapped
   // (mapped_file.h): what the build and every query since read may be of
   // neither text. Asked after the reading it covers.
@@ -124,7 +127,8 @@ class JsonIndex {
 
  private:
   friend class IndexWriter;
-  Outcome Build(const char* text, std::size_t size);
+  Outcome Build(const char* text, std::size_t size, const CancelToken* cancel);
+  std::optional<std::size_t> EncodeUtf8(QStringView text, const CancelToken* cancel);
   const std::vector<IndexNodeId>* EngineOrder(IndexNodeId object) const;
 
   // The text is in one of these two, with padding after it.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -70,13 +71,14 @@ QString Shown(char16_t c) {
 
 class Scanner {
  public:
-  explicit Scanner(QStringView text) : text_(text) {}
+  Scanner(QStringView text, const CancelToken* cancel) : text_(text), cancel_(cancel) {}
 
   JsonSyntaxError Run() {
     SkipSpace();
     if (AtEnd()) return Fail(JsonSyntaxCode::NoValue);
     // Each pass reads one value, then whatever closes or continues its containers.
     while (true) {
+      if (Stopped()) return JsonSyntaxError();
       if (!Value()) return error_;
       while (true) {
         SkipSpace();
@@ -290,7 +292,13 @@ class Scanner {
     return Digits(number) != 0 || FailAt(start, JsonSyntaxCode::ExponentDigitsExpected);
   }
 
+  // The token is read once every kValuesPerCheck values.
+  bool Stopped() { return ++values_ % kValuesPerCheck == 0 && Cancelled(cancel_); }
+  static constexpr std::uint32_t kValuesPerCheck = 1u << 16;
+
   QStringView text_;
+  const CancelToken* cancel_;
+  std::uint32_t values_ = 0;
   qsizetype pos_ = 0;
   std::vector<char16_t> open_;
   JsonSyntaxError error_;
@@ -298,7 +306,9 @@ class Scanner {
 
 }  // namespace
 
-JsonSyntaxError FindJsonSyntaxError(QStringView text) { return Scanner(text).Run(); }
+JsonSyntaxError FindJsonSyntaxError(QStringView text, const CancelToken* cancel) {
+  return Scanner(text, cancel).Run();
+}
 
 const char* JsonSyntaxText(JsonSyntaxCode code) {
   return kCodeTexts[static_cast<std::size_t>(code)].text;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "document/cancel_token.h"
 #include "document/script_error_info.h"
 
 inline constexpr int kMaxJsonNesting = 1024;
@@ -41,7 +42,9 @@ struct JsonSyntaxError {
   QStringList arguments;  // the code's %1 and %2, as they are shown
 };
 
-JsonSyntaxError FindJsonSyntaxError(QStringView text);
+// A scan whose token is cancelled stops within some thousands of values and
+// finds nothing.
+JsonSyntaxError FindJsonSyntaxError(QStringView text, const CancelToken* cancel = nullptr);
 
 // A code's message text in English, with %1 and %2 for its arguments.
 const char* JsonSyntaxText(JsonSyntaxCode code);

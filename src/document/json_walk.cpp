@@ -176,7 +176,7 @@ class Walker {
     std::uint32_t count = 0;
     for (auto element : array) {
       simdjson::ondemand::value item;
-      if (element.get(item) || !Value(item, Name(), depth)) return false;
+      if (Stopped() || element.get(item) || !Value(item, Name(), depth)) return false;
       ++count;
     }
     sink_.Close(opened, count);
@@ -192,7 +192,10 @@ class Walker {
     for (auto member : object) {
       simdjson::ondemand::field field;
       Name member_name;
-      if (std::move(member).get(field) || !MemberName(field.key().raw(), member_name)) return false;
+      if (Stopped() || std::move(member).get(field) ||
+          !MemberName(field.key().raw(), member_name)) {
+        return false;
+      }
       if (!Value(field.value(), member_name, depth)) return false;
       ++count;
     }
@@ -209,10 +212,14 @@ class Walker {
     return true;
   }
 
+  // Counts the values inside containers; the sink is asked every so many.
+  bool Stopped() { return (++values_ % kValuesPerStopCheck) == 0 && sink_.Stopped(); }
+
   const char* text_;
   const char* end_;
   int max_depth_;
   Sink& sink_;
+  std::uint32_t values_ = 0;
 };
 
 }  // namespace
@@ -253,8 +260,11 @@ bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sin
       parser.parser.allocate(size, simdjson_depth) != simdjson::SUCCESS) {
     return false;
   }
+  if (sink.Stopped()) return false;
   simdjson::ondemand::document document;
   if (parser.parser.iterate(text, size, size + kPadding).get(document)) return false;
+  // Finding the structure takes a pass over the whole text before any value.
+  if (sink.Stopped()) return false;
   return Walker(text, size, max_depth, sink).Run(document);
 }
 

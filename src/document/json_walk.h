@@ -31,7 +31,11 @@ class Sink {
                     bool escaped) = 0;
   virtual std::uint32_t Open(Kind kind, const Name& name) = 0;
   virtual void Close(std::uint32_t opened, std::uint32_t children) = 0;
+  // Asked before the text is read and then every kValuesPerStopCheck values:
+  // true ends the walk there, as a text it refuses would.
+  virtual bool Stopped() { return false; }
 };
+inline constexpr std::uint32_t kValuesPerStopCheck = 1u << 16;
 
 class Parser;
 struct ParserDeleter {
@@ -48,8 +52,8 @@ ParserPtr NewParser();
 // Walks text (size bytes, then at least kPadding readable bytes) and gives
 // every value to sink. True when the text is JSON that the engine reads the
 // same way: false for any text simdjson refuses, for nesting deeper than
-// max_depth, and for a number that the engine would refuse (one that is not
-// zero but comes out as zero).
+// max_depth, for a number that the engine would refuse (one that is not
+// zero but comes out as zero), and when the sink stopped it.
 inline constexpr std::size_t kPadding = 64;
 bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sink& sink);
 

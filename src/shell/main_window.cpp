@@ -338,6 +338,10 @@ void MainWindow::SetText(EditBox box, const QString& text) {
   }
 }
 
+SharedText MainWindow::SourceText() const { return source_box_->WholeTextShared(); }
+
+void MainWindow::SetSourceText(const SharedText& text) { source_box_->SetWholeText(text); }
+
 void MainWindow::ReplaceSourceText(const QString& text) { source_box_->ReplaceWholeText(text); }
 
 bool MainWindow::SourceModified() const { return source_box_->IsModified(); }

@@ -49,6 +49,8 @@ class MainWindow : public QWidget, public Toolkit {
   // Toolkit
   QString Text(EditBox box) const override;
   void SetText(EditBox box, const QString& text) override;
+  SharedText SourceText() const override;
+  void SetSourceText(const SharedText& text) override;
   void ReplaceSourceText(const QString& text) override;
   bool SourceModified() const override;
   void MarkSourceUnmodified() override;

@@ -34,13 +34,15 @@ TextBoxView::TextBoxView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TextBoxView::~TextBoxView() = default;
 
-void TextBoxView::SetWholeText(const QString& text) { SetWhole(&TextBuffer::SetText, text); }
+void TextBoxView::SetWholeText(const QString& text) { SetWholeText(SharedText::FromUtf16(text)); }
+
+void TextBoxView::SetWholeText(const SharedText& text) { SetWhole(&TextBuffer::SetText, text); }
 
 void TextBoxView::ReplaceWholeText(const QString& text) {
-  SetWhole(&TextBuffer::ReplaceWhole, text);
+  SetWhole(&TextBuffer::ReplaceWhole, SharedText::FromUtf16(text));
 }
 
-void TextBoxView::SetWhole(void (TextBuffer::*set)(const QString&), const QString& text) {
+void TextBoxView::SetWhole(void (TextBuffer::*set)(const SharedText&), const SharedText& text) {
   transfers_.BeforeChange();
   const QString old_text = QAccessible::isActive() ? WholeText() : QString();
   (buffer_.*set)(text);

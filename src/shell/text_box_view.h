@@ -35,11 +35,15 @@ class TextBoxView : public QAbstractScrollArea {
 
   // A fresh text with no undo history, unmodified: a file opened.
   void SetWholeText(const QString& text);
+  // The same for a text shared as it is held (a file's UTF-8 bytes).
+  void SetWholeText(const SharedText& text);
   // The whole text replaced by a command (Format, Clear, ...), as one step
   // that Undo takes back.
   void ReplaceWholeText(const QString& text);
   // The text as read back (see TextBuffer::Text).
   QString WholeText() const { return buffer_.Text(); }
+  // The same text shared as the buffer holds it (TextBuffer::Snapshot).
+  SharedText WholeTextShared() const { return buffer_.Snapshot(); }
   const TextBuffer& Buffer() const { return buffer_; }
 
   // Whether the text differs from the one last set whole by SetWholeText or
@@ -150,7 +154,7 @@ class TextBoxView : public QAbstractScrollArea {
 
   void Replace(qsizetype from, qsizetype length, QStringView text);
   void StepHistory(std::optional<TextChange> (TextBuffer::*step)());
-  void SetWhole(void (TextBuffer::*set)(const QString&), const QString& text);
+  void SetWhole(void (TextBuffer::*set)(const SharedText&), const SharedText& text);
   // The tail of every change of the whole text; `removed` only for a reader.
   void AfterWholeChange(const QString& removed);
   void NoteModification();

@@ -1,15 +1,41 @@
 #include "text/piece_texts.h"
 
+#include <cstring>
+
 #include "text/line_breaks.h"
 
-Piece PieceTexts::SetOriginal(const QString& text) {
-  original_.text = text;
+Piece PieceTexts::SetOriginal(const SharedText& text) {
+  original_text_ = text;
   original_.ends.Clear();
-  AppendLineBreakEnds(text, 0, &original_.ends);
-  original_.ends.ShrinkToFit();
+  original_utf8_.Clear();
+  original_.text = QString();
+  qsizetype length = 0;
+  if (text.IsUtf8()) {
+    // The breaks are the scan's, found where the text was made if it was.
+    original_utf8_.Set(text.Utf8(), text.Scan());
+    length = original_utf8_.Length();
+  } else {
+    original_.text = text.Utf16();
+    AppendLineBreakEnds(original_.text, 0, &original_.ends);
+    original_.ends.ShrinkToFit();
+    length = original_.text.size();
+  }
   added_.text = QString();
   added_.ends.Clear();
-  return MakePiece(PieceSource::kOriginal, 0, text.size());
+  return MakePiece(PieceSource::kOriginal, 0, length);
+}
+
+char16_t PieceTexts::UnitOf(PieceSource source, qsizetype position) const {
+  if (ReadsUtf8(source)) return original_utf8_.At(position);
+  return Of(source).text.at(position).unicode();
+}
+
+char16_t* PieceTexts::CopyUnits(const Piece& piece, qsizetype offset, qsizetype count,
+                                char16_t* out) const {
+  if (ReadsUtf8(piece.source)) return original_utf8_.Copy(piece.start + offset, count, out);
+  const QChar* units = Of(piece.source).text.constData() + piece.start + offset;
+  std::memcpy(out, units, static_cast<size_t>(count) * sizeof(char16_t));
+  return out + count;
 }
 
 Piece PieceTexts::Add(QStringView text) {
@@ -20,15 +46,15 @@ Piece PieceTexts::Add(QStringView text) {
 }
 
 Piece PieceTexts::MakePiece(PieceSource source, qsizetype start, qsizetype length) const {
-  const Text& text = Of(source);
+  const BreakEnds& ends = EndsOf(source);
   Piece piece;
   piece.start = start;
   piece.length = length;
   piece.source = source;
-  piece.first_break = text.ends.CountUpTo(start);
-  piece.ends_inside_crlf = EndsInsideCrLf(text, start, length);
+  piece.first_break = ends.CountUpTo(start);
+  piece.ends_inside_crlf = EndsInsideCrLf(source, start, length);
   piece.breaks =
-      text.ends.CountUpTo(start + length) - piece.first_break + (piece.ends_inside_crlf ? 1 : 0);
+      ends.CountUpTo(start + length) - piece.first_break + (piece.ends_inside_crlf ? 1 : 0);
   return piece;
 }
 
@@ -38,7 +64,7 @@ std::pair<Piece, Piece> PieceTexts::Cut(const Piece& piece, qsizetype offset) co
 }
 
 qsizetype PieceTexts::BreaksUpTo(const Piece& piece, qsizetype offset) const {
-  const BreakEnds& ends = Of(piece.source).ends;
+  const BreakEnds& ends = EndsOf(piece.source);
   return ends.CountUpTo(piece.start + offset, piece.first_break,
                         piece.first_break + BreaksOfText(piece)) -
          piece.first_break;
@@ -47,17 +73,17 @@ qsizetype PieceTexts::BreaksUpTo(const Piece& piece, qsizetype offset) const {
 qsizetype PieceTexts::BreakEnd(const Piece& piece, qsizetype index) const {
   // Past the breaks of the text lies only the CR of a cut CR LF, at the end.
   if (index >= BreaksOfText(piece)) return piece.length;
-  return Of(piece.source).ends.At(piece.first_break + index) - piece.start;
+  return EndsOf(piece.source).At(piece.first_break + index) - piece.start;
 }
 
 // A CR that is not itself the end of a break is the first half of a CR LF.
-bool PieceTexts::EndsInsideCrLf(const Text& text, qsizetype start, qsizetype length) {
+bool PieceTexts::EndsInsideCrLf(PieceSource source, qsizetype start, qsizetype length) const {
   if (length == 0) return false;
   const qsizetype end = start + length;
-  return text.text.at(end - 1) == u'\r' && !text.ends.Contains(end);
+  return UnitOf(source, end - 1) == u'\r' && !EndsOf(source).Contains(end);
 }
 
 qsizetype PieceTexts::MemoryBytes() const {
-  return original_.ends.MemoryBytes() + added_.ends.MemoryBytes() +
+  return original_.ends.MemoryBytes() + original_utf8_.MemoryBytes() + added_.ends.MemoryBytes() +
          added_.text.capacity() * static_cast<qsizetype>(sizeof(char16_t));
 }

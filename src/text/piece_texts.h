@@ -13,12 +13,17 @@
 // the CR counts as a break of its own in that piece, and the LF as one in the
 // piece that starts with it. Two pieces that meet there again are joined only
 // when an undo puts back the piece that was cut (see TextBuffer::Undo).
+//
+// The original is held the way it came (see SharedText): a text of UTF-8
+// bytes stays in them and is decoded only where its units are read.
 #include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <utility>
 
 #include "text/break_ends.h"
+#include "text/shared_text.h"
+#include "text/utf8_units.h"
 
 enum class PieceSource : uint8_t { kOriginal, kAdded };
 
@@ -35,15 +40,19 @@ class PieceTexts {
  public:
   // Takes the text by sharing it, scans its line breaks and drops the added
   // text; returns the piece of the whole original.
-  Piece SetOriginal(const QString& text);
-  const QString& Original() const { return original_.text; }
+  Piece SetOriginal(const SharedText& text);
+  const SharedText& Original() const { return original_text_; }
 
   // Appends an inserted text; returns the piece that shows it.
   Piece Add(QStringView text);
 
-  const char16_t* Units(const Piece& piece) const {
-    return reinterpret_cast<const char16_t*>(Of(piece.source).text.constData()) + piece.start;
+  // The unit at `offset` in the piece.
+  char16_t UnitAt(const Piece& piece, qsizetype offset) const {
+    return UnitOf(piece.source, piece.start + offset);
   }
+  // Writes the piece's units [offset, offset + count); returns the end of
+  // what it wrote.
+  char16_t* CopyUnits(const Piece& piece, qsizetype offset, qsizetype count, char16_t* out) const;
 
   Piece MakePiece(PieceSource source, qsizetype start, qsizetype length) const;
   std::pair<Piece, Piece> Cut(const Piece& piece, qsizetype offset) const;
@@ -63,7 +72,7 @@ class PieceTexts {
   // Calls visit(offset) with the offset just past each break of the piece, in order.
   template <typename Visit>
   void ForEachBreakEnd(const Piece& piece, Visit visit) const {
-    const BreakEnds& ends = Of(piece.source).ends;
+    const BreakEnds& ends = EndsOf(piece.source);
     const qsizetype last = piece.first_break + BreaksOfText(piece);
     for (qsizetype i = piece.first_break; i < last; ++i) visit(ends.At(i) - piece.start);
     if (piece.ends_inside_crlf) visit(piece.length);
@@ -72,6 +81,8 @@ class PieceTexts {
   qsizetype MemoryBytes() const;
 
  private:
+  // Units of the original held as UTF-8 are read through original_utf8_,
+  // and its breaks too; `text` and `ends` are empty then.
   struct Text {
     QString text;
     BreakEnds ends;
@@ -80,12 +91,22 @@ class PieceTexts {
   const Text& Of(PieceSource source) const {
     return source == PieceSource::kOriginal ? original_ : added_;
   }
-  static bool EndsInsideCrLf(const Text& text, qsizetype start, qsizetype length);
+  // The line breaks of a text (an original held as UTF-8 keeps them in its scan).
+  const BreakEnds& EndsOf(PieceSource source) const {
+    return ReadsUtf8(source) ? original_utf8_.Ends() : Of(source).ends;
+  }
+  bool ReadsUtf8(PieceSource source) const {
+    return source == PieceSource::kOriginal && original_text_.IsUtf8();
+  }
+  char16_t UnitOf(PieceSource source, qsizetype position) const;
+  bool EndsInsideCrLf(PieceSource source, qsizetype start, qsizetype length) const;
   // The piece's breaks that are breaks of its text as well.
   static qsizetype BreaksOfText(const Piece& piece) {
     return piece.breaks - (piece.ends_inside_crlf ? 1 : 0);
   }
 
+  SharedText original_text_;
+  Utf8Units original_utf8_;
   Text original_;
   Text added_;
 };

@@ -27,9 +27,10 @@ bool IsTypedCharacter(QStringView text) {
   return text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate();
 }
 
-char16_t* Copy(const char16_t* from, qsizetype count, char16_t* to) {
-  std::memcpy(to, from, static_cast<size_t>(count) * sizeof(char16_t));
-  return to + count;
+// Whether the line of `line_length` units, its break included, written just
+// before `end` ends in one CR LF.
+bool EndsInCrLf(const char16_t* end, qsizetype line_length) {
+  return line_length >= 2 && end[-1] == u'\n' && end[-2] == u'\r';
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ TextBuffer::TextBuffer() : content_(std::make_unique<Content>()) {}
 
 TextBuffer::~TextBuffer() = default;
 
-void TextBuffer::SetText(const QString& text) {
+void TextBuffer::SetText(const SharedText& text) {
   content_->tree.Reset(content_->texts.SetOriginal(text));
   content_->edited = false;
   typing_open_ = false;
@@ -51,7 +52,7 @@ void TextBuffer::SetText(const QString& text) {
 
 // The content before goes into the step as it is, line index and all: its
 // undo swaps it back without building or copying anything.
-void TextBuffer::ReplaceWhole(const QString& text) {
+void TextBuffer::ReplaceWhole(const SharedText& text) {
   auto fresh = std::make_unique<Content>();
   fresh->tree.Reset(fresh->texts.SetOriginal(text));
   UndoStep step;
@@ -76,7 +77,7 @@ void TextBuffer::PushStep(UndoStep step) {
 QChar TextBuffer::At(qsizetype position) const {
   if (position < 0 || position >= Length()) return QChar();
   const PieceTree::Found found = content_->tree.PieceAt(position);
-  return QChar(content_->texts.Units(found.piece)[position - found.start]);
+  return QChar(content_->texts.UnitAt(found.piece, position - found.start));
 }
 
 QString TextBuffer::Slice(qsizetype from, qsizetype length) const {
@@ -86,13 +87,13 @@ QString TextBuffer::Slice(qsizetype from, qsizetype length) const {
   content_->tree.ForEachPiece(range.from, range.to, [&](const Piece& piece, qsizetype start) {
     const qsizetype first = std::max(range.from, start);
     const qsizetype last = std::min(range.to, start + piece.length);
-    out = Copy(content_->texts.Units(piece) + (first - start), last - first, out);
+    out = content_->texts.CopyUnits(piece, first - start, last - first, out);
   });
   return slice;
 }
 
 QString TextBuffer::Text() const {
-  if (!content_->edited) return content_->texts.Original();
+  if (!content_->edited) return content_->texts.Original().ToUtf16();
   // Each break grows by at most one unit (a lone break becomes CR LF).
   QString text = room_.Take(Length() + content_->tree.BreakCount());
   auto* const begin = reinterpret_cast<char16_t*>(text.data());
@@ -103,25 +104,38 @@ QString TextBuffer::Text() const {
   return text;
 }
 
+SharedText TextBuffer::Snapshot() const {
+  if (!content_->edited) return content_->texts.Original();
+  return SharedText::FromUtf16(Text());
+}
+
 // The piece's units with every break that is not already one CR LF written
 // as CR LF. A break's units never span two pieces. A CR and an LF that are
 // two breaks have a line start between them, which the check tells from one
-// CR LF.
+// CR LF. The units are read in one go (decoding UTF-8 runs fastest so),
+// placed as far ahead as mending every break could grow them; each line then
+// moves back into place behind the lines before, once a break has grown.
+// (The room holds a unit more per break of the text: see Text().)
 char16_t* TextBuffer::WriteWithCrLf(const Piece& piece, char16_t* out) const {
-  const char16_t* units = content_->texts.Units(piece);
-  qsizetype copied_to = 0;
+  char16_t* const units = out + piece.breaks;
+  content_->texts.CopyUnits(piece, 0, piece.length, units);
   qsizetype line_start = 0;
+  const auto move_line = [&](qsizetype end) {
+    if (out != units + line_start) {
+      std::memmove(out, units + line_start, static_cast<size_t>(end - line_start) * sizeof(char16_t));
+    }
+    out += end - line_start;
+  };
   content_->texts.ForEachBreakEnd(piece, [&](qsizetype end) {
-    const bool crlf = end - line_start >= 2 && units[end - 1] == u'\n' && units[end - 2] == u'\r';
-    if (!crlf) {
-      out = Copy(units + copied_to, end - 1 - copied_to, out);
-      *out++ = u'\r';
+    move_line(end);
+    if (!EndsInCrLf(out, end - line_start)) {
+      out[-1] = u'\r';
       *out++ = u'\n';
-      copied_to = end;
     }
     line_start = end;
   });
-  return Copy(units + copied_to, piece.length - copied_to, out);
+  move_line(piece.length);
+  return out;
 }
 
 qsizetype TextBuffer::LineStart(qsizetype line) const {
@@ -281,8 +295,7 @@ qsizetype TextBuffer::MemoryBytes() const {
       bytes += static_cast<qsizetype>((step.removed.capacity() + step.inserted.capacity()) *
                                       sizeof(Piece));
       if (step.whole) {
-        bytes += ContentBytes(*step.whole) +
-                 step.whole->texts.Original().size() * static_cast<qsizetype>(sizeof(char16_t));
+        bytes += ContentBytes(*step.whole) + step.whole->texts.Original().HeldBytes();
       }
     }
   }

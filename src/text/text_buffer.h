@@ -40,6 +40,7 @@
 
 #include "text/piece_texts.h"
 #include "text/piece_tree.h"
+#include "text/shared_text.h"
 #include "text/text_room.h"
 
 // What an undo or a redo changed: at `from`, `removed` units made way for
@@ -61,10 +62,12 @@ class TextBuffer {
 
   // Keeps `text` (shared, not copied), builds its line index, forgets the
   // edits and the undo history: a fresh text, as a file opened, and clean.
-  void SetText(const QString& text);
+  void SetText(const SharedText& text);
+  void SetText(const QString& text) { SetText(SharedText::FromUtf16(text)); }
   // Keeps `text` as SetText does, as one undo step. The text before it is
   // kept for the undo by moving it into the step, never copied.
-  void ReplaceWhole(const QString& text);
+  void ReplaceWhole(const SharedText& text);
+  void ReplaceWhole(const QString& text) { ReplaceWhole(SharedText::FromUtf16(text)); }
 
   qsizetype Length() const { return content_->tree.Length(); }
   // The unit at `position`; a null QChar outside the text.
@@ -74,6 +77,9 @@ class TextBuffer {
   QString Slice(qsizetype from, qsizetype length) const;
   // The whole text as the box reads it back (see above).
   QString Text() const;
+  // The same text held as cheaply as it can be handed on: until the first
+  // edit the text as set, shared (UTF-8 bytes stay bytes).
+  SharedText Snapshot() const;
   // Whether the text has been changed since it was set whole (SetText,
   // ReplaceWhole, or an undo or redo back to a text so set); then Text()
   // writes every line break as CR LF.

@@ -33,8 +33,9 @@ class IndexItemTexts : public ItemTexts {
 
 class IndexTreeBuilder {
  public:
-  IndexTreeBuilder(const std::shared_ptr<const JsonIndex>& index, TreeSink& box)
-      : index_(*index), box_(box) {
+  IndexTreeBuilder(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
+                   const CancelToken* cancel)
+      : index_(*index), box_(box), cancel_(cancel) {
     if (box.KeepsTextReferences()) texts_ = std::make_shared<IndexItemTexts>(index);
   }
 
@@ -52,7 +53,14 @@ class IndexTreeBuilder {
   TreeItem Element(TreeItem parent, std::uint32_t position, IndexNodeId, NodeImage image) {
     return AddElement(parent, position, image);
   }
-  static bool Stopped() { return false; }
+  // Asked after every item; the token is read every kItemsPerCheck items.
+  bool Stopped() {
+    if (!stopped_ && ++items_since_check_ == kItemsPerCheck) {
+      items_since_check_ = 0;
+      stopped_ = Cancelled(cancel_);
+    }
+    return stopped_;
+  }
 
  private:
   TreeItem AddMember(TreeItem parent, IndexNodeId member, NodeImage image) {
@@ -84,8 +92,13 @@ class IndexTreeBuilder {
     return element_texts_[position];
   }
 
+  static constexpr int kItemsPerCheck = 1 << 14;
+
   const JsonIndex& index_;
   TreeSink& box_;
+  const CancelToken* cancel_;
+  int items_since_check_ = 0;
+  bool stopped_ = false;
   std::shared_ptr<const ItemTexts> texts_;  // when the box keeps references
   std::unordered_map<std::string_view, QString> names_;
   QString escaped_name_;
@@ -113,6 +126,7 @@ bool IndexBuildsTree(const JsonIndex& index) {
   return sure;
 }
 
-void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box) {
-  IndexTreeBuilder(index, box).Run();
+void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
+                        const CancelToken* cancel) {
+  IndexTreeBuilder(index, box, cancel).Run();
 }

@@ -4,6 +4,7 @@
 // pictures and parents, in the same order.
 #include <memory>
 
+#include "document/cancel_token.h"
 #include "document/json_index.h"
 #include "tree/tree_sink.h"
 
@@ -15,4 +16,7 @@ bool IndexBuildsTree(const JsonIndex& index);
 
 // Builds below parent -1. Only where IndexBuildsTree is true. A box that keeps
 // texts by reference shares the index, which then lives as long as its items.
-void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box);
+// Once cancel is cancelled the build stops within a few thousand items,
+// leaving the box part-filled.
+void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
+                        const CancelToken* cancel = nullptr);

@@ -65,8 +65,12 @@ bool IsIndexName(const QString& name) { return ArrayIndexOf(name).has_value(); }
 
 class Builder {
  public:
-  Builder(const 类_json& document, QJSEngine& engine, TreeSink& box)
-      : document_(document), engine_(engine), box_(box), root_name_(document.RootName()) {}
+  Builder(const 类_json& document, QJSEngine& engine, TreeSink& box, const CancelToken* cancel)
+      : document_(document),
+        engine_(engine),
+        box_(box),
+        cancel_(cancel),
+        root_name_(document.RootName()) {}
 
   bool Start() {
     const QJSValue helpers = engine_.evaluate(TreeWalkerScript());
@@ -89,7 +93,7 @@ class Builder {
     // The root is what the load made of the text (or null when it failed).
     const Cursor root{engine_.globalObject().property(root_name_), true, true};
     const Members members = ReadMembers(root, Kind(root));
-    for (qsizetype i = 0; i < members.names.size(); ++i) {
+    for (qsizetype i = 0; i < members.names.size() && !Stopped(); ++i) {
       const QString& name = members.names[i];
       if (IsPlainMemberPath(name, root_name_)) {
         PlainTopMember(MemberOf(root, members, i), name);
@@ -181,6 +185,10 @@ class Builder {
   // each step perhaps pushing a listing of its own, until all are done.
   void Drain() {
     while (!stack_.empty()) {
+      if (Stopped()) {
+        stack_.clear();
+        return;
+      }
       Listing& top = stack_.back();
       bool listed = false;
       switch (top.frame) {
@@ -196,6 +204,15 @@ class Builder {
       }
       if (!listed) stack_.pop_back();
     }
+  }
+
+  // Asked once per item; the token is read every kItemsPerCheck items.
+  bool Stopped() {
+    if (!stopped_ && ++items_since_check_ == kItemsPerCheck) {
+      items_since_check_ = 0;
+      stopped_ = Cancelled(cancel_);
+    }
+    return stopped_;
   }
 
   // The three below list the next member or element of top and return false
@@ -376,9 +393,14 @@ class Builder {
     return {std::move(value), true};
   }
 
+  static constexpr int kItemsPerCheck = 1 << 10;
+
   const 类_json& document_;
   QJSEngine& engine_;
   TreeSink& box_;
+  const CancelToken* cancel_;
+  int items_since_check_ = 0;
+  bool stopped_ = false;
   const QString root_name_;
   QJSValue step_, class_text_, names_, json_;
   QJSValue object_prototype_, array_prototype_;
@@ -389,9 +411,10 @@ class Builder {
 
 }  // namespace
 
-void BuildTree(const 类_json& document, TreeSink& box) {
+void BuildTree(const 类_json& document, TreeSink& box, const CancelToken* cancel) {
   const ScriptHostRef host = document.GetScriptObject();
   if (!host) return;
-  Builder builder(document, host->Engine(), box);
+  const CancelToken::EngineUse use(cancel, host->Engine());
+  Builder builder(document, host->Engine(), box, cancel);
   if (builder.Start()) builder.Run();
 }

@@ -16,4 +16,7 @@
 // listed member. The document is loaded once; its values are read from its
 // engine directly, with no script compiled per value, and the walk keeps its own
 // stack, so no depth limit applies.
-void BuildTree(const 类_json& document, TreeSink& box);
+//
+// Cancelling the token stops the build within a few thousand items and
+// interrupts the engine, leaving the box part-filled.
+void BuildTree(const 类_json& document, TreeSink& box, const CancelToken* cancel = nullptr);

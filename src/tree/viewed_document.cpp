@@ -16,6 +16,8 @@ ViewedDocument::~ViewedDocument() = default;
 void ViewedDocument::Reset() {
   // The earlier document goes first, so two large documents are never held at once.
   engine_.reset();
+  text_ = SharedText();
+  has_text_ = false;
   source_ = QString();
   bytes_ = QByteArray();
   has_source_ = false;
@@ -42,78 +44,123 @@ void ViewedDocument::TakeUnsharedIndex() {
   index_ = std::move(next);
 }
 
-void ViewedDocument::Prepare(const QString& source) {
+void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  if (index_->BuildFromUtf16(source) != JsonIndex::Outcome::Loaded) {
-    loaded_ = false;  // nothing is kept: Load reads the text again
+  const JsonIndex::Outcome outcome = BuildIndex(source, cancel);
+  if (outcome != JsonIndex::Outcome::Loaded) {
+    Forget();  // nothing is kept: Load reads the text again
     return;
   }
-  source_ = source;
-  has_source_ = true;
-  LoadIndexed(JsonIndex::Outcome::Loaded);
+  Hold(source);
+  LoadIndexed(outcome, cancel);
   if (loaded_ && IndexBuildsTree(*index_)) {
-    BuildTreeFromIndex(index_, prepared_tree_);
-    has_prepared_tree_ = true;
+    BuildTreeFromIndex(index_, prepared_tree_, cancel);
+    // A tree cut short is not kept; the document itself is whole.
+    has_prepared_tree_ = !Cancelled(cancel);
+    if (!has_prepared_tree_) prepared_tree_.Clear();
   }
 }
 
-void ViewedDocument::Load(const QString& source) {
+void ViewedDocument::Load(const SharedText& source, const CancelToken* cancel) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  source_ = source;
-  has_source_ = true;
-  LoadIndexed(index_->BuildFromUtf16(source));
+  Hold(source);
+  LoadIndexed(BuildIndex(source, cancel), cancel);
 }
 
-void ViewedDocument::LoadBytes(QByteArray bytes) {
+JsonIndex::Outcome ViewedDocument::BuildIndex(const SharedText& source,
+                                              const CancelToken* cancel) {
+  if (source.IsUtf8()) return index_->BuildFromUtf8(source.Utf8View(), cancel);
+  return index_->BuildFromUtf16(source.Utf16(), cancel);
+}
+
+// Bytes held stay bytes until the scanner or the engine asks for the units.
+void ViewedDocument::Hold(const SharedText& source) {
+  text_ = source;
+  has_text_ = true;
+  if (source.IsUtf8()) {
+    bytes_ = source.Utf8();
+  } else {
+    source_ = source.Utf16();
+    has_source_ = true;
+  }
+}
+
+void ViewedDocument::LoadBytes(QByteArray bytes, const CancelToken* cancel) {
   Reset();
   bytes_ = std::move(bytes);
   const std::string_view utf8(bytes_.constData(), static_cast<std::size_t>(bytes_.size()));
-  LoadIndexed(index_->BuildFromUtf8(utf8));
+  LoadIndexed(index_->BuildFromUtf8(utf8, cancel), cancel);
 }
 
-bool ViewedDocument::LoadFile(const QString& file_name) {
+bool ViewedDocument::LoadFile(const QString& file_name, const CancelToken* cancel) {
   MappedFile file;
   if (!file.Open(file_name, jelvaro::json_walk::kPadding)) {
     std::optional<QByteArray> bytes = ReadWholeFile(file_name);
     if (!bytes) return false;
-    LoadBytes(*std::move(bytes));
+    LoadBytes(*std::move(bytes), cancel);
     return true;
   }
   Reset();
-  const JsonIndex::Outcome outcome = index_->BuildFromFile(std::move(file));
+  const JsonIndex::Outcome outcome = index_->BuildFromFile(std::move(file), cancel);
   // The bytes stay in the index's mapping; the text is decoded from them only
   // where the scanner or the engine must read it.
   const std::string_view mapped = index_->Text();
   bytes_ = QByteArray::fromRawData(mapped.data(), static_cast<qsizetype>(mapped.size()));
-  LoadIndexed(outcome);
+  LoadIndexed(outcome, cancel);
   return true;
 }
 
-void ViewedDocument::LoadIndexed(JsonIndex::Outcome outcome) {
-  // 解析 is true unless the root is null.
-  if (outcome == JsonIndex::Outcome::Loaded) {
-    loaded_ = index_->Kind(JsonIndex::kRoot) != kKindNull;
-  } else {
-    LoadRefused();
+void ViewedDocument::LoadIndexed(JsonIndex::Outcome outcome, const CancelToken* cancel) {
+  switch (outcome) {
+    case JsonIndex::Outcome::Loaded:
+      // 解析 is true unless the root is null.
+      loaded_ = index_->Kind(JsonIndex::kRoot) != kKindNull;
+      return;
+    case JsonIndex::Outcome::Refused:
+      LoadRefused(cancel);
+      return;
+    case JsonIndex::Outcome::Cancelled:
+      Forget();
+      return;
   }
 }
 
 // The index refuses what it is not sure of. A text the scanner finds broken is
 // one the engine refuses too, at the place the scanner reports; any other
 // goes to the engine.
-void ViewedDocument::LoadRefused() {
+void ViewedDocument::LoadRefused(const CancelToken* cancel) {
+  if (Cancelled(cancel)) {
+    Forget();
+    return;
+  }
   const QString& source = SourceText();
-  const JsonSyntaxError syntax = FindJsonSyntaxError(source);
+  const JsonSyntaxError syntax = FindJsonSyntaxError(source, cancel);
+  if (Cancelled(cancel)) {
+    Forget();
+    return;
+  }
   if (syntax.found) {
     loaded_ = false;
     error_ = SyntaxErrorInfo(source, syntax);
     return;
   }
   engine_ = std::make_unique<类_json>();
-  loaded_ = engine_->解析(source, &error_);
+  loaded_ = engine_->解析(source, &error_, cancel);
   ++engine_loads_;
+  if (Cancelled(cancel)) Forget();
+}
+
+void ViewedDocument::Forget() {
+  engine_.reset();
+  text_ = SharedText();
+  has_text_ = false;
+  source_ = QString();
+  bytes_ = QByteArray();
+  has_source_ = false;
+  loaded_ = false;
+  error_ = ScriptErrorInfo();
 }
 
 const QString& ViewedDocument::SourceText() {
@@ -124,16 +171,22 @@ const QString& ViewedDocument::SourceText() {
   return source_;
 }
 
-类_json& ViewedDocument::Engine() {
+类_json& ViewedDocument::Engine(const CancelToken* cancel) {
   if (!engine_) {
     engine_ = std::make_unique<类_json>();
-    engine_->解析(SourceText());
+    engine_->解析(SourceText(), nullptr, cancel);
     ++engine_loads_;
   }
   return *engine_;
 }
 
-void ViewedDocument::BuildTree(TreeSink& box) {
+void ViewedDocument::DropEngineIfCancelled(const CancelToken* cancel) {
+  if (Cancelled(cancel)) engine_.reset();
+}
+
+void ViewedDocument::BuildTree(TreeSink& box, const CancelToken* cancel) {
+  const int trees_before = trees_built_;
+  const bool from_index_before = tree_from_index_;
   ++trees_built_;
   tree_from_index_ = has_prepared_tree_ || IndexBuildsTree(*index_);
   if (has_prepared_tree_) {
@@ -142,15 +195,30 @@ void ViewedDocument::BuildTree(TreeSink& box) {
     return;
   }
   if (tree_from_index_) {
-    BuildTreeFromIndex(index_, box);
+    BuildTreeFromIndex(index_, box, cancel);
   } else {
-    ::BuildTree(Engine(), box);
+    ::BuildTree(Engine(cancel), box, cancel);
+    DropEngineIfCancelled(cancel);
+  }
+  if (Cancelled(cancel)) {
+    // The tree shown is still the one built before.
+    trees_built_ = trees_before;
+    tree_from_index_ = from_index_before;
   }
 }
 
-QString ViewedDocument::ValueJson(const QString& path) {
+QString ViewedDocument::ValueJson(const QString& path, const CancelToken* cancel) {
   if (index_->Loaded()) {
     if (std::optional<QString> json = IndexJsonAt(*index_, path)) return *std::move(json);
   }
-  return Engine().取通用属性(path, true);
+  类_json& engine = Engine(cancel);
+  QString json;
+  {
+    const ScriptHostRef host = engine.GetScriptObject();
+    std::optional<CancelToken::EngineUse> use;
+    if (host) use.emplace(cancel, host->Engine());
+    json = engine.取通用属性(path, true);
+  }
+  DropEngineIfCancelled(cancel);
+  return json;
 }

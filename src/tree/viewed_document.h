@@ -4,12 +4,18 @@
 // cannot answer. Loading the same text again gives the same document and no
 // view changes it, so it stands in for a fresh load while the source text is
 // unchanged.
+//
+// Each step that reads the whole text takes a token and stops soon after it
+// is cancelled. A load cancelled leaves nothing loaded (the next load reads
+// its text afresh); a tree cancelled leaves the document as it was before.
 #include <QString>
 #include <memory>
 
+#include "document/cancel_token.h"
 #include "document/json_document.h"
 #include "document/json_index.h"
 #include "document/script_error_info.h"
+#include "text/shared_text.h"
 #include "tree/tree_sink.h"
 #include "tree/tree_store.h"
 
@@ -20,20 +26,31 @@ class ViewedDocument {
   ViewedDocument(const ViewedDocument&) = delete;
   ViewedDocument& operator=(const ViewedDocument&) = delete;
 
-  // Loads source, as 解析 would, unless it is the text loaded last.
-  void Load(const QString& source);
+  // Loads source, as 解析 would, unless it is the text loaded last. A text
+  // held as UTF-8 goes to the index as it is, decoded only where the scanner
+  // or the engine must read it.
+  void Load(const SharedText& source, const CancelToken* cancel = nullptr);
+  void Load(const QString& source, const CancelToken* cancel = nullptr) {
+    Load(SharedText::FromUtf16(source), cancel);
+  }
   // Gets ready for a Parse of source where the index alone can do it: loads
   // it and builds its tree ahead, so that Load and BuildTree for the same text
   // find both done. A text only the engine reads is left for Parse.
-  void Prepare(const QString& source);
-  bool IsLoadedFrom(const QString& source) const { return has_source_ && source_ == source; }
+  void Prepare(const SharedText& source, const CancelToken* cancel = nullptr);
+  void Prepare(const QString& source, const CancelToken* cancel = nullptr) {
+    Prepare(SharedText::FromUtf16(source), cancel);
+  }
+  bool IsLoadedFrom(const SharedText& source) const { return has_text_ && text_.SameAs(source); }
+  bool IsLoadedFrom(const QString& source) const {
+    return IsLoadedFrom(SharedText::FromUtf16(source));
+  }
   // Loads a file's bytes as the text the source box holds after a drop
   // (BytesToText). The index reads the bytes as they are; they are decoded
   // only where the scanner or the engine must read the text.
-  void LoadBytes(QByteArray bytes);
+  void LoadBytes(QByteArray bytes, const CancelToken* cancel = nullptr);
   // The same for a file, read in place where it can be mapped. False, with
   // nothing loaded, when the file cannot be read.
-  bool LoadFile(const QString& file_name);
+  bool LoadFile(const QString& file_name, const CancelToken* cancel = nullptr);
   // After LoadFile: true when the file changed while it was read, or since
   // (another program shortened or wrote it). Whatever the document answered
   // up to now may then be wrong and is dropped; a file deleted or replaced
@@ -46,7 +63,7 @@ class ViewedDocument {
   const ScriptErrorInfo& Error() const { return error_; }
 
   // The items of Parse, below parent -1. A tree built ahead is handed over.
-  void BuildTree(TreeSink& box);
+  void BuildTree(TreeSink& box, const CancelToken* cancel = nullptr);
   // Each BuildTree numbers its tree (1, 2, ...; 0 before the first). The
   // tree of that number came from the index, and the index still holds its
   // text: the index's walk then names that tree's items (index_tree_walk.h).
@@ -59,7 +76,7 @@ class ViewedDocument {
   // rather than change one still shared.
   std::shared_ptr<const JsonIndex> SharedIndex() const { return index_; }
   // What selecting an item of this path shows: 取通用属性(path, true).
-  QString ValueJson(const QString& path);
+  QString ValueJson(const QString& path, const CancelToken* cancel = nullptr);
 
   // How many times the text went to the engine, and how many times to the index.
   int EngineLoads() const { return engine_loads_; }
@@ -72,10 +89,20 @@ class ViewedDocument {
   void Reset();
   // An index to build into: the current one unless a tree still reads it.
   void TakeUnsharedIndex();
-  void LoadIndexed(JsonIndex::Outcome outcome);
-  void LoadRefused();
-  类_json& Engine();
+  void LoadIndexed(JsonIndex::Outcome outcome, const CancelToken* cancel);
+  void LoadRefused(const CancelToken* cancel);
+  JsonIndex::Outcome BuildIndex(const SharedText& source, const CancelToken* cancel);
+  void Hold(const SharedText& source);
+  // After a cancelled load: nothing is loaded, and no text counts as loaded.
+  void Forget();
+  类_json& Engine(const CancelToken* cancel);
+  // The engine's document is dropped when work on it was cancelled: an
+  // interrupted script may have left it half-done. It is loaded again when needed.
+  void DropEngineIfCancelled(const CancelToken* cancel);
 
+  // The text given to Load or Prepare, as given.
+  SharedText text_;
+  bool has_text_ = false;
   QString source_;
   bool has_source_ = false;  // source_ holds the text; otherwise bytes_ do
   QByteArray bytes_;

@@ -11,11 +11,14 @@
 #include <functional>
 
 #include "app/sample_documents.h"
+#include "app/tree_commands.h"
 #include "app/user_texts.h"
 #include "support/fake_toolkit.h"
 #include "support/file_changes.h"
 #include "support/qstring_printer.h"
 #include "support/temp_file.h"
+#include "support/tree_dump.h"
+#include "text/file_text.h"
 
 namespace {
 
@@ -117,12 +120,51 @@ TEST_F(SourceFileTest, AFilesBytesBecomeTheSourceTextByteForByte) {
   EXPECT_TRUE(toolkit_.messages.empty());
 }
 
+// A file's text, held as its bytes when they are UTF-8, parses as the same
+// text typed in: the same tree, the same message, and an error's place in the
+// same UTF-16 units the box counts.
+TEST_F(SourceFileTest, AFileParsesAsTheSameTextTypedIn) {
+  struct Case {
+    const char* label;
+    QByteArray bytes;
+    bool held_as_utf8;
+  };
+  const Case cases[] = {
+      {"Chinese and beyond the BMP", QByteArray("{\"\xE5\x90\x8D\": [\"\xF0\x9F\x98\x80\", 1]}"),
+       true},
+      {"an error after characters beyond the BMP",
+       QByteArray("[\"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\",\r\n \"\xF0\x9F\x98\x80\", tru]"), true},
+      {"a byte-order mark", QByteArray("\xEF\xBB\xBF[1]"), true},
+      {"NUL", QByteArray("[1,\0]", 5), true},
+      {"bytes that are not UTF-8 in a string", QByteArray("[\"\xFF\xFE\", 2]"), false},
+      {"bytes that are not UTF-8, then an error", QByteArray("[\"\xC0\", 2,,]"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeToolkit typed;
+    typed.Source() = BytesToText(c.bytes);
+    TreeCommands(typed).Parse();
+
+    toolkit_.messages.clear();
+    toolkit_.marked_source_places.clear();
+    commands_.LoadFile(WriteFile(QStringLiteral("in.json"), c.bytes));
+    EXPECT_EQ(toolkit_.SourceText().IsUtf8(), c.held_as_utf8);
+    TreeCommands(toolkit_).Parse();
+    EXPECT_EQ(Dump(toolkit_.tree), Dump(typed.tree));
+    ASSERT_EQ(toolkit_.messages.size(), typed.messages.size());
+    if (!typed.messages.empty()) {
+      EXPECT_EQ(toolkit_.messages[0].text, typed.messages[0].text);
+    }
+    EXPECT_EQ(toolkit_.marked_source_places, typed.marked_source_places);
+  }
+}
+
 // A file opened is most likely parsed next: the document is readied with its
 // text, so Parse finds it loaded. An unreadable file readies nothing.
 TEST_F(SourceFileTest, AFileLoadedIsReadiedForParse) {
   commands_.LoadFile(WriteFile(QStringLiteral("in.json"), "{\"a\": [1, 2]}"));
   EXPECT_EQ(toolkit_.work.preparations, 1);
-  EXPECT_TRUE(toolkit_.work.document.IsLoadedFrom(toolkit_.Source()));
+  EXPECT_TRUE(toolkit_.work.document.IsLoadedFrom(toolkit_.SourceText()));
   commands_.LoadFile(dir_.filePath(QStringLiteral("missing.json")));
   EXPECT_EQ(toolkit_.work.preparations, 1);
 }

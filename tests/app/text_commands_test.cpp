@@ -10,6 +10,7 @@
 #include "support/fake_toolkit.h"
 #include "support/qstring_printer.h"
 #include "support/texts.h"
+#include "text/shared_text.h"
 
 namespace {
 
@@ -36,6 +37,35 @@ TEST(TextCommands, FormatAndCompressRewriteTheSourceBytes) {
   EXPECT_EQ(toolkit.Display(), QStringLiteral("1"));
   EXPECT_EQ(toolkit.tree.ItemCount(), 1);
   EXPECT_TRUE(toolkit.messages.empty());
+}
+
+// A file's text held as its UTF-8 bytes is rewritten as the same text typed
+// in: the bytes are read as they are, a byte-order mark among them.
+TEST(TextCommands, AFileTextHeldAsBytesFormatsAndCompressesAsTheSameTextTyped) {
+  const QByteArray files[] = {
+      QByteArray("{\"\xE5\x90\x8D\": [1, \"\xF0\x9F\x98\x80\"]}"),
+      QByteArray("\xEF\xBB\xBF[1,\r\n{\"a\":\n2}]"),
+      QByteArray("[\"\xFF\", 1]"),  // not UTF-8: held as its decoded units
+  };
+  for (const QByteArray& bytes : files) {
+    SCOPED_TRACE(bytes.toStdString());
+    for (const bool format : {true, false}) {
+      FakeToolkit typed;
+      typed.Source() = SharedText::FromFileBytes(bytes).ToUtf16();
+      FakeToolkit opened;
+      opened.SetSourceText(SharedText::FromFileBytes(bytes));
+      for (FakeToolkit* toolkit : {&typed, &opened}) {
+        TextCommands commands(*toolkit);
+        if (format) {
+          commands.Format();
+        } else {
+          commands.Compress();
+        }
+      }
+      EXPECT_EQ(opened.Source(), typed.Source());
+      EXPECT_NE(opened.Source(), SharedText::FromFileBytes(bytes).ToUtf16());
+    }
+  }
 }
 
 // 100 000 opening brackets would format to about 5 GB of TABs: the source

@@ -95,6 +95,33 @@ TEST(WorkRunner, RefusesASecondPartAndDropsACancelledOnesResult) {
   EXPECT_EQ(ended, 2);
 }
 
+// Cancel stops the work itself: the part running and a preparation queued
+// behind it see their tokens cancelled and end, so the next part runs
+// without anything else letting them go.
+TEST(WorkRunner, CancelStopsThePartAndThePreparationsSoTheNextPartRuns) {
+  WorkRunner runner;
+  std::atomic<bool> started{false};
+  std::atomic<int> stopped{0};
+  // Work that runs until its token says stop, as a long build does.
+  const auto until_cancelled = [&](WorkProgress& progress) {
+    started = true;
+    while (!Cancelled(progress.Token())) QThread::msleep(1);
+    ++stopped;
+  };
+  ASSERT_TRUE(runner.Start(LongWork{
+      "long", [&](ViewedDocument&, WorkProgress& progress) { until_cancelled(progress); }, {}}));
+  runner.Prepare([&](ViewedDocument&, WorkProgress& progress) { until_cancelled(progress); });
+  ASSERT_TRUE(WaitFor([&] { return started.load(); }));
+  runner.Cancel();
+
+  bool next_finished = false;
+  ASSERT_TRUE(runner.Start(
+      LongWork{"next", [](ViewedDocument&, WorkProgress&) {}, [&] { next_finished = true; }}));
+  ASSERT_TRUE(WaitFor([&] { return next_finished; }));
+  // The preparation was cancelled before its turn came: it never ran.
+  EXPECT_EQ(stopped.load(), 1);
+}
+
 TEST(WorkRunner, ReportsProgress) {
   WorkRunner runner;
   std::vector<int> reported;

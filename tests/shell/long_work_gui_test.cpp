@@ -271,6 +271,35 @@ TEST_F(ProgressTest, CancelledDropLeavesNoFileWaiting) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A Parse cancelled while it reads a large text stops where it was; the same
+// text parsed again then gives its whole tree, not what the cancelled Parse
+// had reached. (The dialog's Cancel reaching the runner is tested above.)
+TEST_F(LongWorkGuiTest, ParseAfterACancelledParseGivesTheWholeTree) {
+  // Large enough that the Parse is still running when Cancel comes, on a
+  // loaded machine too.
+  constexpr int kElements = 1000000;
+  QString source = QStringLiteral("{\"list\": [");
+  for (int i = 0; i < kElements; ++i)
+    source += i == 0 ? QStringLiteral("{\"a\":1}") : QStringLiteral(",{\"a\":1}");
+  source += QStringLiteral("]}");
+  SetSourceText(source);
+  const WindowState before = State();
+  ClickWithoutWaiting("按钮_解析按钮");
+  ASSERT_TRUE(Window().Runner().Busy());
+  // Mostly lands while the text is being indexed; earlier or later it must
+  // leave the window the same way.
+  QTest::qWait(15);
+  ASSERT_TRUE(Window().Runner().Busy());
+  Window().Runner().Cancel();
+  WaitForQueuedParts();
+  ExpectState(before);
+
+  Click("按钮_解析按钮");
+  ASSERT_EQ(TreeItems().ItemCount(), 1 + 2 * kElements);  // list, and each [i] with its a
+  EXPECT_EQ(TreeItems().ItemText(TreeItems().Child(-1, 0)), QStringLiteral("list"));
+  EXPECT_TRUE(Messages().empty());
+}
+
 // --- A command while another runs ----------------------------------------------
 
 struct RefusedCase {

@@ -55,9 +55,11 @@ class ImmediateWorkRunner : public LongWorkRunner {
     ++cancels;
     held_.reset();
   }
-  void Prepare(std::function<void(ViewedDocument& document)> work) override {
+  void Prepare(
+      std::function<void(ViewedDocument& document, WorkProgress& progress)> work) override {
     ++preparations;
-    work(document);
+    NeverCancelled progress;
+    work(document, progress);
   }
   // Work beside runs at once too, unless held until ReleaseBeside.
   void RunBeside(std::function<void()> work, std::function<void()> done) override {
@@ -138,6 +140,17 @@ class FakeToolkit : public Toolkit {
     clean_depth = 0;
     SourceChanged();
   }
+  // As the source box does: a file's text set as UTF-8 bytes is handed on
+  // as those bytes while the box shows it.
+  SharedText SourceText() const override {
+    const QString text = Text(EditBox::Source);
+    if (source_as_set.IsUtf8() && source_as_set.ToUtf16() == text) return source_as_set;
+    return SharedText::FromUtf16(text);
+  }
+  void SetSourceText(const SharedText& text) override {
+    SetText(EditBox::Source, text.ToUtf16());
+    source_as_set = text;
+  }
   void ReplaceSourceText(const QString& text) override {
     // A clean point that an undo went behind can no longer be reached.
     if (clean_depth && *clean_depth > source_undo.size()) clean_depth.reset();
@@ -216,6 +229,8 @@ class FakeToolkit : public Toolkit {
   QString& Display() { return texts[static_cast<int>(EditBox::Display)]; }
 
   QString texts[3];
+  // The source text as SetSourceText last took it.
+  SharedText source_as_set;
   // The source texts that UndoSource brings back, the last first.
   std::vector<QString> source_undo;
   // How many steps of the undo the unmodified text lies at; none when no

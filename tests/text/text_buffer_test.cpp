@@ -13,6 +13,8 @@
 
 #include "support/qstring_printer.h"
 #include "support/texts.h"
+#include "text/file_text.h"
+#include "text/shared_text.h"
 
 namespace {
 
@@ -243,6 +245,114 @@ TEST(TextBufferTest, ReadsBackAsSetUntilEditedThenEveryBreakAsCrLf) {
     EXPECT_EQ(buffer.Text(), c.edited.mid(1));
     EXPECT_EQ(buffer.Slice(0, buffer.Length()), c.text);
     EXPECT_TRUE(buffer.Edited());
+  }
+}
+
+// Held as UTF-8 bytes, a text reads back the same, unit for unit.
+TEST(TextBufferTest, ATextSetAsUtf8ReadsBackAsSetUntilEditedThenEveryBreakAsCrLf) {
+  for (const ReadBackCase& c : ReadBackCases()) {
+    if (QString::fromUtf8(c.text.toUtf8()) != c.text) continue;  // lone surrogates: not UTF-8
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(SharedText::FromUtf8(c.text.toUtf8()));
+    EXPECT_EQ(buffer.Text(), c.text);
+    EXPECT_EQ(buffer.LineCount(), c.lines);
+    EXPECT_TRUE(buffer.Snapshot().IsUtf8());
+    buffer.Replace(0, 0, QStringLiteral("x"));
+    EXPECT_EQ(buffer.Text(), c.edited);
+    EXPECT_EQ(buffer.Snapshot().ToUtf16(), c.edited);
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Slice(0, buffer.Length()), c.text);
+  }
+}
+
+// A text of every kind of character and break, some thousands of checkpoints
+// long.
+QString MixedText(qsizetype length, unsigned seed) {
+  const std::u16string_view parts[] = {u"ab",           u"\u00E9",
+                                       u"\u4E2D",       u"\U0001F600",
+                                       u"\r\n",         u"\n",
+                                       u"\r",           u"\u2029",
+                                       u"\uFDD0",       u"\uFDD1",
+                                       u"\u2028",       u"\uFEFF",
+                                       u"\t\"v\": 12,", std::u16string_view(u"\0", 1)};
+  std::mt19937 random(seed);
+  QString text;
+  while (text.size() < length) text += FromView(parts[random() % std::size(parts)]);
+  return text;
+}
+
+// A text held as UTF-8 bytes is read through checkpoints some KB apart:
+// characters of every width and breaks of every kind where one stretch
+// between checkpoints ends and the next begins, each answer held against the
+// text's units, slices taken in any order, then an edit.
+TEST(TextBufferTest, ATextSetAsUtf8AnswersAsItsUnitsDo) {
+  struct Case {
+    const char* label;
+    QString text;
+  };
+  const auto a = [](qsizetype n) { return QString(n, u'a'); };
+  const Case cases[] = {
+      {"a CR LF across the first stretch's end", a(4095) + QStringLiteral("\r\nb\r\n")},
+      {"a CR LF just after it", a(4096) + QStringLiteral("\r\nb")},
+      {"a pair across it", a(4094) + FromView(u"\U0001F600b\U0001F600")},
+      {"a three-byte break across it", a(4095) + FromView(u"\u2029b")},
+      {"a text that starts with a byte-order mark, with NUL",
+       FromView(std::u16string_view(u"\uFEFF{\0}\r\n", 6))},
+      {"a mixed text", MixedText(60000, 3)},
+      {"one long line", QString(30000, u'x') + FromView(u"\u4E2D\U0001F600") + QString(9000, u'y')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(SharedText::FromUtf8(c.text.toUtf8()));
+    ModelText model{c.text, RolesOf(c.text), false};
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model));
+    std::mt19937 random(11);
+    for (int i = 0; i < 300; ++i) {
+      const qsizetype from = random() % static_cast<unsigned>(c.text.size() + 1);
+      const qsizetype length = random() % 9000;
+      ASSERT_EQ(buffer.Slice(from, length), c.text.mid(from, length)) << from << "+" << length;
+    }
+    const qsizetype middle = c.text.size() / 2;
+    buffer.Replace(middle, 3, QStringLiteral("\n"));
+    model.Replace(middle, 3, QStringLiteral("\n"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(buffer, model));
+  }
+}
+
+// A file's bytes come in as the text BytesToText makes of them: held as they
+// are when they are UTF-8, decoded with replacement characters when not.
+TEST(TextBufferTest, AFileTextReadsAsItsDecodedBytes) {
+  struct Case {
+    const char* label;
+    QByteArray bytes;
+    bool held_as_utf8;
+  };
+  const Case cases[] = {
+      {"plain", QByteArray("{\"a\": 1}\r\n"), true},
+      {"a byte-order mark stays", QByteArray("\xEF\xBB\xBF[1]\n"), true},
+      {"beyond the BMP", QByteArray("[\"\xF0\x9F\x98\x80\"]"), true},
+      {"NUL", QByteArray("[\0]", 3), true},
+      {"noncharacters are characters", QByteArray("\xEF\xB7\x90\xEF\xBF\xBE"), true},
+      {"a lone continuation byte", QByteArray("[\x80]"), false},
+      {"an overlong form", QByteArray("\xC0\xAF"), false},
+      {"an encoded surrogate", QByteArray("\xED\xA0\x80"), false},
+      {"beyond U+10FFFF", QByteArray("\xF4\x90\x80\x80"), false},
+      {"cut short at the end", QByteArray("[1]\xF0\x9F\x98"), false},
+      {"a byte-order mark, then invalid", QByteArray("\xEF\xBB\xBF\xFF"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const SharedText text = SharedText::FromFileBytes(c.bytes);
+    EXPECT_EQ(text.IsUtf8(), c.held_as_utf8);
+    const QString expected = BytesToText(c.bytes);
+    EXPECT_EQ(text.ToUtf16(), expected);
+    TextBuffer buffer;
+    buffer.SetText(text);
+    EXPECT_EQ(buffer.Text(), expected);
+    EXPECT_EQ(buffer.Slice(0, buffer.Length()), expected);
+    EXPECT_EQ(buffer.Snapshot().SameAs(text), true);
   }
 }
 
@@ -549,11 +659,28 @@ TEST(TextBufferTest, EditsOutsideTheTextAreClipped) {
   }
 }
 
+// How the texts set whole come in: as UTF-16 units, or as UTF-8 bytes (a
+// file's), which the buffer keeps as bytes.
+enum class Form { kUtf16, kUtf8 };
+
+// Sets the text in the given form. UTF-8 cannot hold a lone surrogate: such a
+// text comes in as its UTF-8 form decodes, which is returned.
+QString SetWhole(TextBuffer& buffer, const QString& text, Form form, bool replace) {
+  const SharedText shared =
+      form == Form::kUtf8 ? SharedText::FromUtf8(text.toUtf8()) : SharedText::FromUtf16(text);
+  if (replace) {
+    buffer.ReplaceWhole(shared);
+  } else {
+    buffer.SetText(shared);
+  }
+  return shared.ToUtf16();
+}
+
 // Random steps on small texts full of breaks, every answer and the clean
 // state checked after every step, then undone to the start and redone to the
 // end. Kinds 0 to 9 undo, redo and edit; with more kinds, 10 replaces the
 // text whole and 11 marks the clean point.
-void RunRandomSteps(unsigned seed, unsigned kinds) {
+void RunRandomSteps(unsigned seed, unsigned kinds, Form form = Form::kUtf16) {
   const char16_t alphabet[] = {u'a',   u'b',   u'\r',  u'\n', u'\r',  u'\n',  0x2028,
                                0x2029, 0xFDD0, 0xFDD1, 0,     0xD83D, 0xDE00, 0xD800};
   std::mt19937 random(seed);
@@ -571,9 +698,8 @@ void RunRandomSteps(unsigned seed, unsigned kinds) {
   };
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    const QString start = some_text(40);
     TextBuffer buffer;
-    buffer.SetText(start);
+    const QString start = SetWhole(buffer, some_text(40), form, false);
     ModelHistory model(start);
     ExpectSame(buffer, model.Now());
     for (int step = 0; step < 80; ++step) {
@@ -584,9 +710,7 @@ void RunRandomSteps(unsigned seed, unsigned kinds) {
       } else if (kind == 1) {
         ASSERT_EQ(bool(buffer.Redo()), model.Redo());
       } else if (kind == 10) {
-        const QString text = some_text(40);
-        buffer.ReplaceWhole(text);
-        model.ReplaceWhole(text);
+        model.ReplaceWhole(SetWhole(buffer, some_text(40), form, true));
       } else if (kind == 11) {
         buffer.MarkClean();
         model.MarkClean();
@@ -620,6 +744,10 @@ TEST(TextBufferTest, RandomEditsMatchTheModelThroughUndoAndRedo) {
 
 TEST(TextBufferTest, RandomEditsAndWholeReplacementsMatchTheModelThroughUndoAndRedo) {
   RunRandomSteps(7, 12);
+}
+
+TEST(TextBufferTest, RandomEditsOfTextsSetAsUtf8MatchTheModelThroughUndoAndRedo) {
+  RunRandomSteps(31, 12, Form::kUtf8);
 }
 
 // Typing runs at random places: each run is one step, so that undo goes back

@@ -14,6 +14,7 @@
 #include "support/file_changes.h"
 #include "support/temp_file.h"
 #include "text/file_text.h"
+#include "text/shared_text.h"
 #include "tree/tree_store.h"
 
 namespace {
@@ -62,7 +63,9 @@ TEST(ViewedDocument, ReportsTheLoadAsTheDocumentWould) {
     from_text.Load(BytesToText(QByteArray(c.source)));
     ViewedDocument from_bytes;
     from_bytes.LoadBytes(QByteArray(c.source));
-    for (const ViewedDocument* document : {&from_text, &from_bytes}) {
+    ViewedDocument from_file_text;
+    from_file_text.Load(SharedText::FromFileBytes(QByteArray(c.source)));
+    for (const ViewedDocument* document : {&from_text, &from_bytes, &from_file_text}) {
       EXPECT_EQ(document->Loaded(), c.loaded) << c.source;
       EXPECT_EQ(document->Error().Number, c.error_number) << c.source;
       EXPECT_EQ(document->Error().Line, c.line) << c.source;
@@ -138,6 +141,50 @@ TEST(ViewedDocument, APreparedTextLoadsAndBuildsAsParseWould) {
     EXPECT_EQ(prepared.Error().Line, fresh.Error().Line);
     EXPECT_EQ(ItemsOf(items), ItemsOf(expected));
     EXPECT_EQ(prepared.IndexBuilds(), c.loads_after_parse);
+  }
+}
+
+// A text held as UTF-8 bytes (a file's) loads, lists and shows values as its
+// units do, and a Prepare of it is found again by the Load of the same text.
+TEST(ViewedDocument, ATextHeldAsUtf8LoadsAsItsUnitsDo) {
+  const struct {
+    const char* source;
+    const char* path;
+  } cases[] = {
+      {R"({"a": {"b": [1, {"c": "x"}]}, "d": 2})", "a.b[1]"},
+      {"{\"\xF0\x9F\x98\x80\": [\"\xE4\xB8\xAD\", \"\\ud83d\"]}", "['\xF0\x9F\x98\x80'][1]"},
+      {R"({"a.b": 1, "a": {"b": 2}})", "a"},
+      {"\xEF\xBB\xBF{\"a\": 1}", "a"},
+      {"[1,\n \"\xF0\x9F\x98\x80\", 2,]", "[0]"},
+      {R"({"n": .5})", "n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const QByteArray bytes(c.source);
+    ASSERT_TRUE(IsValidUtf8(std::string_view(bytes.constData(), bytes.size())));
+    const QString path = QString::fromUtf8(c.path);
+    ViewedDocument from_units;
+    from_units.Load(BytesToText(bytes));
+    TreeStore expected;
+    if (from_units.Error().Number == 0) from_units.BuildTree(expected);
+
+    const SharedText text = SharedText::FromUtf8(bytes);
+    ViewedDocument from_bytes;
+    from_bytes.Prepare(text);
+    from_bytes.Load(SharedText::FromUtf8(bytes));
+    EXPECT_TRUE(from_bytes.IsLoadedFrom(text));
+    TreeStore items;
+    if (from_bytes.Error().Number == 0) from_bytes.BuildTree(items);
+    EXPECT_EQ(from_bytes.Loaded(), from_units.Loaded());
+    EXPECT_EQ(from_bytes.Error().Number, from_units.Error().Number);
+    EXPECT_EQ(from_bytes.Error().Line, from_units.Error().Line);
+    EXPECT_EQ(from_bytes.Error().Column, from_units.Error().Column);
+    EXPECT_EQ(ItemsOf(items), ItemsOf(expected));
+    EXPECT_EQ(from_bytes.SourceText(), from_units.SourceText());
+    if (from_units.Loaded()) {
+      EXPECT_EQ(from_bytes.ValueJson(path), from_units.ValueJson(path));
+    }
+    EXPECT_EQ(from_bytes.IndexBuilds(), from_bytes.Index().Loaded() ? 1 : 2);
   }
 }
 

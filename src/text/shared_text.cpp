@@ -1,0 +1,48 @@
+#include "text/shared_text.h"
+
+#include <simdjson.h>
+
+#include "text/file_text.h"
+#include "text/utf8_units.h"
+
+SharedText SharedText::FromUtf16(QString text) {
+  SharedText shared;
+  shared.utf16_ = std::move(text);
+  return shared;
+}
+
+SharedText SharedText::FromUtf8(QByteArray bytes) {
+  SharedText shared;
+  shared.utf8_ = std::move(bytes);
+  shared.is_utf8_ = true;
+  return shared;
+}
+
+SharedText SharedText::FromFileBytes(QByteArray bytes) {
+  const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (!IsValidUtf8(view)) return FromUtf16(BytesToText(bytes));
+  SharedText text = FromUtf8(std::move(bytes));
+  text.scan_ = ScanUtf8(text.utf8_);
+  return text;
+}
+
+std::shared_ptr<const Utf8Scan> SharedText::Scan() const {
+  return scan_ ? scan_ : ScanUtf8(utf8_);
+}
+
+QString SharedText::ToUtf16() const { return is_utf8_ ? BytesToText(utf8_) : utf16_; }
+
+bool SharedText::SameAs(const SharedText& other) const {
+  if (is_utf8_ != other.is_utf8_) return false;
+  if (is_utf8_) {
+    // Two shares of one text need no comparing.
+    if (utf8_.constData() == other.utf8_.constData()) return utf8_.size() == other.utf8_.size();
+    return utf8_ == other.utf8_;
+  }
+  if (utf16_.constData() == other.utf16_.constData()) return utf16_.size() == other.utf16_.size();
+  return utf16_ == other.utf16_;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  return simdjson::validate_utf8(bytes.data(), bytes.size());
+}

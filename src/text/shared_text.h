@@ -1,0 +1,60 @@
+#pragma once
+// A whole text handed on by sharing, never copied: the source box's text on
+// its way to Parse, a selection or a save. A file's text stays in the bytes
+// that were read when they are UTF-8, so that a reader wanting UTF-8 (the
+// index) takes them as they are and only a reader wanting UTF-16 units pays
+// for decoding them; any other text is held as UTF-16.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <string_view>
+
+struct Utf8Scan;
+
+class SharedText {
+ public:
+  SharedText() = default;
+
+  static SharedText FromUtf16(QString text);
+  // Bytes that are valid UTF-8 (IsValidUtf8); the text is what they decode to.
+  static SharedText FromUtf8(QByteArray bytes);
+  // A file's bytes as the source box's text, as BytesToText gives it: kept as
+  // they are when they are UTF-8, else decoded (with replacement characters).
+  // Bytes kept are scanned here (see Utf8Scan), so that the box that takes
+  // the text, on the window's thread, finds the scan done.
+  static SharedText FromFileBytes(QByteArray bytes);
+
+  bool IsUtf8() const { return is_utf8_; }
+  // The scan of a text held as UTF-8, made now unless made already.
+  std::shared_ptr<const Utf8Scan> Scan() const;
+  // The bytes of a text held as UTF-8.
+  const QByteArray& Utf8() const { return utf8_; }
+  std::string_view Utf8View() const {
+    return {utf8_.constData(), static_cast<std::size_t>(utf8_.size())};
+  }
+  // The units of a text held as UTF-16.
+  const QString& Utf16() const { return utf16_; }
+  // The text as UTF-16 units, whichever way it is held: shared when held so,
+  // else decoded.
+  QString ToUtf16() const;
+
+  // The bytes the text takes as held.
+  qsizetype HeldBytes() const {
+    return is_utf8_ ? utf8_.size() : utf16_.size() * static_cast<qsizetype>(sizeof(char16_t));
+  }
+  bool IsEmpty() const { return is_utf8_ ? utf8_.isEmpty() : utf16_.isEmpty(); }
+  // The same text held the same way. A text held once as UTF-8 and once as
+  // UTF-16 counts as different: telling would mean decoding one of them.
+  bool SameAs(const SharedText& other) const;
+
+ private:
+  QString utf16_;
+  QByteArray utf8_;
+  std::shared_ptr<const Utf8Scan> scan_;
+  bool is_utf8_ = false;
+};
+
+// Whether bytes are UTF-8 as Unicode defines it (no overlong forms, no
+// surrogates, nothing past U+10FFFF): exactly the bytes QString::fromUtf8
+// decodes without a replacement character.
+bool IsValidUtf8(std::string_view bytes);
