@@ -156,9 +156,12 @@ struct Step {
 // Longer than this on the window's thread is a stall a person feels.
 constexpr double kStallLimitMs = 100;
 
+// With the process's resident size after the step and its peak so far, so
+// that the step that sets the peak shows.
 void Print(const Step& step) {
-  std::printf("  %-44s %9.1f ms   longest stall %7.1f ms%s   (target %s)\n", step.name, step.ms,
-              step.stall_ms, step.stall_ms > kStallLimitMs ? " STALL" : "      ", step.target);
+  std::printf("  %-44s %9.1f ms   longest stall %7.1f ms%s   rss %5.0f, peak %5.0f MB   (target %s)\n",
+              step.name, step.ms, step.stall_ms, step.stall_ms > kStallLimitMs ? " STALL" : "      ",
+              ResidentMegabytes(), PeakResidentMegabytes(), step.target);
 }
 
 // A bare simdjson parse-and-walk of the file as a whole process of its own,
