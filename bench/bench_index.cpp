@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/huge_pages.h"
@@ -30,6 +31,7 @@
 #include "document/padded_bytes.h"
 #include "tree/index_tree_builder.h"
 #include "tree/selection_path.h"
+#include "tree/tree_search.h"
 #include "tree/tree_store.h"
 
 namespace {
@@ -141,6 +143,29 @@ void Run(const std::string& label, const std::string& text) {
               "tree items, run on after Cancel", tree_run_on_ms);
   store.Clear();
   BuildTreeFromIndex(shared_index, store);
+
+  // Find over the whole tree: a common text, with and without case, and one
+  // that matches nothing.
+  for (const auto& [needle, case_sensitive] :
+       {std::pair{"user", false}, std::pair{"user", true}, std::pair{"zq~", false}}) {
+    std::size_t found = 0;
+    const double find_ms = Best(3, [&] {
+      found = SearchIndexTree(index, TreeSearchText{QString::fromUtf8(needle), case_sensitive},
+                              nullptr)
+                  ->size();
+    });
+    const std::string what = std::string("find \"") + needle + (case_sensitive ? "\", case" : "\"");
+    std::printf("  %-44s %9.1f ms  %7.0f ns per item  (%zu found)\n", what.c_str(), find_ms,
+                find_ms * 1e6 / std::max(1, store.ItemCount()), found);
+  }
+
+  {
+    const TreeSearchText search{QStringLiteral("user"), false};
+    const HalvesOfTree halves = HalvesOf(store);
+    const double halves_ms =
+        Best(3, [&] { (void)SearchIndexTreeInHalves(index, search, halves, nullptr); });
+    std::printf("  %-44s %9.1f ms\n", "find \"user\" in two halves, two threads", halves_ms);
+  }
 
   // Selections spread over the document, the deepest item first.
   TreeItem deepest = 0;
