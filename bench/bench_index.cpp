@@ -28,6 +28,7 @@
 #include "document/cancel_token.h"
 #include "document/index_query.h"
 #include "document/json_index.h"
+#include "document/padded_bytes.h"
 #include "tree/index_tree_builder.h"
 #include "tree/selection_path.h"
 #include "tree/tree_search.h"
@@ -95,6 +96,14 @@ void Run(const std::string& label, const std::string& text) {
   const QString utf16 = QString::fromStdString(text);
   const double utf16_ms = Best(3, [&] { index.BuildFromUtf16(utf16); });
   if (!index.Loaded()) std::fprintf(stderr, "the index refused the text\n");
+  // Bytes read with the padding after them (as a file's text is) are read in
+  // place: no copy, and no fresh memory for one. Its first build is not
+  // shown: the second index in a process finds fewer huge pages free than the
+  // first did, so its figure would not compare.
+  const QByteArray read_padded = PaddedBytes(text);
+  JsonIndex shared_bytes_index;
+  shared_bytes_index.BuildFromSharedUtf8(read_padded);
+  const double shared_ms = Best(3, [&] { shared_bytes_index.BuildFromSharedUtf8(read_padded); });
 
   std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "memcpy", memcpy_ms, megabytes / memcpy_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s  (%zu values)\n", "simdjson DOM parse and walk (floor)",
@@ -103,6 +112,8 @@ void Run(const std::string& label, const std::string& text) {
               megabytes / first_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s  (%.2fx the floor)\n", "index from UTF-8, buffers reused",
               utf8_ms, megabytes / utf8_ms * 1e3, utf8_ms / simdjson_ms);
+  std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index on shared UTF-8 bytes, buffers reused",
+              shared_ms, megabytes / shared_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index from the UTF-16 text, buffers reused",
               utf16_ms, megabytes / utf16_ms * 1e3);
   std::printf("  %-44s %9zu nodes, %.0f MB\n", "index size", index.NodeCount(),

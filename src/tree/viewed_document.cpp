@@ -71,7 +71,7 @@ void ViewedDocument::Load(const SharedText& source, const CancelToken* cancel) {
 
 JsonIndex::Outcome ViewedDocument::BuildIndex(const SharedText& source,
                                               const CancelToken* cancel) {
-  if (source.IsUtf8()) return index_->BuildFromUtf8(source.Utf8View(), cancel);
+  if (source.IsUtf8()) return index_->BuildFromSharedUtf8(source.Utf8(), cancel);
   return index_->BuildFromUtf16(source.Utf16(), cancel);
 }
 
@@ -90,8 +90,7 @@ void ViewedDocument::Hold(const SharedText& source) {
 void ViewedDocument::LoadBytes(QByteArray bytes, const CancelToken* cancel) {
   Reset();
   bytes_ = std::move(bytes);
-  const std::string_view utf8(bytes_.constData(), static_cast<std::size_t>(bytes_.size()));
-  LoadIndexed(index_->BuildFromUtf8(utf8, cancel), cancel);
+  LoadIndexed(index_->BuildFromSharedUtf8(bytes_, cancel), cancel);
 }
 
 bool ViewedDocument::LoadFile(const QString& file_name, const CancelToken* cancel) {
