@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/huge_pages.h"
@@ -27,8 +28,10 @@
 #include "document/cancel_token.h"
 #include "document/index_query.h"
 #include "document/json_index.h"
+#include "document/padded_bytes.h"
 #include "tree/index_tree_builder.h"
 #include "tree/selection_path.h"
+#include "tree/tree_search.h"
 #include "tree/tree_store.h"
 
 namespace {
@@ -93,6 +96,14 @@ void Run(const std::string& label, const std::string& text) {
   const QString utf16 = QString::fromStdString(text);
   const double utf16_ms = Best(3, [&] { index.BuildFromUtf16(utf16); });
   if (!index.Loaded()) std::fprintf(stderr, "the index refused the text\n");
+  // Bytes read with the padding after them (as a file's text is) are read in
+  // place: no copy, and no fresh memory for one. Its first build is not
+  // shown: the second index in a process finds fewer huge pages free than the
+  // first did, so its figure would not compare.
+  const QByteArray read_padded = PaddedBytes(text);
+  JsonIndex shared_bytes_index;
+  shared_bytes_index.BuildFromSharedUtf8(read_padded);
+  const double shared_ms = Best(3, [&] { shared_bytes_index.BuildFromSharedUtf8(read_padded); });
 
   std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "memcpy", memcpy_ms, megabytes / memcpy_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s  (%zu values)\n", "simdjson DOM parse and walk (floor)",
@@ -101,6 +112,8 @@ void Run(const std::string& label, const std::string& text) {
               megabytes / first_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s  (%.2fx the floor)\n", "index from UTF-8, buffers reused",
               utf8_ms, megabytes / utf8_ms * 1e3, utf8_ms / simdjson_ms);
+  std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index on shared UTF-8 bytes, buffers reused",
+              shared_ms, megabytes / shared_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index from the UTF-16 text, buffers reused",
               utf16_ms, megabytes / utf16_ms * 1e3);
   std::printf("  %-44s %9zu nodes, %.0f MB\n", "index size", index.NodeCount(),
@@ -130,6 +143,29 @@ void Run(const std::string& label, const std::string& text) {
               "tree items, run on after Cancel", tree_run_on_ms);
   store.Clear();
   BuildTreeFromIndex(shared_index, store);
+
+  // Find over the whole tree: a common text, with and without case, and one
+  // that matches nothing.
+  for (const auto& [needle, case_sensitive] :
+       {std::pair{"user", false}, std::pair{"user", true}, std::pair{"zq~", false}}) {
+    std::size_t found = 0;
+    const double find_ms = Best(3, [&] {
+      found = SearchIndexTree(index, TreeSearchText{QString::fromUtf8(needle), case_sensitive},
+                              nullptr)
+                  ->size();
+    });
+    const std::string what = std::string("find \"") + needle + (case_sensitive ? "\", case" : "\"");
+    std::printf("  %-44s %9.1f ms  %7.0f ns per item  (%zu found)\n", what.c_str(), find_ms,
+                find_ms * 1e6 / std::max(1, store.ItemCount()), found);
+  }
+
+  {
+    const TreeSearchText search{QStringLiteral("user"), false};
+    const HalvesOfTree halves = HalvesOf(store);
+    const double halves_ms =
+        Best(3, [&] { (void)SearchIndexTreeInHalves(index, search, halves, nullptr); });
+    std::printf("  %-44s %9.1f ms\n", "find \"user\" in two halves, two threads", halves_ms);
+  }
 
   // Selections spread over the document, the deepest item first.
   TreeItem deepest = 0;

@@ -1,7 +1,7 @@
 // Times the tree box on a tree of millions of items (the generated document's
 // tree, about 8.8 million items for 100 MB): the first paint after the build,
-// Expand all and Collapse all as the window runs them (the TreeStore loop of
-// Expand over every item, then the first paint), one expand and one collapse
+// Expand all and Collapse all as the window runs them (the store's default
+// flag set at once, then the first paint), one expand and one collapse
 // on the fully expanded tree, a jump to the middle, and the bytes per item the
 // view keeps. Printed beside a memcpy of the per-item array's bytes measured in
 // the same run, the least any pass over one number per item can cost.
@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "app/huge_pages.h"
-#include "app/view_commands.h"
 #include "bench/generated_document.h"
 #include "bench/stopwatch.h"
 #include "shell/node_images.h"
@@ -118,16 +117,14 @@ void Run(double megabytes) {
   const double bytes_built = static_cast<double>(view.Rows().MemoryBytes());
 
   Stopwatch expand_loop;
-  tree.BeginExpansionBatch();
-  ExpandAllItems(tree);
-  tree.EndExpansionBatch();
+  tree.SetAllExpanded(true);
   const Span loop = expand_loop.Elapsed();
   Stopwatch expanded_paint;
   paint();
   const Span expanded_first_paint = expanded_paint.Elapsed();
-  Line("Expand all: loop and first paint",
+  Line("Expand all: flags and first paint",
        {loop.wall + expanded_first_paint.wall, loop.cpu + expanded_first_paint.cpu});
-  Line("  the loop of Expand over every item", loop);
+  Line("  every flag set", loop);
   Line("  the first paint (rows recomputed)", expanded_first_paint);
   const double bytes_expanded = static_cast<double>(view.Rows().MemoryBytes());
   std::printf("  rows shown: %d\n", view.RowCount());
@@ -177,13 +174,21 @@ void Run(double megabytes) {
                                               }));
 
   Stopwatch collapse_all;
-  tree.BeginExpansionBatch();
-  CollapseAllItems(tree);
-  tree.EndExpansionBatch();
+  tree.SetAllExpanded(false);
   paint();
-  Line("Collapse all: loop and first paint", collapse_all.Elapsed());
+  Line("Collapse all: flags and first paint", collapse_all.Elapsed());
   std::printf("  rows shown: %d\n", view.RowCount());
   const double bytes_collapsed = static_cast<double>(view.Rows().MemoryBytes());
+  // From every item collapsed: the largest top item opened, as going to an
+  // item below it opens it, and closed again.
+  Line("After Collapse all, open and close the largest top", Median(
+                                                             3, [](int) {},
+                                                             [&](int) {
+                                                               set(largest.item, true);
+                                                               paint();
+                                                               set(largest.item, false);
+                                                               paint();
+                                                             }));
 
   Line("floor: memcpy of 4 bytes per item", MemcpyFloor(items));
   std::printf("Bytes per item of the view's rows: built %.2f, expanded %.2f, collapsed %.2f\n",

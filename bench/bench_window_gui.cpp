@@ -130,16 +130,20 @@ class StallMeter {
   double longest_ms_ = 0;
 };
 
-// Runs the event loop until the window's long part is done.
-void WaitForIdle(MainWindow& window) {
+// Runs the event loop until the window's long part is done; with beside,
+// until no work beside runs either.
+void WaitForIdle(MainWindow& window, bool beside = true) {
+  const auto idle = [&window, beside] {
+    return beside ? window.Runner().Idle() : !window.Runner().Busy();
+  };
   QEventLoop loop;
   QTimer poll;
   poll.setInterval(1);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!window.Runner().Busy()) loop.quit();
+    if (idle()) loop.quit();
   });
   poll.start();
-  if (window.Runner().Busy()) loop.exec();
+  if (!idle()) loop.exec();
   QApplication::processEvents();
 }
 
@@ -153,9 +157,12 @@ struct Step {
 // Longer than this on the window's thread is a stall a person feels.
 constexpr double kStallLimitMs = 100;
 
+// With the process's resident size after the step and its peak so far, so
+// that the step that sets the peak shows.
 void Print(const Step& step) {
-  std::printf("  %-44s %9.1f ms   longest stall %7.1f ms%s   (target %s)\n", step.name, step.ms,
-              step.stall_ms, step.stall_ms > kStallLimitMs ? " STALL" : "      ", step.target);
+  std::printf("  %-44s %9.1f ms   longest stall %7.1f ms%s   rss %5.0f, peak %5.0f MB   (target %s)\n",
+              step.name, step.ms, step.stall_ms, step.stall_ms > kStallLimitMs ? " STALL" : "      ",
+              ResidentMegabytes(), PeakResidentMegabytes(), step.target);
 }
 
 // A bare simdjson parse-and-walk of the file as a whole process of its own,
@@ -259,26 +266,44 @@ void GoToPaths(MainWindow& window, StallMeter& stall) {
               qPrintable(deep));
 }
 
-// Ctrl+F, a common text typed and Enter: the first match selected and shown.
-// The whole list is found before the first match shows, so the count of all
-// matches is timed on a search of its own (case on, a list found anew).
+// Ctrl+F, a common text typed and Enter: the first match selected and shown,
+// then the count of all matches, which runs beside and shows when known.
+// Both from the first item, then, case on (a search anew), from an item in
+// the middle of the tree.
+void FindFrom(MainWindow& window, StallMeter& stall, TreeItem from, const char* label) {
+  FindBar* bar = window.Finder();
+  window.TreeView()->SelectItem(from);
+  WaitForIdle(window);
+  stall.Reset();
+  const auto start = Clock::now();
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(bar->Line(), &key);
+  WaitForIdle(window, false);
+  window.TreeView()->viewport()->repaint();
+  const double first_ms = MsSince(start);
+  const double first_stall_ms = stall.LongestMs();
+  const QString selected = window.Text(EditBox::Path);
+  WaitForIdle(window);
+  window.TreeView()->viewport()->repaint();
+  const std::string first = std::string("find: first match, ") + label;
+  const std::string count = std::string("find: count of all matches, ") + label;
+  Print({first.c_str(), first_ms, first_stall_ms, "<= 0.3 s at 1 GB"});
+  Print({count.c_str(), MsSince(start), stall.LongestMs(), "<= 1 s at 1 GB"});
+  std::printf("  selected %s, count %s\n", qPrintable(selected),
+              qPrintable(bar->CountLabel()->text()));
+}
+
 void FindInTree(MainWindow& window, StallMeter& stall) {
   FindBar* bar = window.Finder();
-  window.TreeView()->SelectItem(0);
-  WaitForIdle(window);
   bar->Open();
   bar->Line()->setText(QStringLiteral("user"));
-  auto enter = [bar] {
+  FindFrom(window, stall, 0, "from the top");
+  bar->CaseButton()->setChecked(true);
+  FindFrom(window, stall, window.TreeItems().ItemCount() / 2, "from the middle");
+  Print(TimeStep(window, stall, "find: next match, list at hand", "<= 50 ms", [bar] {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(bar->Line(), &key);
-  };
-  Print(TimeStep(window, stall, "find: first match", "<= 0.3 s", enter));
-  std::printf("  selected %s, count %s\n", qPrintable(window.Text(EditBox::Path)),
-              qPrintable(bar->CountLabel()->text()));
-  bar->CaseButton()->setChecked(true);
-  Print(TimeStep(window, stall, "find: count of all matches", "<= 1 s", enter));
-  std::printf("  count %s\n", qPrintable(bar->CountLabel()->text()));
-  Print(TimeStep(window, stall, "find: next match, list at hand", "<= 50 ms", enter));
+  }));
   bar->Close();
 }
 

@@ -37,7 +37,11 @@ class Commands {
 
   // 按钮_解析按钮, 树型框 event 0, 按钮_生成代码.
   void Parse() {
-    if (!Refused()) tree_.Parse();
+    if (Refused()) return;
+    // A count of matches of the tree shown is no longer wanted, and would
+    // take a core from the Parse.
+    find_.StopCounting();
+    tree_.Parse();
   }
   void ShowSelectedNode();
   void GenerateSnippet() {

@@ -50,4 +50,13 @@ class LongWorkRunner {
   // progress; a part started later waits for it.
   virtual void Prepare(
       std::function<void(ViewedDocument& document, WorkProgress& progress)> work) = 0;
+  // Runs work on a thread beside the document's, so that long parts go on
+  // meanwhile, then done on the window's thread. work reads only what it was
+  // given (an index shared with it, say), never the document, and stops when
+  // its owner tells it to. The runner stays free and shows no progress. A
+  // runner with no such thread runs both at once.
+  virtual void RunBeside(std::function<void()> work, std::function<void()> done) {
+    work();
+    if (done) done();
+  }
 };

@@ -6,6 +6,7 @@
 
 #include "app/sample_documents.h"
 #include "document/mapped_file.h"
+#include "document/padded_bytes.h"
 #include "text/file_text.h"
 #include "tree/viewed_document.h"
 
@@ -28,8 +29,8 @@ FileRead ReadFileText(const QString& file_name) {
   const FileStamp stamp = StampOfFile(file_name);
   MappedFile mapped;
   if (mapped.Open(file_name, 0)) {
-    const std::string_view bytes = mapped.Bytes();
-    const QByteArray copy(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // Padded, so that Parse indexes these same bytes rather than a copy.
+    const QByteArray copy = PaddedBytes(mapped.Bytes());
     if (mapped.ChangedSinceOpen()) {
       FileRead changed;
       changed.changed_while_read = true;

@@ -63,7 +63,8 @@ class Toolkit {
   virtual void ClearPathMark() = 0;
 
   // Tells the find bar which match is current (1-based) of how many; 0 of 0
-  // when the text finds nothing. A toolkit with no find bar ignores it.
+  // when the text finds nothing; a total below 0 while the matches are still
+  // counted. A toolkit with no find bar ignores it.
   virtual void ShowFindCount(int /*current*/, int /*total*/) {}
 
   // Points at a place in the source box's text (a UTF-16 offset): the caret

@@ -7,8 +7,10 @@
 #include "tree/path_items.h"
 #include "tree/tree_store.h"
 
-// The item count is read once, then items 0 .. n-1 are expanded (collapsed) in
-// index order, the whole pass inside one expansion batch.
+// Every item expanded (collapsed) one by one: the item count is read once,
+// then items 0 .. n-1 are set in index order, the whole pass inside one
+// expansion batch. The commands reach the same end state at once with
+// TreeStore::SetAllExpanded, whatever the number of items.
 void ExpandAllItems(TreeStore& tree);
 void CollapseAllItems(TreeStore& tree);
 
@@ -16,8 +18,8 @@ class ViewCommands {
  public:
   explicit ViewCommands(Toolkit& toolkit) : toolkit_(toolkit) {}
 
-  void ExpandAll() { ExpandAllItems(toolkit_.Tree()); }
-  void CollapseAll() { CollapseAllItems(toolkit_.Tree()); }
+  void ExpandAll() { toolkit_.Tree().SetAllExpanded(true); }
+  void CollapseAll() { toolkit_.Tree().SetAllExpanded(false); }
 
   enum class GoTo {
     Selected,         // another item became current; its selection event follows

@@ -13,6 +13,9 @@ WorkRunner::~WorkRunner() {
   watcher_.future().cancel();
   if (current_cancel_) current_cancel_->Cancel();
   for (const DocumentThread::Started& preparation : preparations_) preparation.cancel->Cancel();
+  // Work beside is stopped by its owners; what they have not stopped ends
+  // here, before the runner its done calls were queued to.
+  beside_.waitForDone();
 }
 
 bool WorkRunner::Start(LongWork work) {
@@ -43,6 +46,20 @@ void WorkRunner::Prepare(
     return preparation.future.isFinished();
   });
   preparations_.push_back(thread_.Start(LongWork{QString(), std::move(work), {}}));
+}
+
+void WorkRunner::RunBeside(std::function<void()> work, std::function<void()> done) {
+  ++beside_pending_;
+  beside_.start([this, work = std::move(work), done = std::move(done)] {
+    work();
+    QMetaObject::invokeMethod(
+        this,
+        [this, done] {
+          --beside_pending_;
+          if (done) done();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void WorkRunner::OnFinished() {

@@ -9,6 +9,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <memory>
 #include <vector>
 
@@ -22,10 +23,13 @@ class WorkRunner : public QObject, public LongWorkRunner {
   ~WorkRunner() override;
 
   bool Busy() const override { return busy_; }
+  // Neither a part nor any work beside runs, and no done of it waits.
+  bool Idle() const { return !busy_ && beside_pending_ == 0; }
   const QString& Title() const override { return current_.title; }
   bool Start(LongWork work) override;
   void Cancel() override;
   void Prepare(std::function<void(ViewedDocument& document, WorkProgress& progress)> work) override;
+  void RunBeside(std::function<void()> work, std::function<void()> done) override;
 
  signals:
   void Started(const QString& title);
@@ -37,6 +41,8 @@ class WorkRunner : public QObject, public LongWorkRunner {
   void OnFinished();
 
   DocumentThread thread_;
+  QThreadPool beside_;
+  int beside_pending_ = 0;  // work beside started whose done has not run
   QFutureWatcher<void> watcher_;
   std::shared_ptr<CancelToken> current_cancel_;
   // Preparations queued and perhaps not yet done; those done are let go of

@@ -10,6 +10,7 @@
 #include "document/engine_json_text.h"
 #include "document/json_syntax.h"
 #include "document/json_walk.h"
+#include "document/padded_bytes.h"
 
 namespace {
 
@@ -176,6 +177,9 @@ JsonIndex::~JsonIndex() = default;
 
 JsonIndex::Outcome JsonIndex::BuildFromUtf16(QStringView text, const CancelToken* cancel) {
   loaded_ = false;
+  // Bytes shared for the text before are let go of before the buffer for
+  // this one is written, so the two are not held at once here.
+  shared_ = QByteArray();
   if (static_cast<std::size_t>(text.size()) * 3 > kMaxIndexedText) return Outcome::Refused;
   const std::size_t room = static_cast<std::size_t>(text.size()) * 3;
   if (!text_.Reserve(room + jelvaro::json_walk::kPadding)) return Outcome::Refused;
@@ -207,11 +211,27 @@ std::optional<std::size_t> JsonIndex::EncodeUtf8(QStringView text, const CancelT
 
 JsonIndex::Outcome JsonIndex::BuildFromUtf8(std::string_view text, const CancelToken* cancel) {
   loaded_ = false;
+  // Bytes shared for the text before are let go of before the buffer for
+  // this one is written, so the two are not held at once here.
+  shared_ = QByteArray();
   if (text.size() > kMaxIndexedText) return Outcome::Refused;
   if (!text_.Reserve(text.size() + jelvaro::json_walk::kPadding)) return Outcome::Refused;
   std::memcpy(text_.Data(), text.data(), text.size());
   std::memset(text_.Data() + text.size(), 0, jelvaro::json_walk::kPadding);
   return Build(text_.Data(), text.size(), cancel);
+}
+
+JsonIndex::Outcome JsonIndex::BuildFromSharedUtf8(const QByteArray& text,
+                                                  const CancelToken* cancel) {
+  const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
+  if (!HasZeroPadding(text)) return BuildFromUtf8(bytes, cancel);
+  loaded_ = false;
+  if (bytes.size() > kMaxIndexedText) return Outcome::Refused;
+  shared_ = text;
+  // The own buffer of an earlier text would otherwise hold a second text's
+  // worth of memory beside the one shared.
+  text_ = MappedArray<char>();
+  return Build(shared_.constData(), bytes.size(), cancel);
 }
 
 JsonIndex::Outcome JsonIndex::BuildFromFile(MappedFile file, const CancelToken* cancel) {
@@ -221,8 +241,9 @@ JsonIndex::Outcome JsonIndex::BuildFromFile(MappedFile file, const CancelToken* 
 }
 
 JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size, const CancelToken* cancel) {
-  // A text in the index's own buffer lets go of an earlier file.
+  // A text read from elsewhere lets go of an earlier file or shared bytes.
   if (text != file_.Bytes().data()) file_.Close();
+  if (text != shared_.constData()) shared_ = QByteArray();
   text_data_ = text;
   text_size_ = size;
   engine_orders_.clear();

@@ -9,6 +9,7 @@
 // (a container, then everything inside it). Names and values are offsets into
 // the text, so nothing is copied per value. A text the index is not sure of is
 // refused; the caller then asks the engine, which stays the authority.
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -86,6 +87,10 @@ class JsonIndex {
   Outcome BuildFromUtf16(QStringView text, const CancelToken* cancel = nullptr);
   // Bytes that are already UTF-8 (invalid UTF-8 is refused).
   Outcome BuildFromUtf8(std::string_view text, const CancelToken* cancel = nullptr);
+  // Bytes that are already UTF-8, read in place when they carry the padding
+  // (see padded_bytes.h): the index then keeps a share of them, so they stay
+  // alive while it lives whoever else lets go. Bytes without it are copied.
+  Outcome BuildFromSharedUtf8(const QByteArray& text, const CancelToken* cancel = nullptr);
   // A file's bytes, read in place from a mapping that the index keeps.
   Outcome BuildFromFile(MappedFile file, const CancelToken* cancel = nullptr);
   // True when the text came from a file that changed since it was mapped
@@ -131,9 +136,10 @@ class JsonIndex {
   std::optional<std::size_t> EncodeUtf8(QStringView text, const CancelToken* cancel);
   const std::vector<IndexNodeId>* EngineOrder(IndexNodeId object) const;
 
-  // The text is in one of these two, with padding after it.
+  // The text is in one of these three, with padding after it.
   MappedArray<char> text_;
   MappedFile file_;
+  QByteArray shared_;
   const char* text_data_ = nullptr;
   std::size_t text_size_ = 0;
   MappedArray<IndexNode> nodes_;

@@ -74,6 +74,8 @@ void FindBar::ShowCount(int current, int total) {
     count_->clear();
   } else if (total == 0) {
     count_->setText(tr("No matches"));
+  } else if (total < 0) {
+    count_->setText(QStringLiteral("…"));  // still counted
   } else {
     count_->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
   }

@@ -22,7 +22,8 @@ class FindBar : public QFrame {
   void Close();
   QString Text() const;
   bool CaseSensitive() const;
-  // The current match (1-based) of how many; 0 of 0 finds nothing.
+  // The current match (1-based) of how many; 0 of 0 finds nothing; a total
+  // below 0 while the matches are still counted.
   void ShowCount(int current, int total);
 
   QLineEdit* Line() const { return line_; }

@@ -2,8 +2,8 @@
 // The tree box 树型框: a scroll area that paints the rows of a TreeStore
 // itself. It keeps no object per item, only the store's own records and the
 // visible rows (a few bytes per item), and it scrolls by rows, so a hundred
-// million items stay within int ranges and Expand all costs one pass over the
-// flags. Only the rows on screen are ever read for text or painted.
+// million items stay within int ranges and Expand all costs no pass over the
+// items. Only the rows on screen are ever read for text or painted.
 #include <QAbstractScrollArea>
 #include <QPixmap>
 #include <optional>

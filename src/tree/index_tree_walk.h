@@ -30,6 +30,10 @@ enum class TopName {
 };
 TopName ClassifyTopName(const QString& name);
 
+// What a visitor answers for an item whose subtree it does not want walked.
+// The items inside then take no numbers from the visitor either.
+inline constexpr TreeItem kSkipSubtree = -2;
+
 // Walks the items of the index in the tree's order. The visitor answers:
 //   const QString& TopLevelName(IndexNodeId member);  // decoded
 //   TreeItem Member(TreeItem parent, IndexNodeId member, NodeImage image);
@@ -48,12 +52,14 @@ class IndexTreeWalk {
       switch (ClassifyTopName(visit_.TopLevelName(member))) {
         case TopName::Member: {
           const TreeItem item = visit_.Member(-1, member, KindToImage(kind));
+          if (item == kSkipSubtree) break;
           if (kind == kKindArray) Elements(member, item);
           if (kind == kKindObject) Members(member, item);
           break;
         }
         case TopName::Index: {
           const TreeItem item = visit_.Member(-1, member, kImageOther);
+          if (item == kSkipSubtree) break;
           if (kind == kKindObject) Members(member, item);
           break;
         }
@@ -82,6 +88,7 @@ class IndexTreeWalk {
     ForEachListedMember(object, [&](IndexNodeId member) {
       const JsonKind kind = index_.Kind(member);
       const TreeItem item = visit_.Member(parent, member, KindToImage(kind));
+      if (item == kSkipSubtree) return;
       if (kind == kKindObject) MembersOfMember(member, item);
       if (kind == kKindArray) Elements(member, item);
     });
@@ -91,6 +98,7 @@ class IndexTreeWalk {
     ForEachListedMember(object, [&](IndexNodeId member) {
       const JsonKind kind = index_.Kind(member);
       const TreeItem item = visit_.Member(parent, member, KindToImage(kind));
+      if (item == kSkipSubtree) return;
       if (kind == kKindObject) Members(member, item);
     });
   }
@@ -102,7 +110,7 @@ class IndexTreeWalk {
          element = index_.NextSibling(element)) {
       const JsonKind kind = index_.Kind(element);
       const TreeItem item = visit_.Element(parent, position++, element, KindToImage(kind));
-      if (kind == kKindObject) Members(element, item);
+      if (kind == kKindObject && item != kSkipSubtree) Members(element, item);
     }
   }
 

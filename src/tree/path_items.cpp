@@ -32,9 +32,8 @@ std::optional<PathStep> SelectorAt(QStringView path, qsizetype pos) {
 }
 
 TreeItem ChildAtRow(const TreeReader& box, TreeItem parent, quint32 row) {
-  TreeItem child = box.FirstChild(parent);
-  for (quint32 passed = 0; passed < row && child >= 0; ++passed) child = box.NextSibling(child);
-  return child;
+  if (row >= static_cast<quint32>(box.ChildCount(parent))) return -1;
+  return box.Child(parent, static_cast<int>(row));
 }
 
 class PathSearch {

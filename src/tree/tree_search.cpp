@@ -1,6 +1,8 @@
 #include "tree/tree_search.h"
 
 #include <algorithm>
+#include <limits>
+#include <thread>
 
 #include "document/engine_json_text.h"
 #include "tree/index_tree_walk.h"
@@ -34,30 +36,50 @@ bool IsAscii(const QString& text) {
 constexpr int kItemsBetweenChecks = 1 << 14;
 
 // The walk's visitor: counts items as the builder adds them and keeps those
-// that match.
+// of the span that match. Until it reaches the span's first item it only
+// counts rows down the first item's ancestors, passing over every subtree
+// before them.
 class IndexSearch {
  public:
-  IndexSearch(const JsonIndex& index, const TextMatcher& matcher, const SearchGoingOn& going_on)
-      : index_(index), matcher_(matcher), going_on_(going_on) {}
+  IndexSearch(const JsonIndex& index, const TextMatcher& matcher, const SearchSpan& span,
+              std::size_t most, const SearchGoingOn& going_on)
+      : index_(index), matcher_(matcher), span_(span), most_(most), going_on_(going_on) {}
 
   const QString& TopLevelName(IndexNodeId member) {
     top_name_ = index_.NameText(member);
     return top_name_;
   }
   TreeItem Member(TreeItem, IndexNodeId member, NodeImage) {
+    if (const std::optional<TreeItem> passed = Seek()) return *passed;
     const bool escaped = index_.Node(member).flags & IndexNode::kEscapedName;
     const bool match =
         matcher_.MatchesBody(index_.NameBody(member), escaped) || ValueMatches(member);
     return Add(match);
   }
   TreeItem Element(TreeItem, std::uint32_t, IndexNodeId element, NodeImage) {
+    if (const std::optional<TreeItem> passed = Seek()) return *passed;
     return Add(ValueMatches(element));
   }
-  bool Stopped() { return stopped_; }
+  bool Stopped() const { return cancelled_ || next_ >= span_.end || found.size() >= most_; }
+  bool Cancelled() const { return cancelled_; }
 
   std::vector<TreeItem> found;
 
  private:
+  // While the first item is not reached, every item the walk meets is a child
+  // of the ancestor reached last: one before the next ancestor is passed over
+  // with its subtree, an ancestor is walked into but not searched. Nothing
+  // once the first item is reached: it and all after it are searched.
+  std::optional<TreeItem> Seek() {
+    const std::vector<SearchSpan::Step>& steps = span_.first_and_ancestors;
+    if (depth_ >= steps.size()) return std::nullopt;
+    if (row_++ < steps[depth_].row) return kSkipSubtree;
+    next_ = steps[depth_].item;
+    row_ = 0;
+    if (++depth_ == steps.size()) return std::nullopt;
+    return next_++;
+  }
+
   bool ValueMatches(IndexNodeId value) const {
     switch (index_.Kind(value)) {
       case kKindString:
@@ -74,10 +96,11 @@ class IndexSearch {
 
   TreeItem Add(bool match) {
     const TreeItem item = next_++;
-    if (match) found.push_back(item);
+    // The walk goes into an item's subtree before it asks whether to stop.
+    if (match && item < span_.end && found.size() < most_) found.push_back(item);
     if (next_ % kItemsBetweenChecks == 0 && going_on_) {
       const auto total = std::max<std::size_t>(index_.NodeCount(), 1);
-      stopped_ =
+      cancelled_ =
           !going_on_(static_cast<int>(std::size_t{1000} * static_cast<std::size_t>(next_) / total));
     }
     return item;
@@ -85,10 +108,14 @@ class IndexSearch {
 
   const JsonIndex& index_;
   const TextMatcher& matcher_;
+  const SearchSpan& span_;
+  const std::size_t most_;
   const SearchGoingOn& going_on_;
   QString top_name_;
   TreeItem next_ = 0;
-  bool stopped_ = false;
+  std::size_t depth_ = 0;  // ancestors of the first item reached
+  int row_ = 0;            // children of the ancestor reached last met so far
+  bool cancelled_ = false;
 };
 
 }  // namespace
@@ -137,12 +164,74 @@ bool TextMatcher::Matches(const QString& text) const {
 std::optional<std::vector<TreeItem>> SearchIndexTree(const JsonIndex& index,
                                                      const TreeSearchText& search,
                                                      const SearchGoingOn& going_on) {
+  const SearchSpan whole{{}, std::numeric_limits<TreeItem>::max()};
+  return SearchIndexTreeSpan(index, search, whole, std::numeric_limits<std::size_t>::max(),
+                             going_on);
+}
+
+SearchSpan SpanOfItems(const TreeReader& tree, TreeItem first, TreeItem end) {
+  SearchSpan span;
+  span.end = std::min(end, tree.ItemCount());
+  if (first <= 0 || first >= span.end) {
+    if (first >= span.end) span.end = 0;
+    return span;
+  }
+  for (TreeItem item = first; item >= 0; item = tree.Parent(item)) {
+    span.first_and_ancestors.push_back({item, tree.Row(item)});
+  }
+  std::reverse(span.first_and_ancestors.begin(), span.first_and_ancestors.end());
+  return span;
+}
+
+std::optional<std::vector<TreeItem>> SearchIndexTreeSpan(const JsonIndex& index,
+                                                         const TreeSearchText& search,
+                                                         const SearchSpan& span, std::size_t most,
+                                                         const SearchGoingOn& going_on) {
   const TextMatcher matcher(search);
-  if (matcher.Empty()) return std::vector<TreeItem>();
-  IndexSearch visitor(index, matcher, going_on);
+  if (matcher.Empty() || span.end <= 0 || most == 0) return std::vector<TreeItem>();
+  IndexSearch visitor(index, matcher, span, most, going_on);
   IndexTreeWalk<IndexSearch>(index, visitor).Run();
-  if (visitor.Stopped()) return std::nullopt;
+  if (visitor.Cancelled()) return std::nullopt;
   return std::move(visitor.found);
+}
+
+HalvesOfTree HalvesOf(const TreeReader& tree) {
+  const int count = tree.ItemCount();
+  return {SpanOfItems(tree, 0, count / 2), SpanOfItems(tree, count / 2, count)};
+}
+
+std::optional<std::vector<TreeItem>> SearchIndexTreeInHalves(const JsonIndex& index,
+                                                             const TreeSearchText& search,
+                                                             const HalvesOfTree& halves,
+                                                             const SearchGoingOn& going_on) {
+  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  std::optional<std::vector<TreeItem>> second;
+  std::thread beside([&] { second = SearchIndexTreeSpan(index, search, halves.second, kAll, going_on); });
+  std::optional<std::vector<TreeItem>> first =
+      SearchIndexTreeSpan(index, search, halves.first, kAll, going_on);
+  beside.join();
+  if (!first || !second) return std::nullopt;
+  first->insert(first->end(), second->begin(), second->end());
+  return first;
+}
+
+StepSpans SpansOfStep(const TreeReader& tree, TreeItem from, bool forward) {
+  const int count = tree.ItemCount();
+  if (forward) return {SpanOfItems(tree, from + 1, count), SpanOfItems(tree, 0, from + 1), true};
+  return {SpanOfItems(tree, 0, from), SpanOfItems(tree, std::max(from, 0), count), false};
+}
+
+std::optional<TreeItem> SearchIndexTreeStep(const JsonIndex& index, const TreeSearchText& search,
+                                            const StepSpans& spans,
+                                            const SearchGoingOn& going_on) {
+  const std::size_t most = spans.forward ? 1 : std::numeric_limits<std::size_t>::max();
+  for (const SearchSpan* span : {&spans.near, &spans.far}) {
+    const std::optional<std::vector<TreeItem>> found =
+        SearchIndexTreeSpan(index, search, *span, most, going_on);
+    if (!found) return std::nullopt;
+    if (!found->empty()) return spans.forward ? found->front() : found->back();
+  }
+  return -1;
 }
 
 std::vector<TreeItem> SearchItemNames(const TreeReader& box, const TreeSearchText& search) {

@@ -50,6 +50,56 @@ std::optional<std::vector<TreeItem>> SearchIndexTree(const JsonIndex& index,
                                                      const TreeSearchText& search,
                                                      const SearchGoingOn& going_on);
 
+// A stretch of a tree's items, first .. end - 1, as a search over the index
+// reaches its first item: down the rows of its ancestors, passing over every
+// subtree before it without walking it.
+struct SearchSpan {
+  struct Step {
+    TreeItem item;
+    int row;  // among its parent's children
+  };
+  std::vector<Step> first_and_ancestors;  // top-level first; empty: from item 0
+  TreeItem end = 0;
+};
+// The span of the tree's items first .. end - 1 (clipped to the tree).
+SearchSpan SpanOfItems(const TreeReader& tree, TreeItem first, TreeItem end);
+
+// The first `most` matching items of the span, ascending, of the tree that
+// BuildTreeFromIndex builds from this index. nullopt when stopped.
+std::optional<std::vector<TreeItem>> SearchIndexTreeSpan(const JsonIndex& index,
+                                                         const TreeSearchText& search,
+                                                         const SearchSpan& span, std::size_t most,
+                                                         const SearchGoingOn& going_on);
+
+// Every match of the tree, as SearchIndexTree finds them, with its items cut
+// into halves at `middle` and each half walked on a thread of its own: the
+// spans of the two halves, made from the tree beforehand, since the walk
+// needs only the index. going_on is asked from both threads.
+struct HalvesOfTree {
+  SearchSpan first;
+  SearchSpan second;
+};
+HalvesOfTree HalvesOf(const TreeReader& tree);
+std::optional<std::vector<TreeItem>> SearchIndexTreeInHalves(const JsonIndex& index,
+                                                             const TreeSearchText& search,
+                                                             const HalvesOfTree& halves,
+                                                             const SearchGoingOn& going_on);
+
+// The spans a step of find from an item (-1: none) searches, in turn: the
+// items after it (forward) or before it, then, wrapping round, the others.
+struct StepSpans {
+  SearchSpan near;
+  SearchSpan far;
+  bool forward = true;
+};
+StepSpans SpansOfStep(const TreeReader& tree, TreeItem from, bool forward);
+// The match such a step goes to: the first match of the near span (forward)
+// or its last, else the first (the last) of the far span. -1 when nothing
+// matches; nullopt when stopped. Forward, it walks only up to that match.
+std::optional<TreeItem> SearchIndexTreeStep(const JsonIndex& index, const TreeSearchText& search,
+                                            const StepSpans& spans,
+                                            const SearchGoingOn& going_on);
+
 // Where the tree came from the engine, only the item texts are at hand: the
 // items whose text holds the needle, leaving out element texts "[j]".
 std::vector<TreeItem> SearchItemNames(const TreeReader& box, const TreeSearchText& search);

@@ -6,14 +6,19 @@ void TreeStore::ForgetItems() {
   items_.clear();
   texts_.clear();
   reference_texts_.reset();
-  child_counts_.assign(1, 0);
+  std::vector<int>().swap(child_counts_);
   child_starts_.clear();
   children_.clear();
   child_index_stale_ = true;
   subtree_ends_.clear();
   open_chain_.clear();
+  open_child_counts_.clear();
+  top_level_count_ = 0;
+  child_marks_.clear();
   in_preorder_ = true;
   selection_ = -1;
+  expanded_by_default_ = false;
+  std::vector<TreeItem>().swap(not_as_default_);
 }
 
 void TreeStore::Clear() {
@@ -69,8 +74,11 @@ void TreeStore::ReserveItems(int count) {
   if (count <= 0) return;
   const auto total = items_.size() + static_cast<std::size_t>(count);
   items_.reserve(total);
-  child_counts_.reserve(total + 1);
-  if (in_preorder_) subtree_ends_.reserve(total);
+  if (in_preorder_) {
+    subtree_ends_.reserve(total);
+  } else {
+    child_counts_.reserve(total + 1);
+  }
 }
 
 TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_reference,
@@ -79,12 +87,24 @@ TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_referenc
   const TreeItem item = ItemCount();
   const std::uint32_t level = parent < 0 ? 1 : items_[parent].level + 1;
   items_.push_back(
-      Item{parent, text, level, static_cast<std::uint32_t>(image), 0, by_reference ? 1u : 0u});
-  ++child_counts_[SlotOf(parent)];
-  child_counts_.push_back(0);
+      Item{parent, text, level, static_cast<std::uint32_t>(image), by_reference ? 1u : 0u});
   child_index_stale_ = true;
-  if (in_preorder_) TrackPreorder(parent, item);
+  if (in_preorder_) {
+    TrackPreorder(parent, item);
+  } else {
+    ++child_counts_[SlotOf(parent)];
+    child_counts_.push_back(0);
+  }
   return item;
+}
+
+void TreeStore::MarkChild(TreeItem parent, TreeItem child, int row) {
+  if (row > 0 && row % kRowsBetweenMarks == 0) child_marks_[parent].push_back(child);
+}
+
+const std::vector<TreeItem>* TreeStore::ChildMarks(TreeItem parent) const {
+  const auto found = child_marks_.find(parent);
+  return found == child_marks_.end() ? nullptr : &found->second;
 }
 
 void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
@@ -92,15 +112,54 @@ void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
   while (!open_chain_.empty() && open_chain_.back() != parent) {
     subtree_ends_[open_chain_.back()] = item;
     open_chain_.pop_back();
+    open_child_counts_.pop_back();
   }
   if (open_chain_.empty() && parent != -1) {
-    in_preorder_ = false;
-    std::vector<TreeItem>().swap(subtree_ends_);
-    std::vector<TreeItem>().swap(open_chain_);
+    LeavePreorder();
     return;
   }
+  const int row = parent == -1 ? top_level_count_++ : open_child_counts_.back()++;
+  MarkChild(parent, item, row);
   open_chain_.push_back(item);
+  open_child_counts_.push_back(0);
   subtree_ends_.push_back(0);
+}
+
+void TreeStore::LeavePreorder() {
+  in_preorder_ = false;
+  std::vector<TreeItem>().swap(subtree_ends_);
+  std::vector<TreeItem>().swap(open_chain_);
+  std::vector<int>().swap(open_child_counts_);
+  std::unordered_map<TreeItem, std::vector<TreeItem>>().swap(child_marks_);
+  child_counts_.assign(items_.size() + 1, 0);
+  for (const Item& record : items_) ++child_counts_[SlotOf(record.parent)];
+}
+
+int TreeStore::ChildCount(TreeItem parent) const {
+  if (!IsItem(parent)) parent = -1;
+  if (!in_preorder_) return child_counts_[SlotOf(parent)];
+  return parent < 0 ? top_level_count_ : ChildCountInPreorder(parent);
+}
+
+int TreeStore::ChildCountInPreorder(TreeItem parent) const {
+  // An item still open is on the chain, one item per level, with its count.
+  const std::size_t depth = items_[parent].level - 1;
+  if (depth < open_chain_.size() && open_chain_[depth] == parent) return open_child_counts_[depth];
+  // Any other: its children up to the end of its subtree, from its last mark.
+  const TreeItem end = SubtreeEnd(parent);
+  TreeItem child = parent + 1;
+  int count = 0;
+  if (const std::vector<TreeItem>* marks = ChildMarks(parent)) {
+    child = marks->back();
+    count = static_cast<int>(marks->size()) * kRowsBetweenMarks;
+  }
+  for (; child < end; ++count) child = SubtreeEnd(child);
+  return count;
+}
+
+bool TreeStore::HasChildren(TreeItem item) const {
+  if (!IsItem(item)) return false;
+  return in_preorder_ ? SubtreeEnd(item) > item + 1 : child_counts_[SlotOf(item)] > 0;
 }
 
 TreeItem TreeStore::SubtreeEnd(TreeItem item) const {
@@ -140,22 +199,31 @@ void TreeStore::SetItemText(TreeItem item, const QString& text) {
   TellItemsChanged();
 }
 
-void TreeStore::Expand(TreeItem item) {
-  if (!IsItem(item)) return;
-  items_[item].expanded = 1;
-  // Expand all comes here for every item, inside a batch.
-  if (batch_depth_ == 0) TellExpansionChanged(item);
+void TreeStore::Expand(TreeItem item) { SetExpanded(item, true); }
+
+void TreeStore::Collapse(TreeItem item) { SetExpanded(item, false); }
+
+bool TreeStore::IsExpanded(TreeItem item) const {
+  if (!IsItem(item)) return false;
+  const bool as_default =
+      !std::binary_search(not_as_default_.begin(), not_as_default_.end(), item);
+  return as_default == expanded_by_default_;
 }
 
-void TreeStore::Collapse(TreeItem item) {
+void TreeStore::SetExpanded(TreeItem item, bool expanded) {
   if (!IsItem(item)) return;
-  items_[item].expanded = 0;
-  // Expand all comes here for every item, inside a batch.
+  // Items set one by one mostly come in ascending order (a pass over every
+  // item in a batch, the ancestors of an item), so this mostly appends.
+  const auto at = std::lower_bound(not_as_default_.begin(), not_as_default_.end(), item);
+  const bool listed = at != not_as_default_.end() && *at == item;
+  if (expanded != expanded_by_default_ && !listed) not_as_default_.insert(at, item);
+  if (expanded == expanded_by_default_ && listed) not_as_default_.erase(at);
   if (batch_depth_ == 0) TellExpansionChanged(item);
 }
 
 void TreeStore::SetAllExpanded(bool expanded) {
-  for (Item& record : items_) record.expanded = expanded ? 1 : 0;
+  expanded_by_default_ = expanded;
+  std::vector<TreeItem>().swap(not_as_default_);
   TellExpansionChanged(std::nullopt);
 }
 
@@ -195,14 +263,41 @@ void TreeStore::BuildChildIndex() const {
 }
 
 TreeItem TreeStore::Child(TreeItem parent, int row) const {
+  if (!IsItem(parent)) parent = -1;
   const int slot = SlotOf(parent);
-  if (row < 0 || row >= child_counts_[slot]) return -1;
+  if (row < 0 || row >= ChildCount(parent)) return -1;
+  if (in_preorder_) return ChildInPreorder(parent, row);
   if (child_index_stale_) BuildChildIndex();
   return children_[child_starts_[slot] + row];
 }
 
+TreeItem TreeStore::ChildInPreorder(TreeItem parent, int row) const {
+  const std::vector<TreeItem>* marks = ChildMarks(parent);
+  const int mark = row / kRowsBetweenMarks;
+  TreeItem child = parent + 1;
+  if (marks != nullptr && mark > 0) child = (*marks)[mark - 1];
+  for (int passed = mark * kRowsBetweenMarks; passed < row; ++passed) child = SubtreeEnd(child);
+  return child;
+}
+
+int TreeStore::RowInPreorder(TreeItem item) const {
+  const TreeItem parent = items_[item].parent;
+  TreeItem child = parent + 1;
+  int row = 0;
+  if (const std::vector<TreeItem>* marks = ChildMarks(parent)) {
+    const auto after = std::upper_bound(marks->begin(), marks->end(), item);
+    if (after != marks->begin()) {
+      child = *(after - 1);
+      row = static_cast<int>(after - marks->begin()) * kRowsBetweenMarks;
+    }
+  }
+  for (; child < item; ++row) child = SubtreeEnd(child);
+  return row;
+}
+
 int TreeStore::Row(TreeItem item) const {
   if (!IsItem(item)) return -1;
+  if (in_preorder_) return RowInPreorder(item);
   if (child_index_stale_) BuildChildIndex();
   const int slot = SlotOf(items_[item].parent);
   const auto first = children_.begin() + child_starts_[slot];
@@ -255,7 +350,12 @@ void TreeStore::TakeItems(TreeStore& built) {
   std::swap(child_counts_, built.child_counts_);
   std::swap(subtree_ends_, built.subtree_ends_);
   std::swap(open_chain_, built.open_chain_);
+  std::swap(open_child_counts_, built.open_child_counts_);
+  std::swap(top_level_count_, built.top_level_count_);
+  std::swap(child_marks_, built.child_marks_);
   std::swap(in_preorder_, built.in_preorder_);
+  std::swap(expanded_by_default_, built.expanded_by_default_);
+  std::swap(not_as_default_, built.not_as_default_);
   child_index_stale_ = true;
   EndUpdate();
   built.Clear();

@@ -6,14 +6,16 @@
 // bytes per item. Builders write to it as a sink, the path and find read it,
 // and it tells its observers (the shell's tree view) of every change.
 //
-// The expanded flags live here, a bit of each record, rather than in a view:
-// Expand all then costs one pass over the records and no memory of its own.
+// The expanded flags live here rather than in a view, as a flag every item
+// takes by default and the few items set otherwise since: Expand all and
+// Collapse all only change the default, however many items there are.
 // The current item lives here too, so that the commands read it as they read
 // the items; the view sets it.
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "tree/tree_observer.h"
@@ -43,10 +45,12 @@ class TreeStore : public TreeSink, public TreeReader {
   TreeItem Parent(TreeItem item) const final;
   int IndentLevel(TreeItem item) const final;
   NodeImage Image(TreeItem item) const final;
-  // In preorder by the subtree ends, else by the child index.
+  // In preorder by the subtree ends (and, for Child and Row, a mark every so
+  // many children of a parent), else by the child index.
   TreeItem FirstChild(TreeItem parent) const final;
   TreeItem NextSibling(TreeItem item) const final;
-  int ChildCount(TreeItem parent) const final { return child_counts_[SlotOf(parent)]; }
+  int ChildCount(TreeItem parent) const final;
+  bool HasChildren(TreeItem item) const;
   TreeItem Child(TreeItem parent, int row) const final;
   int Row(TreeItem item) const final;
   // The ends are kept as items are added, so a view needs no pass of its own.
@@ -59,10 +63,13 @@ class TreeStore : public TreeSink, public TreeReader {
   // Expansion.
   virtual void Expand(TreeItem item);
   virtual void Collapse(TreeItem item);
-  bool IsExpanded(TreeItem item) const { return IsItem(item) && items_[item].expanded; }
+  bool IsExpanded(TreeItem item) const;
   // Sets every item's flag at once: the end state of expanding (collapsing)
   // items 0 .. n-1 one by one.
   void SetAllExpanded(bool expanded);
+  // The flag of every item not in ItemsNotAsDefault, and those items, ascending.
+  bool ExpandedByDefault() const { return expanded_by_default_; }
+  const std::vector<TreeItem>& ItemsNotAsDefault() const { return not_as_default_; }
   // Expand all and Collapse all bracket their pass over every item with these:
   // observers hear of the whole batch once, instead of once per item.
   virtual void BeginExpansionBatch() { ++batch_depth_; }
@@ -78,13 +85,12 @@ class TreeStore : public TreeSink, public TreeReader {
   void RemoveObserver(TreeObserver* observer);
 
  private:
-  // 12 bytes: the level and the picture share a word with the flags.
+  // 12 bytes: the level and the picture share a word with the flag.
   struct Item {
     TreeItem parent;
     std::uint32_t text;  // into texts_, or the reference for reference_texts_
-    std::uint32_t level : 24;
+    std::uint32_t level : 25;
     std::uint32_t image : 6;
-    std::uint32_t expanded : 1;
     std::uint32_t by_reference : 1;
   };
   static_assert(sizeof(Item) == 12);
@@ -94,14 +100,24 @@ class TreeStore : public TreeSink, public TreeReader {
   TreeItem Append(TreeItem parent, std::uint32_t text, bool by_reference, NodeImage image);
   void TrackPreorder(TreeItem parent, TreeItem item);
   void BuildChildIndex() const;
+  void MarkChild(TreeItem parent, TreeItem child, int row);
+  // The marks of parent's children: the child at row (k + 1) * kRowsBetweenMarks
+  // at k; null when it has too few children to have any.
+  const std::vector<TreeItem>* ChildMarks(TreeItem parent) const;
+  TreeItem ChildInPreorder(TreeItem parent, int row) const;
+  int ChildCountInPreorder(TreeItem parent) const;
+  // Items no longer come in preorder: the counts of children are kept from now on.
+  void LeavePreorder();
+  int RowInPreorder(TreeItem item) const;
   void ForgetItems();
   void TellItemsChanged();
   void TellExpansionChanged(std::optional<TreeItem> item);
+  void SetExpanded(TreeItem item, bool expanded);
 
   std::vector<Item> items_;
   std::vector<QString> texts_;  // the texts given as strings
   std::shared_ptr<const ItemTexts> reference_texts_;
-  std::vector<int> child_counts_{0};  // per slot
+  std::vector<int> child_counts_;  // per slot, once items no longer come in preorder
   // Children of every slot in one array, slot by slot, built on first use after
   // a change: adding stays a few appends however many items a parent gets.
   mutable std::vector<int> child_starts_;
@@ -110,8 +126,17 @@ class TreeStore : public TreeSink, public TreeReader {
   // Per item, where its subtree ends; 0 while it is still on the open chain.
   std::vector<TreeItem> subtree_ends_;
   std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
+  std::vector<int> open_child_counts_;  // children of each so far
+  int top_level_count_ = 0;
+  // While in preorder: the marks of the parents of many children, so that a
+  // child is found by its row, and a row by its child, in a few hops along
+  // the subtree ends, with no index of every item's children.
+  static constexpr int kRowsBetweenMarks = 256;
+  std::unordered_map<TreeItem, std::vector<TreeItem>> child_marks_;
   bool in_preorder_ = true;
   TreeItem selection_ = -1;
+  bool expanded_by_default_ = false;
+  std::vector<TreeItem> not_as_default_;  // ascending
 
   std::vector<TreeObserver*> observers_;
   int update_depth_ = 0;

@@ -84,7 +84,7 @@ SharedText ViewedDocument::ReadableText(const SharedText& source, const CancelTo
 
 JsonIndex::Outcome ViewedDocument::BuildIndex(const SharedText& source,
                                               const CancelToken* cancel) {
-  if (source.IsUtf8()) return index_->BuildFromUtf8(source.Utf8View(), cancel);
+  if (source.IsUtf8()) return index_->BuildFromSharedUtf8(source.Utf8(), cancel);
   return index_->BuildFromUtf16(source.Utf16(), cancel);
 }
 
@@ -104,8 +104,7 @@ void ViewedDocument::Hold(const SharedText& source, const SharedText& readable) 
 void ViewedDocument::LoadBytes(QByteArray bytes, const CancelToken* cancel) {
   Reset();
   bytes_ = std::move(bytes);
-  const std::string_view utf8(bytes_.constData(), static_cast<std::size_t>(bytes_.size()));
-  LoadIndexed(index_->BuildFromUtf8(utf8, cancel), cancel);
+  LoadIndexed(index_->BuildFromSharedUtf8(bytes_, cancel), cancel);
 }
 
 bool ViewedDocument::LoadFile(const QString& file_name, const CancelToken* cancel) {

@@ -72,6 +72,9 @@ class ViewedDocument {
     return tree != 0 && tree == trees_built_ && tree_from_index_;
   }
   const JsonIndex& Index() const { return *index_; }
+  // The index, for reading on another thread: a later load builds another
+  // rather than change one still shared.
+  std::shared_ptr<const JsonIndex> SharedIndex() const { return index_; }
   // What selecting an item of this path shows: 取通用属性(path, true).
   QString ValueJson(const QString& path, const CancelToken* cancel = nullptr);
 

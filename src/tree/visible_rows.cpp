@@ -114,6 +114,10 @@ void VisibleRows::BuildSortedOrder() const {
 }
 
 void VisibleRows::CollectRanges(int from, int to, std::vector<HiddenRange>& out) const {
+  if (store_.ExpandedByDefault()) {
+    CollectRangesOfCollapsed(from, to, out);
+    return;
+  }
   for (int position = from; position < to;) {
     const int end = SubtreeEndAt(position);
     if (end > position + 1 && !store_.IsExpanded(ItemAt(position))) {
@@ -123,6 +127,39 @@ void VisibleRows::CollectRanges(int from, int to, std::vector<HiddenRange>& out)
       ++position;
     }
   }
+}
+
+void VisibleRows::CollectRangesOfCollapsed(int from, int to,
+                                           std::vector<HiddenRange>& out) const {
+  // Only the items set apart from the default are collapsed: in position
+  // order, each one with children hides its subtree unless an earlier one
+  // hides it already.
+  int hidden_up_to = from;
+  for (const int position : PositionsNotAsDefault(from, to)) {
+    if (position < hidden_up_to) continue;
+    const int end = SubtreeEndAt(position);
+    if (end > position + 1) {
+      out.push_back({position + 1, end});
+      hidden_up_to = end;
+    }
+  }
+}
+
+std::vector<int> VisibleRows::PositionsNotAsDefault(int from, int to) const {
+  const std::vector<TreeItem>& items = store_.ItemsNotAsDefault();
+  std::vector<int> positions;
+  if (order_.empty()) {
+    // Items are positions, and the list is ascending already.
+    positions.assign(std::lower_bound(items.begin(), items.end(), from),
+                     std::lower_bound(items.begin(), items.end(), to));
+    return positions;
+  }
+  for (const TreeItem item : items) {
+    const int position = PositionOf(item);
+    if (position >= from && position < to) positions.push_back(position);
+  }
+  std::sort(positions.begin(), positions.end());
+  return positions;
 }
 
 void VisibleRows::UpdateHiddenCounts(std::size_t from) const {

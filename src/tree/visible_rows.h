@@ -8,7 +8,9 @@
 // the end of each item's subtree in display order, and the ranges that shown
 // collapsed items hide, with the hidden count before each. A row maps to its
 // item by binary search over those ranges; opening or closing one item redoes
-// only the ranges inside its own subtree.
+// only the ranges inside its own subtree. When the store expands items by
+// default, the ranges come from the few items it collapses, so the rows after
+// Expand all cost no pass over the items.
 //
 // Items added in preorder (each item's parent on the chain of the item added
 // just before it, as a document walk adds them) are already in display order;
@@ -43,7 +45,7 @@ class VisibleRows {
   // that does not show.
   TreeItem NextShown(TreeItem item) const;
   TreeItem PreviousShown(TreeItem item) const;
-  bool HasChildren(TreeItem item) const { return store_.ChildCount(item) > 0; }
+  bool HasChildren(TreeItem item) const { return store_.HasChildren(item); }
   TreeItem FirstChild(TreeItem item) const { return store_.Child(item, 0); }
   // The item itself when it shows, else its nearest ancestor that does.
   TreeItem NearestShown(TreeItem item) const;
@@ -69,6 +71,11 @@ class VisibleRows {
   // Appends the ranges the flags hide among positions from .. to - 1, which
   // must all show when their own ancestors in that span are expanded.
   void CollectRanges(int from, int to, std::vector<HiddenRange>& out) const;
+  // The same when items are expanded by default: a pass over the few items
+  // collapsed, never over the shown ones.
+  void CollectRangesOfCollapsed(int from, int to, std::vector<HiddenRange>& out) const;
+  // Positions from .. to - 1 of the items whose flag is not the default, ascending.
+  std::vector<int> PositionsNotAsDefault(int from, int to) const;
   void UpdateHiddenCounts(std::size_t from) const;
   // The number of hidden ranges that start at or before the position.
   std::size_t RangesStartingBy(int position) const;

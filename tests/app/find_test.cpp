@@ -56,6 +56,49 @@ TEST_F(FindTest, StepsThroughTheMatchesBothWaysAndWraps) {
   EXPECT_TRUE(toolkit_.messages.empty());
 }
 
+// The first match is selected before all are counted; a step meanwhile looks
+// for its own match, and the count, once known, is told for the current item.
+TEST_F(FindTest, SelectsAMatchBeforeTheCountAndStepsOnWhileCounting) {
+  Parse(kFindDocument);
+  toolkit_.work.hold_beside = true;
+  EXPECT_EQ(Step(kCat, true), (Seen{4, {0, -1}}));
+  EXPECT_EQ(toolkit_.Display(), QStringLiteral("\"cat\""));
+  EXPECT_EQ(Step(kCat, true), (Seen{5, {0, -1}}));
+  EXPECT_EQ(Searches(), 2);
+  toolkit_.work.ReleaseBeside();
+  EXPECT_EQ(toolkit_.find_counts.back(), (std::pair{2, 3}));
+  EXPECT_EQ(Step(kCat, true), (Seen{7, {3, 3}}));
+  EXPECT_EQ(Step(kCat, false), (Seen{5, {2, 3}}));
+  EXPECT_EQ(Searches(), 2) << "the list counted is used";
+}
+
+// A count still running for a text that was replaced is never told.
+TEST_F(FindTest, ACountForAnotherTextIsDropped) {
+  Parse(kFindDocument);
+  toolkit_.work.hold_beside = true;
+  Step(kCat, true);
+  EXPECT_EQ(Step(QStringLiteral("x"), true), (Seen{6, {0, -1}}));
+  const std::size_t told = toolkit_.find_counts.size();
+  toolkit_.work.ReleaseBeside();
+  const std::vector<std::pair<int, int>> told_after(toolkit_.find_counts.begin() + told,
+                                                   toolkit_.find_counts.end());
+  EXPECT_EQ(told_after, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+// Parse stops a count still running; the same text is then searched anew.
+TEST_F(FindTest, ParseDropsACountStillRunning) {
+  Parse(kFindDocument);
+  toolkit_.work.hold_beside = true;
+  Step(kCat, true);
+  Parse(kFindDocument);
+  const std::size_t told = toolkit_.find_counts.size();
+  toolkit_.work.ReleaseBeside();
+  EXPECT_EQ(toolkit_.find_counts.size(), told) << "the dropped count is never told";
+  toolkit_.work.hold_beside = false;
+  EXPECT_EQ(Step(kCat, true), (Seen{4, {1, 3}}));
+  EXPECT_EQ(Searches(), 2);
+}
+
 TEST_F(FindTest, StartsFromTheCurrentItem) {
   Parse(kFindDocument);
   toolkit_.tree.SetCurrentSelection(6);

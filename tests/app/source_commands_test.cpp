@@ -169,6 +169,18 @@ TEST_F(SourceFileTest, AFileLoadedIsReadiedForParse) {
   EXPECT_EQ(toolkit_.work.preparations, 1);
 }
 
+// The text of a file lives once: the index readied for Parse reads the very
+// bytes the source box holds, not a copy.
+TEST_F(SourceFileTest, AFileLoadedIsIndexedInTheBytesTheBoxHolds) {
+  const QByteArray bytes("{\"a\": [1, \"\xE5\x90\x8D\"]}");
+  commands_.LoadFile(WriteFile(QStringLiteral("in.json"), bytes));
+  const SharedText held = toolkit_.SourceText();
+  ASSERT_TRUE(held.IsUtf8());
+  const JsonIndex& index = toolkit_.work.document.Index();
+  EXPECT_EQ(index.Text().data(), held.Utf8().constData());
+  EXPECT_EQ(index.Text(), std::string_view(bytes.constData(), bytes.size()));
+}
+
 TEST_F(SourceFileTest, UnreadableFileKeepsTheTextAndSaysWhichFile) {
   const QString missing = dir_.filePath(QStringLiteral("missing.json"));
   const QString folder = dir_.filePath(QStringLiteral("a folder"));

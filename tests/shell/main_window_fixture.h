@@ -67,10 +67,10 @@ class MainWindowFixture : public ::testing::Test {
   // and its result is in the window.
   void WaitForWork() {
     QDeadlineTimer deadline(30000);
-    while (window_->Runner().Busy() && !deadline.hasExpired()) {
+    while (!window_->Runner().Idle() && !deadline.hasExpired()) {
       QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    ASSERT_FALSE(window_->Runner().Busy()) << "a long part did not finish";
+    ASSERT_TRUE(window_->Runner().Idle()) << "a long part did not finish";
   }
 
   // Makes the item the tree view's current item, as a click or an arrow key

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/toolkit.h"
@@ -60,6 +61,24 @@ class ImmediateWorkRunner : public LongWorkRunner {
     NeverCancelled progress;
     work(document, progress);
   }
+  // Work beside runs at once too, unless held until ReleaseBeside.
+  void RunBeside(std::function<void()> work, std::function<void()> done) override {
+    if (hold_beside) {
+      held_beside_.push_back({std::move(work), std::move(done)});
+      return;
+    }
+    work();
+    if (done) done();
+  }
+  // Runs the held work beside, in the order it came.
+  void ReleaseBeside() {
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
+    held.swap(held_beside_);
+    for (auto& [work, done] : held) {
+      work();
+      if (done) done();
+    }
+  }
   // Lets the held part run and finish.
   void Release() {
     if (!held_) return;
@@ -70,6 +89,7 @@ class ImmediateWorkRunner : public LongWorkRunner {
 
   ViewedDocument document;
   bool hold_next = false;
+  bool hold_beside = false;
   std::vector<QString> titles;  // of every part started
   int cancels = 0;
   int preparations = 0;
@@ -87,6 +107,7 @@ class ImmediateWorkRunner : public LongWorkRunner {
   }
 
   std::optional<LongWork> held_;
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> held_beside_;
   QString no_title_;
 };
 

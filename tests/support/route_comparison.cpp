@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/json_document.h"
+#include "document/padded_bytes.h"
 #include "support/tree_dump.h"
 #include "text/file_text.h"
 #include "tree/selection_path.h"
@@ -90,9 +91,10 @@ std::string FirstDifference(const RouteResult& expected, const RouteResult& actu
   return std::string();
 }
 
-RouteComparison Compare(const QString& source, ViewedDocument& document, int stride) {
+RouteComparison Compare(const RouteResult& engine, const QString& source, ViewedDocument& document,
+                        int stride) {
   RouteComparison comparison;
-  comparison.difference = FirstDifference(EngineRoute(source, stride), IndexRoute(document, stride));
+  comparison.difference = FirstDifference(engine, IndexRoute(document, stride));
   if (!comparison.difference.empty()) comparison.difference += " in " + Shown(source);
   comparison.index_alone = document.EngineLoads() == 0;
   return comparison;
@@ -103,11 +105,21 @@ RouteComparison Compare(const QString& source, ViewedDocument& document, int str
 RouteComparison CompareRoutes(const QString& source, int stride) {
   ViewedDocument document;
   document.Load(source);
-  return Compare(source, document, stride);
+  return Compare(EngineRoute(source, stride), source, document, stride);
 }
 
 RouteComparison CompareRoutesOnBytes(const QByteArray& bytes, int stride) {
-  ViewedDocument document;
-  document.LoadBytes(bytes);
-  return Compare(BytesToText(bytes), document, stride);
+  const QString source = BytesToText(bytes);
+  const RouteResult engine = EngineRoute(source, stride);
+  // The bytes as given, which the index copies, and as a file's text is read
+  // for the source box, padded, which the index reads where they lie.
+  const std::string_view given(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  RouteComparison comparison;
+  for (const QByteArray& read : {bytes, PaddedBytes(given)}) {
+    ViewedDocument document;
+    document.LoadBytes(read);
+    comparison = Compare(engine, source, document, stride);
+    if (!comparison.difference.empty()) return comparison;
+  }
+  return comparison;
 }

@@ -15,5 +15,6 @@ struct RouteComparison {
 
 RouteComparison CompareRoutes(const QString& source, int stride = 1);
 
-// The same for a file's bytes, as the command line and a drop read them.
+// The same for a file's bytes, as the command line and a drop read them: both
+// as given and padded as a file read for the source box is.
 RouteComparison CompareRoutesOnBytes(const QByteArray& bytes, int stride = 1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -179,6 +181,78 @@ TEST(TreeSearch, GivesThePlainCheckItemsOnSampleAndQuirkyDocuments) {
     if (ExpectSameAsPlainSearch(documents.Next(1 + i % 60))) ++searched;
   }
   EXPECT_GT(searched, kDocuments / 3);
+}
+
+// A span is searched as the whole tree is, keeping only the items of the span,
+// and only the first ones when asked for fewer (the whole tree in two halves
+// too): from every item of the tree,
+// to its end and to a few items on, on the samples and quirky documents
+// (objects the engine lists in another order, dead top-level names, ...).
+bool ExpectSpansAsTheWholeTree(const QString& source, const QString& needle) {
+  const auto index = IndexOf(source);
+  if (!index || !IndexBuildsTree(*index)) return false;
+  TreeStore tree;
+  BuildTreeFromIndex(index, tree);
+  const TreeSearchText search{needle, false};
+  const std::vector<TreeItem> whole = SearchIndexTree(*index, search, nullptr).value();
+  const int count = tree.ItemCount();
+  for (TreeItem first = 0; first <= count; ++first) {
+    for (const TreeItem end : {first + 3, count}) {
+      std::vector<TreeItem> expected;
+      for (const TreeItem item : whole) {
+        if (item >= first && item < end) expected.push_back(item);
+      }
+      const SearchSpan span = SpanOfItems(tree, first, end);
+      EXPECT_EQ(SearchIndexTreeSpan(*index, search, span, SIZE_MAX, nullptr).value(), expected)
+          << first << " .. " << end;
+      if (end == count && first == 0) {
+        EXPECT_EQ(SearchIndexTreeInHalves(*index, search, HalvesOf(tree), nullptr).value(), whole)
+            << "in halves";
+      }
+      expected.resize(std::min<std::size_t>(expected.size(), 1));
+      EXPECT_EQ(SearchIndexTreeSpan(*index, search, span, 1, nullptr).value(), expected)
+          << "the first, " << first << " .. " << end;
+    }
+  }
+  return true;
+}
+
+// A step from every item (and from none), both ways, goes where the whole
+// list of matches says: the next match after it, or the one before, wrapping.
+TEST(TreeSearch, AStepGoesToTheNextMatchOfTheWholeList) {
+  const auto index = IndexOf(SampleDocument2());
+  ASSERT_TRUE(index);
+  TreeStore tree;
+  BuildTreeFromIndex(index, tree);
+  for (const char* needle : {"a", "1", "zzz"}) {
+    const TreeSearchText search{QString::fromUtf8(needle), false};
+    const std::vector<TreeItem> all = SearchIndexTree(*index, search, nullptr).value();
+    for (TreeItem from = -1; from < tree.ItemCount(); ++from) {
+      for (const bool forward : {true, false}) {
+        TreeItem expected = -1;
+        if (!all.empty() && forward) {
+          const auto at = std::upper_bound(all.begin(), all.end(), from);
+          expected = at == all.end() ? all.front() : *at;
+        } else if (!all.empty()) {
+          const auto at = std::lower_bound(all.begin(), all.end(), from);
+          expected = at == all.begin() ? all.back() : *(at - 1);
+        }
+        EXPECT_EQ(SearchIndexTreeStep(*index, search, SpansOfStep(tree, from, forward), nullptr),
+                  expected)
+            << needle << " from " << from << (forward ? " forward" : " back");
+      }
+    }
+  }
+}
+
+TEST(TreeSearch, SearchesASpanOfItemsAsTheWholeTreeFindsThem) {
+  EXPECT_TRUE(ExpectSpansAsTheWholeTree(SampleDocument1(), QStringLiteral("a")));
+  EXPECT_TRUE(ExpectSpansAsTheWholeTree(SampleDocument2(), QStringLiteral("e")));
+  QuirkyDocuments documents(20261217);
+  for (int i = 0; i < 60 && !HasFailure(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectSpansAsTheWholeTree(documents.Next(1 + i % 40), QStringLiteral("1"));
+  }
 }
 
 }  // namespace

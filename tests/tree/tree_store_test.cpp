@@ -44,6 +44,40 @@ TEST(TreeStore, ListsChildrenInOrderOfAddingAcrossInterleavedDescendants) {
   EXPECT_EQ(store.ItemText(a01), "y");
 }
 
+// A parent of many children, each with a subtree of its own size: every
+// child is found by its row and every row by its child, across however many
+// children the store skips at once.
+TEST(TreeStore, FindsChildrenByRowAmongManyAddedInPreorder) {
+  for (const int count : {1, 255, 256, 257, 1000}) {
+    SCOPED_TRACE(count);
+    TreeStore store;
+    store.AddItem(-1, "before", 1);
+    const TreeItem parent = store.AddItem(-1, "parent", 5);
+    std::vector<TreeItem> children;
+    for (int row = 0; row < count; ++row) {
+      children.push_back(store.AddItem(parent, "c", 4));
+      TreeItem below = children.back();
+      for (int depth = 0; depth < row % 3; ++depth) below = store.AddItem(below, "d", 4);
+      if (row % 5 == 0) store.AddItem(children.back(), "e", 1);
+    }
+    EXPECT_EQ(store.ChildCount(parent), count) << "while its subtree is still open";
+    store.AddItem(-1, "after", 1);
+    ASSERT_TRUE(store.InPreorder());
+    ASSERT_EQ(store.ChildCount(parent), count);
+    ASSERT_EQ(store.ChildCount(-1), 3);
+    for (int row = 0; row < count; ++row) {
+      ASSERT_EQ(store.Child(parent, row), children[row]) << row;
+      ASSERT_EQ(store.Row(children[row]), row) << row;
+      const int below = (row % 3 > 0 ? 1 : 0) + (row % 5 == 0 ? 1 : 0);
+      ASSERT_EQ(store.ChildCount(children[row]), below) << row;
+      ASSERT_EQ(store.HasChildren(children[row]), below > 0) << row;
+    }
+    EXPECT_EQ(store.Child(parent, count), -1);
+    EXPECT_EQ(store.Child(-1, 2), store.ItemCount() - 1);
+    EXPECT_EQ(store.Row(store.ItemCount() - 1), 2);
+  }
+}
+
 TEST(TreeStore, ClearForgetsItemsSelectionAndChildren) {
   TreeStore store;
   const TreeItem a = store.AddItem(-1, "a", 4);
@@ -59,6 +93,55 @@ TEST(TreeStore, ClearForgetsItemsSelectionAndChildren) {
   EXPECT_FALSE(store.IsExpanded(again));
   EXPECT_EQ(store.ChildCount(again), 0);
   EXPECT_EQ(store.Child(-1, 0), again);
+}
+
+// Every flag set at once ends as setting each item in turn does, and single
+// changes after it, and a clear, behave the same on both.
+TEST(TreeStore, SetAllExpandedEndsAsSettingEveryItemInTurn) {
+  const auto flags = [](const TreeStore& store) {
+    std::vector<bool> expanded;
+    for (TreeItem item = 0; item < store.ItemCount(); ++item) {
+      expanded.push_back(store.IsExpanded(item));
+    }
+    return expanded;
+  };
+  const auto fill = [](TreeStore& store, const std::vector<TreeItem>& expanded) {
+    store.Clear();
+    const TreeItem a = store.AddItem(-1, "a", 4);
+    store.AddItem(store.AddItem(a, "b", 4), "c", 1);
+    store.AddItem(-1, "d", 1);
+    for (const TreeItem item : expanded) store.Expand(item);
+  };
+  for (const std::vector<TreeItem>& before : {std::vector<TreeItem>{}, {1}, {0, 1, 2, 3}}) {
+    for (const bool expand : {true, false}) {
+      SCOPED_TRACE(testing::Message() << before.size() << " expanded before, " << expand);
+      TreeStore at_once;
+      TreeStore in_turn;
+      fill(at_once, before);
+      fill(in_turn, before);
+      at_once.SetAllExpanded(expand);
+      for (TreeItem item = 0; item < in_turn.ItemCount(); ++item) {
+        if (expand) {
+          in_turn.Expand(item);
+        } else {
+          in_turn.Collapse(item);
+        }
+      }
+      EXPECT_EQ(flags(at_once), std::vector<bool>(4, expand));
+      EXPECT_EQ(flags(in_turn), std::vector<bool>(4, expand));
+      for (TreeStore* store : {&at_once, &in_turn}) {
+        store->Collapse(1);
+        store->Expand(3);
+        store->Expand(3);
+      }
+      EXPECT_EQ(flags(at_once), flags(in_turn));
+      EXPECT_FALSE(at_once.IsExpanded(1));
+      EXPECT_TRUE(at_once.IsExpanded(3));
+      EXPECT_FALSE(at_once.IsExpanded(4));
+      fill(at_once, {});
+      EXPECT_EQ(flags(at_once), std::vector<bool>(4, false));
+    }
+  }
 }
 
 // Texts told by reference are asked for when read; a renamed item keeps its

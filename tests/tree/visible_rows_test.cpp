@@ -1,6 +1,7 @@
 // The rows of a tree box against a brute-force reference: every item whose
 // ancestors are all expanded, in display order, for random trees added in
-// preorder and in any order, after whole changes and after a few single flips.
+// preorder and in any order, after whole changes (item by item, or every item
+// at once) and after a few single flips.
 #include "tree/visible_rows.h"
 
 #include <gtest/gtest.h>
@@ -110,14 +111,22 @@ TEST(VisibleRows, RandomTreesMatchTheReferenceThroughWholeAndSingleChanges) {
         }
         ExpectRowsMatch(store, rows);
       }
-      // Single flips between queries, up to more than are applied one by one.
-      for (const int flips : {1, 1, 2, 3, 1, 5, 17, 40, 1}) {
-        for (int k = 0; k < flips; ++k) {
-          const TreeItem item = static_cast<TreeItem>(random() % store.ItemCount());
-          SetFlag(store, item, !store.IsExpanded(item));
-          rows.InvalidateExpansion(item);
+      // Single flips between queries, up to more than are applied one by one:
+      // from the flags above, then from every item collapsed and expanded at once.
+      for (const int start : {0, 1, 2}) {
+        if (start > 0) {
+          store.SetAllExpanded(start == 2);
+          rows.InvalidateExpansion();
+          ExpectRowsMatch(store, rows);
         }
-        ExpectRowsMatch(store, rows);
+        for (const int flips : {1, 1, 2, 3, 1, 5, 17, 40, 1}) {
+          for (int k = 0; k < flips; ++k) {
+            const TreeItem item = static_cast<TreeItem>(random() % store.ItemCount());
+            SetFlag(store, item, !store.IsExpanded(item));
+            rows.InvalidateExpansion(item);
+          }
+          ExpectRowsMatch(store, rows);
+        }
       }
     }
   }
