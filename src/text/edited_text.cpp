@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <simdjson.h>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -299,11 +301,15 @@ QString EditedText::ToUtf16(const Stop& stop) const {
 }
 
 std::optional<QByteArray> EditedText::ToUtf8(const Stop& stop) const {
-  QByteArray bytes(Utf8BytesAtMost(), Qt::Uninitialized);
+  // The zero bytes simdjson may read past the end, inside the allocation
+  // (which truncating keeps): the index then reads these bytes in place.
+  constexpr auto kPadding = static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
+  QByteArray bytes(Utf8BytesAtMost() + kPadding, Qt::Uninitialized);
   Utf8Writer writer{bytes.data()};
   const Outcome outcome = WriteAll(writer, stop);
   if (outcome == Outcome::kStopped) return QByteArray();
   if (outcome == Outcome::kLoneSurrogate) return std::nullopt;
+  std::memset(writer.out, 0, static_cast<size_t>(kPadding));
   bytes.truncate(writer.out - bytes.data());
   return bytes;
 }
