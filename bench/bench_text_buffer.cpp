@@ -175,6 +175,16 @@ void RunUtf8(const QByteArray& bytes) {
   buffer.Replace(buffer.Length() / 2, 0, QStringLiteral("x"));
   Line("UTF-8: Text() after one edit", Median(
                                            3, [](int) {}, [&](int) { sum += buffer.Text().size(); }));
+  Line("UTF-8: Snapshot() after one edit (window's thread)",
+       Median(
+           5, [](int) {}, [&](int) { sum += buffer.Snapshot().IsEmpty() ? 0 : 1; }));
+  const SharedText edited = buffer.Snapshot();
+  Line("UTF-8: edited snapshot read back as UTF-8 (work's thread)",
+       Median(
+           3, [](int) {}, [&](int) { sum += edited.Readable().Utf8().size(); }));
+  Line("UTF-8: edited snapshot read back as UTF-16 (work's thread)",
+       Median(
+           3, [](int) {}, [&](int) { sum += edited.ToUtf16().size(); }));
   std::vector<char> to(static_cast<size_t>(bytes.size()), 1);
   Line("UTF-8: floor: memcpy of the bytes",
        Median(

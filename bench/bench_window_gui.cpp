@@ -48,6 +48,7 @@
 #include "app/work_runner.h"
 #include "bench/generated_document.h"
 #include "bench/simdjson_floor.h"
+#include "text/shared_text.h"
 #include "shell/dialogs.h"
 #include "shell/find_bar.h"
 #include "shell/main_window.h"
@@ -402,6 +403,29 @@ void WorkInTheSourceBox(MainWindow& window, StallMeter& stall) {
   if (!text.endsWith(u' ')) std::printf("  THE EDIT IS MISSING FROM THE TEXT READ BACK\n");
 }
 
+// A keystroke in the source box, painted, as a person types.
+void TypeASpace(TextBoxView& box) {
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QApplication::sendEvent(&box, &key);
+  box.viewport()->repaint();
+}
+
+// What the commands take right after an edit: the source text as handed on
+// to Parse, Format or Save (its reading back happens on the work's thread),
+// and a whole Parse pressed at once after a keystroke.
+void ParseRightAfterAnEdit(MainWindow& window, StallMeter& stall) {
+  TextBoxView& box = *window.SourceBox();
+  TypeASpace(box);
+  SharedText handed;
+  Print(TimeStep(window, stall, "source box: text handed to Parse at once after the edit",
+                 "no stall", [&] { handed = window.SourceText(); }));
+  if (!handed.ToUtf16().endsWith(u' ')) std::printf("  THE EDIT IS MISSING FROM THE TEXT HANDED ON\n");
+  handed = SharedText();
+  TypeASpace(box);
+  Print(TimeStep(window, stall, "Parse at once after an edit, rows painted", "no stall",
+                 [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
+}
+
 // As a person works: open the file, Parse, Expand all, select, Collapse all.
 // The first rows are counted from the window's start, as from `jelvaro FILE`
 // with Parse pressed as soon as the text shows.
@@ -432,6 +456,7 @@ void OpenAndWork(const QString& path, double floor_ms, StallMeter& stall, bool c
   std::printf("  %d items; resident %.0f MB; whole process at its peak %.0f MB, %.2f times the "
               "file (target <= 2, <= 2.5 at 100 MB)\n",
               window.TreeItems().ItemCount(), ResidentMegabytes(), peak, peak / file_megabytes);
+  ParseRightAfterAnEdit(window, stall);
   if (cancel) CancelAParse(window, stall);
 }
 

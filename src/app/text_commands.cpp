@@ -14,7 +14,8 @@ QString FromBytes(std::string_view bytes) {
 }
 
 QByteArray Utf8Of(const SharedText& text) {
-  return text.IsUtf8() ? text.Utf8() : text.Utf16().toUtf8();
+  const SharedText readable = text.Readable();
+  return readable.IsUtf8() ? readable.Utf8() : readable.Utf16().toUtf8();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "text/line_breaks.h"
 
-Piece PieceTexts::SetOriginal(const SharedText& text) {
+Piece PieceTexts::SetOriginal(const SharedText& given) {
+  // An edited text is held as pieces of another box's texts: read it back.
+  const SharedText text = given.Readable();
   original_text_ = text;
   original_.ends.Clear();
   original_utf8_.Clear();
@@ -20,28 +22,32 @@ Piece PieceTexts::SetOriginal(const SharedText& text) {
     original_.ends.ShrinkToFit();
     length = original_.text.size();
   }
-  added_.text = QString();
-  added_.ends.Clear();
+  added_units_.Clear();
+  added_ends_.Clear();
   return MakePiece(PieceSource::kOriginal, 0, length);
 }
 
 char16_t PieceTexts::UnitOf(PieceSource source, qsizetype position) const {
+  if (source == PieceSource::kAdded) return added_units_.At(position);
   if (ReadsUtf8(source)) return original_utf8_.At(position);
-  return Of(source).text.at(position).unicode();
+  return original_.text.at(position).unicode();
 }
 
 char16_t* PieceTexts::CopyUnits(const Piece& piece, qsizetype offset, qsizetype count,
                                 char16_t* out) const {
+  if (piece.source == PieceSource::kAdded) {
+    return added_units_.Copy(piece.start + offset, count, out);
+  }
   if (ReadsUtf8(piece.source)) return original_utf8_.Copy(piece.start + offset, count, out);
-  const QChar* units = Of(piece.source).text.constData() + piece.start + offset;
+  const QChar* units = original_.text.constData() + piece.start + offset;
   std::memcpy(out, units, static_cast<size_t>(count) * sizeof(char16_t));
   return out + count;
 }
 
 Piece PieceTexts::Add(QStringView text) {
-  const qsizetype start = added_.text.size();
-  added_.text.append(text);
-  AppendLineBreakEnds(text, start, &added_.ends);
+  const qsizetype start = added_units_.Size();
+  added_units_.Append(text);
+  AppendLineBreakEnds(text, start, &added_ends_);
   return MakePiece(PieceSource::kAdded, start, text.size());
 }
 
@@ -84,6 +90,6 @@ bool PieceTexts::EndsInsideCrLf(PieceSource source, qsizetype start, qsizetype l
 }
 
 qsizetype PieceTexts::MemoryBytes() const {
-  return original_.ends.MemoryBytes() + original_utf8_.MemoryBytes() + added_.ends.MemoryBytes() +
-         added_.text.capacity() * static_cast<qsizetype>(sizeof(char16_t));
+  return original_.ends.MemoryBytes() + original_utf8_.MemoryBytes() + added_ends_.MemoryBytes() +
+         added_units_.MemoryBytes();
 }

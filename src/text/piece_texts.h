@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "text/added_units.h"
 #include "text/break_ends.h"
 #include "text/shared_text.h"
 #include "text/utf8_units.h"
@@ -80,6 +81,16 @@ class PieceTexts {
 
   qsizetype MemoryBytes() const;
 
+  // The two texts as they stand now, shared for reading on another thread:
+  // appending goes on behind what they hold, and a new original replaces
+  // this one's rather than changing it.
+  struct Shared {
+    SharedText original;
+    std::shared_ptr<const Utf8Scan> original_scan;  // when the original is UTF-8
+    AddedUnits added;
+  };
+  Shared Share() const { return {original_text_, original_utf8_.ScanShared(), added_units_}; }
+
  private:
   // Units of the original held as UTF-8 are read through original_utf8_,
   // and its breaks too; `text` and `ends` are empty then.
@@ -88,12 +99,10 @@ class PieceTexts {
     BreakEnds ends;
   };
 
-  const Text& Of(PieceSource source) const {
-    return source == PieceSource::kOriginal ? original_ : added_;
-  }
   // The line breaks of a text (an original held as UTF-8 keeps them in its scan).
   const BreakEnds& EndsOf(PieceSource source) const {
-    return ReadsUtf8(source) ? original_utf8_.Ends() : Of(source).ends;
+    if (source == PieceSource::kAdded) return added_ends_;
+    return ReadsUtf8(source) ? original_utf8_.Ends() : original_.ends;
   }
   bool ReadsUtf8(PieceSource source) const {
     return source == PieceSource::kOriginal && original_text_.IsUtf8();
@@ -108,5 +117,6 @@ class PieceTexts {
   SharedText original_text_;
   Utf8Units original_utf8_;
   Text original_;
-  Text added_;
+  AddedUnits added_units_;
+  BreakEnds added_ends_;
 };

@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include "text/edited_text.h"
 #include "text/file_text.h"
 #include "text/utf8_units.h"
 
@@ -26,13 +27,43 @@ SharedText SharedText::FromFileBytes(QByteArray bytes) {
   return text;
 }
 
+SharedText SharedText::FromEdited(std::shared_ptr<const EditedText> edited) {
+  SharedText shared;
+  shared.edited_ = std::move(edited);
+  return shared;
+}
+
+SharedText SharedText::Readable(const std::function<bool()>& stop) const {
+  if (!edited_) return *this;
+  std::optional<QByteArray> bytes = edited_->ToUtf8(stop);
+  if (stop && stop()) return SharedText();
+  if (bytes) return FromUtf8(*std::move(bytes));
+  QString units = edited_->ToUtf16(stop);
+  if (stop && stop()) return SharedText();
+  return FromUtf16(std::move(units));
+}
+
+qsizetype SharedText::HeldBytes() const {
+  if (edited_) return edited_->HeldBytes();
+  return is_utf8_ ? utf8_.size() : utf16_.size() * static_cast<qsizetype>(sizeof(char16_t));
+}
+
+bool SharedText::IsEmpty() const {
+  if (edited_) return edited_->Length() == 0;
+  return is_utf8_ ? utf8_.isEmpty() : utf16_.isEmpty();
+}
+
 std::shared_ptr<const Utf8Scan> SharedText::Scan() const {
   return scan_ ? scan_ : ScanUtf8(utf8_);
 }
 
-QString SharedText::ToUtf16() const { return is_utf8_ ? BytesToText(utf8_) : utf16_; }
+QString SharedText::ToUtf16() const {
+  if (edited_) return edited_->ToUtf16();
+  return is_utf8_ ? BytesToText(utf8_) : utf16_;
+}
 
 bool SharedText::SameAs(const SharedText& other) const {
+  if (edited_ || other.edited_) return edited_ == other.edited_;
   if (is_utf8_ != other.is_utf8_) return false;
   if (is_utf8_) {
     // Two shares of one text need no comparing.

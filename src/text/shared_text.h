@@ -3,13 +3,17 @@
 // its way to Parse, a selection or a save. A file's text stays in the bytes
 // that were read when they are UTF-8, so that a reader wanting UTF-8 (the
 // index) takes them as they are and only a reader wanting UTF-16 units pays
-// for decoding them; any other text is held as UTF-16.
+// for decoding them; any other text is held as UTF-16. A text edited in the
+// box is held as its pieces (EditedText) and read back whole only by the one
+// that takes it, on its own thread.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string_view>
 
 struct Utf8Scan;
+class EditedText;
 
 class SharedText {
  public:
@@ -23,6 +27,16 @@ class SharedText {
   // Bytes kept are scanned here (see Utf8Scan), so that the box that takes
   // the text, on the window's thread, finds the scan done.
   static SharedText FromFileBytes(QByteArray bytes);
+  static SharedText FromEdited(std::shared_ptr<const EditedText> edited);
+
+  // Held as an edited text's pieces: neither Utf8() nor Utf16() holds it;
+  // Readable() gives it in one of those forms.
+  bool IsEdited() const { return edited_ != nullptr; }
+  // The same text held as UTF-8 bytes or UTF-16 units: an edited text is
+  // read back here, as UTF-8 unless it holds a surrogate without its other
+  // half; any other is itself. `stop` is asked every MB or so of reading
+  // back; once it says true, the text given is empty.
+  SharedText Readable(const std::function<bool()>& stop = {}) const;
 
   bool IsUtf8() const { return is_utf8_; }
   // The scan of a text held as UTF-8, made now unless made already.
@@ -35,22 +49,22 @@ class SharedText {
   // The units of a text held as UTF-16.
   const QString& Utf16() const { return utf16_; }
   // The text as UTF-16 units, whichever way it is held: shared when held so,
-  // else decoded.
+  // else decoded or read back.
   QString ToUtf16() const;
 
   // The bytes the text takes as held.
-  qsizetype HeldBytes() const {
-    return is_utf8_ ? utf8_.size() : utf16_.size() * static_cast<qsizetype>(sizeof(char16_t));
-  }
-  bool IsEmpty() const { return is_utf8_ ? utf8_.isEmpty() : utf16_.isEmpty(); }
+  qsizetype HeldBytes() const;
+  bool IsEmpty() const;
   // The same text held the same way. A text held once as UTF-8 and once as
-  // UTF-16 counts as different: telling would mean decoding one of them.
+  // UTF-16 counts as different: telling would mean decoding one of them; an
+  // edited text is the same only as itself (the same snapshot shared).
   bool SameAs(const SharedText& other) const;
 
  private:
   QString utf16_;
   QByteArray utf8_;
   std::shared_ptr<const Utf8Scan> scan_;
+  std::shared_ptr<const EditedText> edited_;
   bool is_utf8_ = false;
 };
 

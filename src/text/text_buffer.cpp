@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "text/edited_text.h"
 #include "text/line_breaks.h"
 
 namespace {
@@ -40,6 +41,7 @@ TextBuffer::TextBuffer() : content_(std::make_unique<Content>()) {}
 TextBuffer::~TextBuffer() = default;
 
 void TextBuffer::SetText(const SharedText& text) {
+  snapshot_ = SharedText();
   content_->tree.Reset(content_->texts.SetOriginal(text));
   content_->edited = false;
   typing_open_ = false;
@@ -53,6 +55,7 @@ void TextBuffer::SetText(const SharedText& text) {
 // The content before goes into the step as it is, line index and all: its
 // undo swaps it back without building or copying anything.
 void TextBuffer::ReplaceWhole(const SharedText& text) {
+  snapshot_ = SharedText();
   auto fresh = std::make_unique<Content>();
   fresh->tree.Reset(fresh->texts.SetOriginal(text));
   UndoStep step;
@@ -106,7 +109,14 @@ QString TextBuffer::Text() const {
 
 SharedText TextBuffer::Snapshot() const {
   if (!content_->edited) return content_->texts.Original();
-  return SharedText::FromUtf16(Text());
+  if (snapshot_.IsEdited()) return snapshot_;
+  std::vector<Piece> pieces;
+  pieces.reserve(static_cast<size_t>(PieceCount()));
+  content_->tree.ForEachPiece(0, Length(),
+                              [&](const Piece& piece, qsizetype) { pieces.push_back(piece); });
+  snapshot_ = SharedText::FromEdited(std::make_shared<const EditedText>(
+      content_->texts.Share(), std::move(pieces), Length(), content_->tree.BreakCount()));
+  return snapshot_;
 }
 
 // The piece's units with every break that is not already one CR LF written
@@ -181,6 +191,7 @@ void TextBuffer::Replace(qsizetype from, qsizetype length, QStringView text) {
   from = range.from;
   length = range.to - range.from;
   if (length == 0 && text.isEmpty()) return;
+  snapshot_ = SharedText();
   content_->edited = true;
   PrepareRoomForText();
   if (ContinuesTyping(from, length, text)) {
@@ -254,6 +265,7 @@ TextChange TextBuffer::RedoPieces(const UndoStep& step) {
 // The text now shown reads back whole and as set unless edited; only then
 // does the next Text() need room.
 void TextBuffer::AfterHistoryStep() {
+  snapshot_ = SharedText();
   typing_open_ = false;
   if (content_->edited) PrepareRoomForText();
 }

@@ -78,7 +78,10 @@ class TextBuffer {
   // The whole text as the box reads it back (see above).
   QString Text() const;
   // The same text held as cheaply as it can be handed on: until the first
-  // edit the text as set, shared (UTF-8 bytes stay bytes).
+  // edit the text as set, shared (UTF-8 bytes stay bytes); after it the
+  // pieces, copied (see EditedText), for another thread to read back. Costs
+  // time in the number of pieces, not in the length of the text; asked again
+  // with no change between, it gives the same snapshot.
   SharedText Snapshot() const;
   // Whether the text has been changed since it was set whole (SetText,
   // ReplaceWhole, or an undo or redo back to a text so set); then Text()
@@ -155,6 +158,8 @@ class TextBuffer {
   std::unique_ptr<Content> content_;
   // Room for the next Text() after an edit, for large texts (see text_room.h).
   mutable TextRoom room_;
+  // The last snapshot of an edited text, while the text is as it was then.
+  mutable SharedText snapshot_;
   bool typing_open_ = false;
   std::vector<UndoStep> undo_;
   std::vector<UndoStep> redo_;

@@ -39,6 +39,7 @@ class Utf8Units {
 
   qsizetype Length() const { return scan_ ? scan_->length : 0; }
   const BreakEnds& Ends() const { return scan_->ends; }
+  const std::shared_ptr<const Utf8Scan>& ScanShared() const { return scan_; }
   // The unit at `position` (inside the text).
   char16_t At(qsizetype position) const;
   // Writes the units [from, from + count) (inside the text); returns the end

@@ -47,12 +47,14 @@ void ViewedDocument::TakeUnsharedIndex() {
 void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  const JsonIndex::Outcome outcome = BuildIndex(source, cancel);
+  const SharedText readable = ReadableText(source, cancel);
+  const JsonIndex::Outcome outcome =
+      Cancelled(cancel) ? JsonIndex::Outcome::Cancelled : BuildIndex(readable, cancel);
   if (outcome != JsonIndex::Outcome::Loaded) {
     Forget();  // nothing is kept: Load reads the text again
     return;
   }
-  Hold(source);
+  Hold(source, readable);
   LoadIndexed(outcome, cancel);
   if (loaded_ && IndexBuildsTree(*index_)) {
     BuildTreeFromIndex(index_, prepared_tree_, cancel);
@@ -65,8 +67,19 @@ void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel
 void ViewedDocument::Load(const SharedText& source, const CancelToken* cancel) {
   if (IsLoadedFrom(source)) return;
   Reset();
-  Hold(source);
-  LoadIndexed(BuildIndex(source, cancel), cancel);
+  const SharedText readable = ReadableText(source, cancel);
+  if (Cancelled(cancel)) {
+    Forget();
+    return;
+  }
+  Hold(source, readable);
+  LoadIndexed(BuildIndex(readable, cancel), cancel);
+}
+
+// An edited text is read back here, on the document's thread, stopping
+// when the work is cancelled.
+SharedText ViewedDocument::ReadableText(const SharedText& source, const CancelToken* cancel) {
+  return source.Readable([cancel] { return Cancelled(cancel); });
 }
 
 JsonIndex::Outcome ViewedDocument::BuildIndex(const SharedText& source,
@@ -76,13 +89,14 @@ JsonIndex::Outcome ViewedDocument::BuildIndex(const SharedText& source,
 }
 
 // Bytes held stay bytes until the scanner or the engine asks for the units.
-void ViewedDocument::Hold(const SharedText& source) {
+// The text given is kept to tell it again; its readable form is what is read.
+void ViewedDocument::Hold(const SharedText& source, const SharedText& readable) {
   text_ = source;
   has_text_ = true;
-  if (source.IsUtf8()) {
-    bytes_ = source.Utf8();
+  if (readable.IsUtf8()) {
+    bytes_ = readable.Utf8();
   } else {
-    source_ = source.Utf16();
+    source_ = readable.Utf16();
     has_source_ = true;
   }
 }

@@ -91,8 +91,10 @@ class ViewedDocument {
   void TakeUnsharedIndex();
   void LoadIndexed(JsonIndex::Outcome outcome, const CancelToken* cancel);
   void LoadRefused(const CancelToken* cancel);
+  static SharedText ReadableText(const SharedText& source, const CancelToken* cancel);
+  // From a text held as UTF-8 or UTF-16 (SharedText::Readable).
   JsonIndex::Outcome BuildIndex(const SharedText& source, const CancelToken* cancel);
-  void Hold(const SharedText& source);
+  void Hold(const SharedText& source, const SharedText& readable);
   // After a cancelled load: nothing is loaded, and no text counts as loaded.
   void Forget();
   类_json& Engine(const CancelToken* cancel);

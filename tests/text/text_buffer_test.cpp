@@ -13,6 +13,7 @@
 
 #include "support/qstring_printer.h"
 #include "support/texts.h"
+#include "text/added_units.h"
 #include "text/file_text.h"
 #include "text/shared_text.h"
 
@@ -163,7 +164,36 @@ class ModelHistory {
 };
 
 // Everything the buffer answers, against the model.
+bool HoldsLoneSurrogate(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+    } else if (text[i].isSurrogate()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A snapshot, read back wherever it goes, gives what Text() gives: as UTF-16
+// units, and as UTF-8 bytes unless the text holds a surrogate UTF-8 cannot
+// carry.
+void ExpectSnapshotReadsAsText(const TextBuffer& buffer) {
+  const QString text = buffer.Text();
+  const SharedText snapshot = buffer.Snapshot();
+  ASSERT_EQ(snapshot.ToUtf16(), text);
+  ASSERT_TRUE(snapshot.SameAs(buffer.Snapshot()));
+  const SharedText readable = snapshot.Readable();
+  // Unedited, it is the text as set, held as it was.
+  ASSERT_EQ(readable.IsUtf8(), snapshot.IsEdited() ? !HoldsLoneSurrogate(text) : snapshot.IsUtf8());
+  if (readable.IsUtf8()) {
+    ASSERT_EQ(readable.Utf8(), text.toUtf8());
+  }
+  ASSERT_EQ(readable.ToUtf16(), text);
+}
+
 void ExpectSame(const TextBuffer& buffer, const ModelText& model) {
+  ASSERT_NO_FATAL_FAILURE(ExpectSnapshotReadsAsText(buffer));
   ASSERT_EQ(buffer.Length(), model.units.size());
   ASSERT_EQ(buffer.Slice(0, buffer.Length()), model.units);
   ASSERT_EQ(buffer.Text(), model.ReadBack());
@@ -263,6 +293,72 @@ TEST(TextBufferTest, ATextSetAsUtf8ReadsBackAsSetUntilEditedThenEveryBreakAsCrLf
     EXPECT_EQ(buffer.Snapshot().ToUtf16(), c.edited);
     ASSERT_TRUE(buffer.Undo());
     EXPECT_EQ(buffer.Slice(0, buffer.Length()), c.text);
+  }
+}
+
+// A snapshot is taken while the box goes on: later edits, undo and more text
+// added (in chunks, with a pair and a CR LF across a chunk's end) leave it
+// reading as the text was. A snapshot taken again without a change is the
+// same one; after a change it is another.
+TEST(TextBufferTest, ASnapshotKeepsTheTextAsItWasWhileEditsGoOn) {
+  const qsizetype chunk = AddedUnits::kChunkUnits;
+  QString original;
+  for (int i = 0; i < 500; ++i) original += QStringLiteral("{\"k\": \"\U0001F600\u00e9\"}\r\n");
+  QString long_text(2 * chunk + 100, u'a');
+  long_text[chunk - 1] = QChar(0xD83D);
+  long_text[chunk] = QChar(0xDE00);
+  long_text[2 * chunk - 1] = u'\r';
+  long_text[2 * chunk] = u'\n';
+  long_text[17] = QChar(0x2029);
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "original as UTF-8" : "original as UTF-16");
+    TextBuffer buffer;
+    buffer.SetText(utf8 ? SharedText::FromUtf8(original.toUtf8()) : SharedText::FromUtf16(original));
+    // From between the halves of one pair to between those of the next: the
+    // two halves left meet again as a pair across two pieces.
+    buffer.Replace(8, 14, QString());
+    buffer.Replace(7, 0, QStringLiteral("x"));
+    buffer.Replace(100, 3, long_text);
+    ASSERT_NO_FATAL_FAILURE(ExpectSnapshotReadsAsText(buffer));
+    const SharedText taken = buffer.Snapshot();
+    const QString text_then = buffer.Text();
+    buffer.Replace(50, 0, QStringLiteral("y"));
+    EXPECT_FALSE(buffer.Snapshot().SameAs(taken));
+    buffer.Replace(0, 0, long_text);
+    buffer.Replace(20, 9000, QString());
+    ASSERT_TRUE(buffer.Undo());
+    ASSERT_NO_FATAL_FAILURE(ExpectSnapshotReadsAsText(buffer));
+    EXPECT_EQ(taken.ToUtf16(), text_then);
+    EXPECT_EQ(taken.Readable().Utf8(), text_then.toUtf8());
+  }
+}
+
+// Reading a snapshot back (some MB of it) stops once asked to, giving an
+// empty text, whichever way it goes: from UTF-8 or UTF-16, to UTF-8 or, for a
+// lone surrogate typed, to UTF-16. Never asked to, it gives the whole.
+TEST(TextBufferTest, AnEditedSnapshotStopsReadingBackWhenAsked) {
+  QString text;
+  for (int i = 0; i < 200000; ++i) text += QStringLiteral("[1, \"\u00e9\"]\n");
+  struct Case {
+    const char* label;
+    bool utf8;
+    QString typed;
+  };
+  const Case cases[] = {
+      {"UTF-8 original", true, QStringLiteral("x")},
+      {"UTF-16 original", false, QStringLiteral("x")},
+      {"a lone surrogate typed", false, QString(QChar(0xD800))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(c.utf8 ? SharedText::FromUtf8(text.toUtf8()) : SharedText::FromUtf16(text));
+    buffer.Replace(5, 0, c.typed);
+    const SharedText snapshot = buffer.Snapshot();
+    int asked = 0;
+    EXPECT_TRUE(snapshot.Readable([&] { return ++asked > 0; }).IsEmpty());
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(snapshot.Readable([] { return false; }).ToUtf16(), buffer.Text());
   }
 }
 

@@ -14,7 +14,9 @@
 #include "support/file_changes.h"
 #include "support/temp_file.h"
 #include "text/file_text.h"
+#include "document/cancel_token.h"
 #include "text/shared_text.h"
+#include "text/text_buffer.h"
 #include "tree/tree_store.h"
 
 namespace {
@@ -185,6 +187,65 @@ TEST(ViewedDocument, ATextHeldAsUtf8LoadsAsItsUnitsDo) {
       EXPECT_EQ(from_bytes.ValueJson(path), from_units.ValueJson(path));
     }
     EXPECT_EQ(from_bytes.IndexBuilds(), from_bytes.Index().Loaded() ? 1 : 2);
+  }
+}
+
+// The source box's text after an edit comes as a snapshot of its pieces,
+// read back on the document's thread: it loads, lists and shows values as the
+// text the box reads back does, by the index or, for a lone surrogate typed,
+// by the engine. A load cancelled leaves nothing loaded.
+TEST(ViewedDocument, AnEditedTextLoadsAsItsTextReadBackDoes) {
+  const struct {
+    const char* what;
+    QString original;
+    bool utf8;
+    qsizetype from, removed;
+    QString inserted;
+    const char* path;
+  } cases[] = {
+      {"a value added", QStringLiteral(R"({"a": [1, 2]})"), true, 11, 0, QStringLiteral(", 3"),
+       "a[2]"},
+      {"breaks become CR LF", QStringLiteral("{\r\"b\": \"\U0001F600\"\n}"), false, 1, 0,
+       QStringLiteral("\n"), "b"},
+      {"a lone surrogate typed", QStringLiteral(R"(["x"])"), true, 2, 0, QString(QChar(0xD800)),
+       "[0]"},
+      {"a syntax error made", QStringLiteral("[1,\n 2]"), true, 5, 1, QStringLiteral("x"), "[0]"},
+      {"a byte order mark typed", QStringLiteral("[1]"), false, 0, 0, QString(QChar(0xFEFF)),
+       "[0]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBuffer buffer;
+    buffer.SetText(c.utf8 ? SharedText::FromUtf8(c.original.toUtf8())
+                          : SharedText::FromUtf16(c.original));
+    buffer.Replace(c.from, c.removed, c.inserted);
+    const SharedText snapshot = buffer.Snapshot();
+    ASSERT_TRUE(snapshot.IsEdited());
+    const QString path = QString::fromUtf8(c.path);
+    ViewedDocument from_text;
+    from_text.Load(buffer.Text());
+    TreeStore expected;
+    if (from_text.Error().Number == 0) from_text.BuildTree(expected);
+
+    ViewedDocument from_snapshot;
+    CancelToken cancelled;
+    cancelled.Cancel();
+    from_snapshot.Load(snapshot, &cancelled);
+    EXPECT_FALSE(from_snapshot.IsLoadedFrom(snapshot));
+    EXPECT_FALSE(from_snapshot.Loaded());
+    from_snapshot.Load(snapshot);
+    EXPECT_TRUE(from_snapshot.IsLoadedFrom(buffer.Snapshot()));
+    TreeStore items;
+    if (from_snapshot.Error().Number == 0) from_snapshot.BuildTree(items);
+    EXPECT_EQ(from_snapshot.Loaded(), from_text.Loaded());
+    EXPECT_EQ(from_snapshot.Error().Number, from_text.Error().Number);
+    EXPECT_EQ(from_snapshot.Error().Line, from_text.Error().Line);
+    EXPECT_EQ(from_snapshot.Error().Column, from_text.Error().Column);
+    EXPECT_EQ(ItemsOf(items), ItemsOf(expected));
+    EXPECT_EQ(from_snapshot.SourceText(), buffer.Text());
+    if (from_text.Loaded()) {
+      EXPECT_EQ(from_snapshot.ValueJson(path), from_text.ValueJson(path));
+    }
   }
 }
 
