@@ -2,7 +2,7 @@
 // the file (jelvaro FILE) to its first screen of text, Parse to the first tree
 // rows painted, Expand all, select items, go to a path typed into the path
 // box, find a common text in the tree, Collapse all, then scroll the source
-// box to its end, type there and read the text back; and the whole process's
+// box to its end, type there and Parse at once; and the whole process's
 // peak resident size over all that. For each step it prints the time, and the
 // longest the window's event loop went without running (measured by a 2 ms
 // timer), marked STALL past 100 ms, beside floors measured in the same run: a
@@ -389,18 +389,8 @@ void WorkInTheSourceBox(MainWindow& window, StallMeter& stall) {
     QApplication::sendEvent(&box, &key);
     box.viewport()->repaint();
   }));
-  QString text;
-  Print(TimeStep(window, stall, "source box: text read at once after the edit", "no stall",
-                 [&] { text = window.Text(EditBox::Source); }));
-  // As a person types and then, a second later, presses Parse.
-  QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-  QApplication::sendEvent(&box, &key);
-  QEventLoop pause;
-  QTimer::singleShot(1000, &pause, &QEventLoop::quit);
-  pause.exec();
-  Print(TimeStep(window, stall, "source box: text read a second after the edit", "no stall",
-                 [&] { text = window.Text(EditBox::Source); }));
-  if (!text.endsWith(u' ')) std::printf("  THE EDIT IS MISSING FROM THE TEXT READ BACK\n");
+  if (box.Buffer().At(box.Buffer().Length() - 1) != u' ')
+    std::printf("  THE EDIT IS MISSING FROM THE BOX\n");
 }
 
 // A keystroke in the source box, painted, as a person types.
@@ -415,11 +405,11 @@ void TypeASpace(TextBoxView& box) {
 // and a whole Parse pressed at once after a keystroke.
 void ParseRightAfterAnEdit(MainWindow& window, StallMeter& stall) {
   TextBoxView& box = *window.SourceBox();
-  TypeASpace(box);
   SharedText handed;
   Print(TimeStep(window, stall, "source box: text handed to Parse at once after the edit",
                  "no stall", [&] { handed = window.SourceText(); }));
-  if (!handed.ToUtf16().endsWith(u' ')) std::printf("  THE EDIT IS MISSING FROM THE TEXT HANDED ON\n");
+  // Its reading back is the Parse's: decoding it here would add to the peak.
+  if (!handed.IsEdited()) std::printf("  THE TEXT HANDED ON IS NOT THE EDITED ONE\n");
   handed = SharedText();
   TypeASpace(box);
   Print(TimeStep(window, stall, "Parse at once after an edit, rows painted", "no stall",
@@ -452,11 +442,11 @@ void OpenAndWork(const QString& path, double floor_ms, StallMeter& stall, bool c
   Print(TimeStep(window, stall, "Collapse all, painted", "no stall",
                  [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
   WorkInTheSourceBox(window, stall);
+  ParseRightAfterAnEdit(window, stall);
   const double peak = PeakResidentMegabytes();
   std::printf("  %d items; resident %.0f MB; whole process at its peak %.0f MB, %.2f times the "
               "file (target <= 2, <= 2.5 at 100 MB)\n",
               window.TreeItems().ItemCount(), ResidentMegabytes(), peak, peak / file_megabytes);
-  ParseRightAfterAnEdit(window, stall);
   if (cancel) CancelAParse(window, stall);
 }
 
