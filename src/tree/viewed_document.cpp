@@ -15,13 +15,7 @@ ViewedDocument::~ViewedDocument() = default;
 
 void ViewedDocument::Reset() {
   // The earlier document goes first, so two large documents are never held at once.
-  engine_.reset();
-  text_ = SharedText();
-  has_text_ = false;
-  source_ = QString();
-  bytes_ = QByteArray();
-  has_source_ = false;
-  error_ = ScriptErrorInfo();
+  DropText();
   prepared_tree_.Clear();
   has_prepared_tree_ = false;
   tree_from_index_ = false;
@@ -166,13 +160,17 @@ void ViewedDocument::LoadRefused(const CancelToken* cancel) {
 }
 
 void ViewedDocument::Forget() {
+  DropText();
+  loaded_ = false;
+}
+
+void ViewedDocument::DropText() {
   engine_.reset();
   text_ = SharedText();
   has_text_ = false;
   source_ = QString();
   bytes_ = QByteArray();
   has_source_ = false;
-  loaded_ = false;
   error_ = ScriptErrorInfo();
 }
 

@@ -97,6 +97,8 @@ class ViewedDocument {
   void Hold(const SharedText& source, const SharedText& readable);
   // After a cancelled load: nothing is loaded, and no text counts as loaded.
   void Forget();
+  // The text, its engine document and its error, whichever way they are held.
+  void DropText();
   类_json& Engine(const CancelToken* cancel);
   // The engine's document is dropped when work on it was cancelled: an
   // interrupted script may have left it half-done. It is loaded again when needed.
