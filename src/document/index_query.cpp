@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "document/array_index.h"
+#include "document/element_marks.h"
 #include "document/engine_json_text.h"
 #include "document/path_check.h"
 #include "document/path_tokens.h"
@@ -46,17 +47,21 @@ Reached MemberOfObject(const JsonIndex& index, IndexNodeId object, const QString
 
 // An array's own members are its elements (and its length, left to the engine
 // with every other name it inherits).
-Reached MemberOfArray(const JsonIndex& index, IndexNodeId array, const QString& key) {
+Reached MemberOfArray(const JsonIndex& index, IndexNodeId array, const QString& key,
+                      ElementMarks* marks) {
   const std::optional<std::uint32_t> position = ArrayIndexOf(QStringView(key));
   if (!position) return Outcome(Reached::Outcome::Unsure);
-  if (const std::optional<IndexNodeId> element = index.Element(array, *position)) {
+  const std::optional<IndexNodeId> element =
+      marks ? marks->Element(index, array, *position) : index.Element(array, *position);
+  if (element) {
     return Value(*element);
   }
   return Outcome(Reached::Outcome::Undefined);
 }
 
 // One selector applied to what the path so far reached.
-Reached Step(const JsonIndex& index, const Reached& at, const PathStep& step) {
+Reached Step(const JsonIndex& index, const Reached& at, const PathStep& step,
+             ElementMarks* marks) {
   // The selector first: one the engine reads its own way is left to it, even
   // below nothing.
   const std::optional<QString> key = SelectorKey(step);
@@ -70,7 +75,7 @@ Reached Step(const JsonIndex& index, const Reached& at, const PathStep& step) {
     case kKindObject:
       return MemberOfObject(index, at.node, *key);
     case kKindArray:
-      return MemberOfArray(index, at.node, *key);
+      return MemberOfArray(index, at.node, *key, marks);
     default:
       // Texts, numbers and truth values read through the engine's wrapper objects.
       return Outcome(Reached::Outcome::Unsure);
@@ -78,13 +83,13 @@ Reached Step(const JsonIndex& index, const Reached& at, const PathStep& step) {
 }
 
 // An absolute path that passed the check.
-Reached Resolve(const JsonIndex& index, QStringView path) {
+Reached Resolve(const JsonIndex& index, QStringView path, ElementMarks* marks) {
   PathTokenizer tokenizer(path, kRootName);
   Reached reached = Value(JsonIndex::kRoot);
   PathStep step;
   while (reached.outcome != Reached::Outcome::Unsure &&
          reached.outcome != Reached::Outcome::Throws && tokenizer.Next(step)) {
-    reached = Step(index, reached, step);
+    reached = Step(index, reached, step, marks);
   }
   return reached;
 }
@@ -109,17 +114,22 @@ void AppendNumber(std::string_view token, std::string& out) {
 }  // namespace
 
 std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path) {
+  return IndexJsonAt(index, path, nullptr);
+}
+
+std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path,
+                                   ElementMarks* marks) {
   // As the document makes a path absolute: as written when it passes the check
   // and names something that is neither null nor undefined, otherwise with the
   // root name put before it.
   if (PathPassesCheck(path, kRootName)) {
-    const Reached as_written = Resolve(index, path);
+    const Reached as_written = Resolve(index, path, marks);
     if (as_written.outcome == Reached::Outcome::Unsure) return std::nullopt;
     if (NamesValue(index, as_written)) return JsonText(index, as_written.node);
   }
   const QString rooted = RootedPath(path, kRootName);
   if (!PathPassesCheck(rooted, kRootName)) return QString();
-  const Reached reached = Resolve(index, rooted);
+  const Reached reached = Resolve(index, rooted, marks);
   switch (reached.outcome) {
     case Reached::Outcome::Value:
       return JsonText(index, reached.node);

@@ -15,6 +15,11 @@
 // inherit, a selector the engine reads in a way of its own (an index with a
 // leading zero, an escape other than those a script string literal writes).
 std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path);
+// The same, reaching elements of long arrays through marks of that index
+// (null: hop over every sibling before the element).
+class ElementMarks;
+std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path,
+                                   ElementMarks* marks);
 
 // JSON.stringify of a value of the index, as UTF-8 (a lone surrogate written
 // as its escape, as every JSON form of the document writes it).

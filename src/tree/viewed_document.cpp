@@ -19,6 +19,7 @@ void ViewedDocument::Reset() {
   prepared_tree_.Clear();
   has_prepared_tree_ = false;
   tree_from_index_ = false;
+  element_marks_.Clear();
   ++index_builds_;
   TakeUnsharedIndex();
 }
@@ -51,7 +52,7 @@ void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel
   Hold(source, readable);
   LoadIndexed(outcome, cancel);
   if (loaded_ && IndexBuildsTree(*index_)) {
-    BuildTreeFromIndex(index_, prepared_tree_, cancel);
+    BuildTreeFromIndex(index_, prepared_tree_, cancel, &element_marks_);
     // A tree cut short is not kept; the document itself is whole.
     has_prepared_tree_ = !Cancelled(cancel);
     if (!has_prepared_tree_) prepared_tree_.Clear();
@@ -206,7 +207,7 @@ void ViewedDocument::BuildTree(TreeSink& box, const CancelToken* cancel) {
     return;
   }
   if (tree_from_index_) {
-    BuildTreeFromIndex(index_, box, cancel);
+    BuildTreeFromIndex(index_, box, cancel, &element_marks_);
   } else {
     ::BuildTree(Engine(cancel), box, cancel);
     DropEngineIfCancelled(cancel);
@@ -220,7 +221,7 @@ void ViewedDocument::BuildTree(TreeSink& box, const CancelToken* cancel) {
 
 QString ViewedDocument::ValueJson(const QString& path, const CancelToken* cancel) {
   if (index_->Loaded()) {
-    if (std::optional<QString> json = IndexJsonAt(*index_, path)) return *std::move(json);
+    if (std::optional<QString> json = IndexJsonAt(*index_, path, &element_marks_)) return *std::move(json);
   }
   类_json& engine = Engine(cancel);
   QString json;

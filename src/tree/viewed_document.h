@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "document/cancel_token.h"
+#include "document/element_marks.h"
 #include "document/json_document.h"
 #include "document/json_index.h"
 #include "document/script_error_info.h"
@@ -116,6 +117,8 @@ class ViewedDocument {
   // The index before, kept with its buffers written: once no tree reads it,
   // it serves the next text without paying for fresh memory again.
   std::shared_ptr<JsonIndex> spare_index_;
+  // Of index_: a selection deep in a long array hops from the nearest mark.
+  ElementMarks element_marks_;
   TreeStore prepared_tree_;
   bool has_prepared_tree_ = false;
   std::unique_ptr<类_json> engine_;  // loaded from source_ when made

@@ -13,6 +13,7 @@
 
 #include "support/file_changes.h"
 #include "support/temp_file.h"
+#include "support/value_at.h"
 #include "text/file_text.h"
 #include "document/cancel_token.h"
 #include "text/shared_text.h"
@@ -85,6 +86,33 @@ TEST(ViewedDocument, KeepsTheDocumentWhileTheTextIsUnchanged) {
   document.Load(QStringLiteral(R"({"a": [3]})"));
   EXPECT_EQ(document.IndexBuilds(), 2);
   EXPECT_EQ(document.ValueJson(QStringLiteral("a")), "[3]");
+}
+
+// Elements deep in long arrays, read after a Parse, after a prepared Parse
+// and with no tree at all, give the engine's values; the tree's walk leaves
+// the long arrays marked, so no selection goes over them again.
+TEST(ViewedDocument, ReadsElementsOfLongArraysAsTheEngineDoes) {
+  QString text = QStringLiteral(R"({"list": [)");
+  for (int i = 0; i < 700; ++i) {
+    if (i > 0) text += u',';
+    text += QStringLiteral(R"({"i": %1, "inner": [[%1], {"k": [%1, "x"]}]})").arg(i);
+  }
+  text += QStringLiteral("]}");
+  const char* const paths[] = {"list[0]",   "list[255]",          "list[256]",
+                               "list[257]", "list[512].inner[1]", "list[699].inner[1].k[1]",
+                               "list[700]", "list[699].inner[0][0]"};
+  for (const int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    ViewedDocument document;
+    TreeStore tree;
+    if (way == 1) document.Prepare(text);
+    document.Load(text);
+    if (way != 2) document.BuildTree(tree);
+    for (const char* path : paths) {
+      EXPECT_EQ(document.ValueJson(QString::fromUtf8(path)), ValueAt(text, QString::fromUtf8(path)))
+          << path;
+    }
+  }
 }
 
 // A tree built from the index reads its names when shown: loading another
