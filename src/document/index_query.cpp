@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <type_traits>
 
 #include "document/array_index.h"
 #include "document/element_marks.h"
@@ -98,17 +99,103 @@ bool NamesValue(const JsonIndex& index, const Reached& reached) {
   return reached.outcome == Reached::Outcome::Value && index.Kind(reached.node) != kKindNull;
 }
 
-QString JsonText(const JsonIndex& index, IndexNodeId node) {
-  std::string json;
-  AppendIndexJson(index, node, json);
-  return QString::fromUtf8(json.data(), static_cast<qsizetype>(json.size()));
-}
 
 void AppendNumber(std::string_view token, std::string& out) {
   // from_chars rounds correctly, as the engine's reading of the text does.
   double value = 0;
   std::from_chars(token.data(), token.data() + token.size(), value);
   AppendEngineNumber(out, value);
+}
+
+// The value 取通用属性 reads at the path: nullopt where only the engine can
+// tell, a Value when the path names one, anything else for the empty text.
+std::optional<Reached> ReachedByDocument(const JsonIndex& index, const QString& path,
+                                         ElementMarks* marks) {
+  // As the document makes a path absolute: as written when it passes the check
+  // and names something that is neither null nor undefined, otherwise with the
+  // root name put before it.
+  if (PathPassesCheck(path, kRootName)) {
+    const Reached as_written = Resolve(index, path, marks);
+    if (as_written.outcome == Reached::Outcome::Unsure) return std::nullopt;
+    if (NamesValue(index, as_written)) return as_written;
+  }
+  const QString rooted = RootedPath(path, kRootName);
+  if (!PathPassesCheck(rooted, kRootName)) return Outcome(Reached::Outcome::Undefined);
+  const Reached reached = Resolve(index, rooted, marks);
+  if (reached.outcome == Reached::Outcome::Unsure) return std::nullopt;
+  // Otherwise a value, or JSON.stringify of nothing, or a read that throws.
+  return reached;
+}
+
+// A leaf's JSON text goes through a small buffer of its own on its way into
+// a byte array; into a string it is appended in place.
+void Put(std::string& out, std::string_view piece) { out += piece; }
+void Put(QByteArray& out, std::string_view piece) {
+  out.append(piece.data(), static_cast<qsizetype>(piece.size()));
+}
+
+template <typename Out>
+void AppendLeafJson(const JsonIndex& index, IndexNodeId leaf, Out& out, std::string& scratch) {
+  std::string& to = [&]() -> std::string& {
+    if constexpr (std::is_same_v<Out, std::string>) {
+      return out;
+    } else {
+      scratch.clear();
+      return scratch;
+    }
+  }();
+  switch (index.Kind(leaf)) {
+    case kKindNull:
+      to += "null";
+      break;
+    case kKindBoolean:
+      to += index.ValueBody(leaf);  // true or false, as written
+      break;
+    case kKindNumber:
+      AppendNumber(index.ValueBody(leaf), to);
+      break;
+    case kKindString:
+      AppendStringifiedJsonString(to, index.ValueBody(leaf));
+      break;
+    default:
+      break;
+  }
+  if constexpr (!std::is_same_v<Out, std::string>) Put(out, scratch);
+}
+
+template <typename Out>
+void AppendJson(const JsonIndex& index, IndexNodeId value, Out& out, std::string& scratch) {
+  switch (index.Kind(value)) {
+    case kKindArray: {
+      Put(out, "[");
+      const IndexNodeId end = index.SubtreeEnd(value);
+      for (IndexNodeId e = JsonIndex::FirstChild(value); e < end; e = index.NextSibling(e)) {
+        if (e != JsonIndex::FirstChild(value)) Put(out, ",");
+        AppendJson(index, e, out, scratch);
+      }
+      Put(out, "]");
+      return;
+    }
+    case kKindObject: {
+      Put(out, "{");
+      bool first = true;
+      index.ForEachMember(value, [&](IndexNodeId member) {
+        if (!first) Put(out, ",");
+        first = false;
+        scratch.clear();
+        AppendStringifiedJsonString(scratch, index.NameBody(member));
+        scratch += ':';
+        Put(out, scratch);
+        AppendJson(index, member, out, scratch);
+        return true;
+      });
+      Put(out, "}");
+      return;
+    }
+    default:
+      AppendLeafJson(index, value, out, scratch);
+      return;
+  }
 }
 
 }  // namespace
@@ -119,68 +206,25 @@ std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path) 
 
 std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path,
                                    ElementMarks* marks) {
-  // As the document makes a path absolute: as written when it passes the check
-  // and names something that is neither null nor undefined, otherwise with the
-  // root name put before it.
-  if (PathPassesCheck(path, kRootName)) {
-    const Reached as_written = Resolve(index, path, marks);
-    if (as_written.outcome == Reached::Outcome::Unsure) return std::nullopt;
-    if (NamesValue(index, as_written)) return JsonText(index, as_written.node);
-  }
-  const QString rooted = RootedPath(path, kRootName);
-  if (!PathPassesCheck(rooted, kRootName)) return QString();
-  const Reached reached = Resolve(index, rooted, marks);
-  switch (reached.outcome) {
-    case Reached::Outcome::Value:
-      return JsonText(index, reached.node);
-    case Reached::Outcome::Unsure:
-      return std::nullopt;
-    default:
-      return QString();  // JSON.stringify of nothing, or a read that throws
-  }
+  const std::optional<QByteArray> json = IndexJsonUtf8At(index, path, marks);
+  if (!json) return std::nullopt;
+  return QString::fromUtf8(*json);
+}
+
+std::optional<QByteArray> IndexJsonUtf8At(const JsonIndex& index, const QString& path,
+                                          ElementMarks* marks) {
+  const std::optional<Reached> reached = ReachedByDocument(index, path, marks);
+  if (!reached) return std::nullopt;
+  QByteArray json;
+  if (reached->outcome != Reached::Outcome::Value) return json;
+  std::string scratch;
+  AppendJson(index, reached->node, json, scratch);
+  return json;
 }
 
 void AppendIndexJson(const JsonIndex& index, IndexNodeId value, std::string& out) {
-  switch (index.Kind(value)) {
-    case kKindNull:
-      out += "null";
-      return;
-    case kKindBoolean:
-      out += index.ValueBody(value);  // true or false, as written
-      return;
-    case kKindNumber:
-      AppendNumber(index.ValueBody(value), out);
-      return;
-    case kKindString:
-      AppendStringifiedJsonString(out, index.ValueBody(value));
-      return;
-    case kKindArray: {
-      out += '[';
-      const IndexNodeId end = index.SubtreeEnd(value);
-      for (IndexNodeId e = JsonIndex::FirstChild(value); e < end; e = index.NextSibling(e)) {
-        if (e != JsonIndex::FirstChild(value)) out += ',';
-        AppendIndexJson(index, e, out);
-      }
-      out += ']';
-      return;
-    }
-    case kKindObject: {
-      out += '{';
-      bool first = true;
-      index.ForEachMember(value, [&](IndexNodeId member) {
-        if (!first) out += ',';
-        first = false;
-        AppendStringifiedJsonString(out, index.NameBody(member));
-        out += ':';
-        AppendIndexJson(index, member, out);
-        return true;
-      });
-      out += '}';
-      return;
-    }
-    default:
-      return;
-  }
+  std::string scratch;
+  AppendJson(index, value, out, scratch);
 }
 
 bool IsInheritedMemberName(QStringView name) {

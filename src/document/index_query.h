@@ -1,6 +1,7 @@
 #pragma once
 // Answers queries of the document from its index, where the index gives the
 // same answer as the engine's document of the same text.
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -20,6 +21,10 @@ std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path);
 class ElementMarks;
 std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path,
                                    ElementMarks* marks);
+// The same text as UTF-8 bytes, never decoded: a large value goes to the
+// display box as it is.
+std::optional<QByteArray> IndexJsonUtf8At(const JsonIndex& index, const QString& path,
+                                          ElementMarks* marks = nullptr);
 
 // JSON.stringify of a value of the index, as UTF-8 (a lone surrogate written
 // as its escape, as every JSON form of the document writes it).

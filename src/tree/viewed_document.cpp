@@ -220,8 +220,15 @@ void ViewedDocument::BuildTree(TreeSink& box, const CancelToken* cancel) {
 }
 
 QString ViewedDocument::ValueJson(const QString& path, const CancelToken* cancel) {
+  return ValueText(path, cancel).ToUtf16();
+}
+
+SharedText ViewedDocument::ValueText(const QString& path, const CancelToken* cancel) {
   if (index_->Loaded()) {
-    if (std::optional<QString> json = IndexJsonAt(*index_, path, &element_marks_)) return *std::move(json);
+    if (std::optional<QByteArray> json = IndexJsonUtf8At(*index_, path, &element_marks_)) {
+      // Scanned here, so that the box that shows it finds the scan done.
+      return SharedText::FromFileBytes(*std::move(json));
+    }
   }
   类_json& engine = Engine(cancel);
   QString json;
@@ -232,5 +239,5 @@ QString ViewedDocument::ValueJson(const QString& path, const CancelToken* cancel
     json = engine.取通用属性(path, true);
   }
   DropEngineIfCancelled(cancel);
-  return json;
+  return SharedText::FromUtf16(std::move(json));
 }

@@ -78,6 +78,9 @@ class ViewedDocument {
   std::shared_ptr<const JsonIndex> SharedIndex() const { return index_; }
   // What selecting an item of this path shows: 取通用属性(path, true).
   QString ValueJson(const QString& path, const CancelToken* cancel = nullptr);
+  // The same text as the display box takes it: from the index as its UTF-8
+  // bytes, so that a large value is neither decoded nor copied on the way.
+  SharedText ValueText(const QString& path, const CancelToken* cancel = nullptr);
 
   // How many times the text went to the engine, and how many times to the index.
   int EngineLoads() const { return engine_loads_; }

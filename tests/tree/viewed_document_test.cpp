@@ -115,6 +115,34 @@ TEST(ViewedDocument, ReadsElementsOfLongArraysAsTheEngineDoes) {
   }
 }
 
+// The display box takes a value from the index as its UTF-8 bytes, never
+// decoded on the way; the engine's answers come as its UTF-16 text. Either
+// reads as the engine's text.
+TEST(ViewedDocument, HandsAValueOnAsTheIndexOrTheEngineHoldsIt) {
+  const struct {
+    const char* source;
+    const char* path;
+    bool from_index;
+  } cases[] = {
+      {R"({"a": {"b": ["名称", 1e2, null, true]}})", "a", true},
+      {R"({"s": "\ud800 and \u00e9 and \n"})", "s", true},
+      {R"({"a": [1]})", "a[5]", true},
+      {R"({"a": [1]})", "x.y", true},
+      {R"({"s": "text"})", "s.length", false},
+      {R"({"a": {"b": 1}})", "a.constructor", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const QString source = QString::fromUtf8(c.source);
+    const QString path = QString::fromUtf8(c.path);
+    ViewedDocument document;
+    document.Load(source);
+    const SharedText value = document.ValueText(path);
+    EXPECT_EQ(value.IsUtf8(), c.from_index);
+    EXPECT_EQ(value.ToUtf16(), ValueAt(source, path));
+  }
+}
+
 // A tree built from the index reads its names when shown: loading another
 // text must not change what the earlier tree shows.
 TEST(ViewedDocument, ATreeKeepsItsTextsWhenAnotherTextIsLoaded) {
