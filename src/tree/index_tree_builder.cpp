@@ -34,8 +34,8 @@ class IndexItemTexts : public ItemTexts {
 class IndexTreeBuilder {
  public:
   IndexTreeBuilder(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
-                   const CancelToken* cancel)
-      : index_(*index), box_(box), cancel_(cancel) {
+                   const CancelToken* cancel, ElementMarks* marks)
+      : index_(*index), box_(box), cancel_(cancel), marks_(marks) {
     if (box.KeepsTextReferences()) texts_ = std::make_shared<IndexItemTexts>(index);
   }
 
@@ -50,7 +50,9 @@ class IndexTreeBuilder {
   TreeItem Member(TreeItem parent, IndexNodeId member, NodeImage image) {
     return AddMember(parent, member, image);
   }
-  TreeItem Element(TreeItem parent, std::uint32_t position, IndexNodeId, NodeImage image) {
+  TreeItem Element(TreeItem parent, std::uint32_t position, IndexNodeId element,
+                   NodeImage image) {
+    if (marks_) marks_->Pass(index_, element, position);
     return AddElement(parent, position, image);
   }
   // Asked after every item; the token is read every kItemsPerCheck items.
@@ -97,6 +99,7 @@ class IndexTreeBuilder {
   const JsonIndex& index_;
   TreeSink& box_;
   const CancelToken* cancel_;
+  ElementMarks* marks_;
   int items_since_check_ = 0;
   bool stopped_ = false;
   std::shared_ptr<const ItemTexts> texts_;  // when the box keeps references
@@ -127,6 +130,6 @@ bool IndexBuildsTree(const JsonIndex& index) {
 }
 
 void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
-                        const CancelToken* cancel) {
-  IndexTreeBuilder(index, box, cancel).Run();
+                        const CancelToken* cancel, ElementMarks* marks) {
+  IndexTreeBuilder(index, box, cancel, marks).Run();
 }
