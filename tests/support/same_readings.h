@@ -24,7 +24,8 @@ inline void ExpectSameReadings(const TreeStore& actual, const TreeStore& expecte
     ASSERT_EQ(actual.HasChildren(item), expected.HasChildren(item));
     ASSERT_EQ(actual.SubtreeEnd(item), expected.SubtreeEnd(item));
     ASSERT_EQ(actual.FirstChild(item), expected.FirstChild(item));
-    ASSERT_EQ(actual.NextSibling(item), expected.NextSibling(item));
+    // The next sibling by a pass over the parents, as any reader finds it.
+    ASSERT_EQ(actual.NextSibling(item), expected.TreeReader::NextSibling(item));
     ASSERT_EQ(actual.Child(actual.Parent(item), actual.Row(item)), item);
     const std::vector<ItemPlace> lineage = actual.Lineage(item);
     const std::vector<ItemPlace> expected_lineage = expected.Lineage(item);
