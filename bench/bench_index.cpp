@@ -171,13 +171,22 @@ void Run(const std::string& label, const std::string& text) {
   }
 
   // Selections spread over the document, the deepest item first.
-  const TreeItem deepest = DeepestItem(store);
-  std::vector<QString> paths{PathFromRawPath(RawItemPath(store, deepest))};
+  std::vector<TreeItem> picks{DeepestItem(store)};
   for (int k = 1; k <= 9; ++k) {
     TreeItem item = static_cast<TreeItem>(static_cast<long long>(store.ItemCount()) * k / 10);
     while (item < store.ItemCount() - 1 && store.IndentLevel(item) < 4) ++item;
-    paths.push_back(PathFromRawPath(RawItemPath(store, item)));
+    picks.push_back(item);
   }
+  // The path of each from the tree: its ancestors, their texts and rows.
+  std::vector<QString> paths(picks.size());
+  double slowest_path = 0;
+  for (std::size_t k = 0; k < picks.size(); ++k) {
+    slowest_path = std::max(slowest_path, Best(3, [&] {
+      paths[k] = PathFromRawPath(RawItemPath(store, picks[k]));
+    }));
+  }
+  std::printf("  %-44s %9.3f ms  (slowest of %zu items)\n", "selection path from the tree",
+              slowest_path, picks.size());
   double slowest = 0;
   for (const QString& path : paths) {
     slowest = std::max(slowest, Best(3, [&] {
