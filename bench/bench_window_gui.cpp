@@ -324,10 +324,10 @@ double NextPartStartsAfterMs(MainWindow& window, Clock::time_point cancelled) {
 
 void CancelAParse(MainWindow& window, StallMeter& stall) {
   window.SetText(EditBox::Source, window.Text(EditBox::Source) + QStringLiteral(" "));
+  const int items_before = window.TreeItems().ItemCount();
   stall.Reset();
   const auto start = Clock::now();
   window.Button(QStringLiteral("按钮_解析按钮"))->click();
-  const int items_before = window.TreeItems().ItemCount();
   while (window.Runner().Busy() &&
          (window.Progress().Dialog() == nullptr || !window.Progress().Dialog()->isVisible())) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -342,8 +342,8 @@ void CancelAParse(MainWindow& window, StallMeter& stall) {
   const double next_ms = NextPartStartsAfterMs(window, cancel);
   std::printf(
       "  Parse cancelled: progress shown after %.0f ms, window free %.1f ms after Cancel; "
-      "tree %s; longest stall %.1f ms\n",
-      shown_ms, free_ms, window.TreeItems().ItemCount() == items_before ? "unchanged" : "CHANGED",
+      "tree box %s; longest stall %.1f ms\n",
+      shown_ms, free_ms, window.TreeItems().ItemCount() == 0 ? "cleared" : "NOT CLEARED",
       stall.LongestMs());
   Print({"the next command starts after Cancel", next_ms, stall.LongestMs(), "<= 0.2 s"});
   Print(TimeStep(window, stall, "Parse again after the cancelled one, painted", "<= 1 s",
