@@ -416,6 +416,20 @@ void ParseRightAfterAnEdit(MainWindow& window, StallMeter& stall) {
                  [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
 }
 
+// The file opened again over the parsed tree (the edits discarded), then
+// Parse: the tree shown stays until Parse, so the document readies the
+// file's index meanwhile but no second tree. Its own peak.
+void OpenOverATree(MainWindow& window, StallMeter& stall, const QString& path,
+                   double file_megabytes) {
+  ResetPeakResident();
+  OpenFile(window, stall, path);
+  Print(TimeStep(window, stall, "Parse of a file opened over a tree, painted", "<= 1 s",
+                 [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
+  const double peak = PeakResidentMegabytes();
+  std::printf("  from opening over the tree to its Parse: peak %.0f MB, %.2f times the file\n",
+              peak, peak / file_megabytes);
+}
+
 // As a person works: open the file, Parse, Expand all, select, Collapse all.
 // The first rows are counted from the window's start, as from `jelvaro FILE`
 // with Parse pressed as soon as the text shows.
@@ -448,6 +462,7 @@ void OpenAndWork(const QString& path, double floor_ms, StallMeter& stall, bool c
               "file (target <= 2, <= 2.5 at 100 MB)\n",
               window.TreeItems().ItemCount(), ResidentMegabytes(), peak, peak / file_megabytes);
   if (cancel) CancelAParse(window, stall);
+  OpenOverATree(window, stall, path, file_megabytes);
 }
 
 // A text pasted or edited: nothing is ready, Parse does it all. What the
