@@ -23,7 +23,8 @@ void ViewedDocument::TakeUnsharedIndex() {
   // index of its own rather than changing the one the tree reads. The one
   // the tree reads is not kept for reuse once the tree lets it go: it would
   // be a second index held beside the current one for as long as both live.
-  // With huge pages a fresh index costs little more to write than a reused one.
+  // With huge pages a fresh index is written about as fast as one written
+  // again (bench_index: "a fresh index each time").
   if (index_.use_count() == 1) return;
   index_ = std::make_shared<JsonIndex>();
 }
