@@ -94,6 +94,9 @@ void Run(const std::string& label, const std::string& text) {
   JsonIndex& index = *shared_index;
   const double first_ms = Milliseconds([&] { index.BuildFromUtf8(text); });
   const double utf8_ms = Best(3, [&] { index.BuildFromUtf8(text); });
+  // What a document pays when it indexes a text into a new index instead of
+  // the one it holds: the first writes to fresh pages, its parser's too.
+  const double fresh_ms = Best(3, [&] { JsonIndex().BuildFromUtf8(text); });
   const QString utf16 = QString::fromStdString(text);
   const double utf16_ms = Best(3, [&] { index.BuildFromUtf16(utf16); });
   if (!index.Loaded()) std::fprintf(stderr, "the index refused the text\n");
@@ -113,6 +116,8 @@ void Run(const std::string& label, const std::string& text) {
               megabytes / first_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s  (%.2fx the floor)\n", "index from UTF-8, buffers reused",
               utf8_ms, megabytes / utf8_ms * 1e3, utf8_ms / simdjson_ms);
+  std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index from UTF-8, a fresh index each time",
+              fresh_ms, megabytes / fresh_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index on shared UTF-8 bytes, buffers reused",
               shared_ms, megabytes / shared_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index from the UTF-16 text, buffers reused",

@@ -35,11 +35,17 @@ class ViewedDocument {
     Load(SharedText::FromUtf16(source), cancel);
   }
   // Gets ready for a Parse of source where the index alone can do it: loads
-  // it and builds its tree ahead, so that Load and BuildTree for the same text
-  // find both done. A text only the engine reads is left for Parse.
-  void Prepare(const SharedText& source, const CancelToken* cancel = nullptr);
-  void Prepare(const QString& source, const CancelToken* cancel = nullptr) {
-    Prepare(SharedText::FromUtf16(source), cancel);
+  // it and, unless told otherwise, builds its tree ahead, so that Load and
+  // BuildTree for the same text find both done. A text only the engine reads
+  // is left for Parse. The index alone is built ahead while a tree of another
+  // text is still shown: that tree and the index it reads stay until Parse,
+  // and a second whole tree beside them would double what is held.
+  enum class Ahead { IndexAndTree, IndexOnly };
+  void Prepare(const SharedText& source, const CancelToken* cancel = nullptr,
+               Ahead ahead = Ahead::IndexAndTree);
+  void Prepare(const QString& source, const CancelToken* cancel = nullptr,
+               Ahead ahead = Ahead::IndexAndTree) {
+    Prepare(SharedText::FromUtf16(source), cancel, ahead);
   }
   bool IsLoadedFrom(const SharedText& source) const { return has_text_ && text_.SameAs(source); }
   bool IsLoadedFrom(const QString& source) const {
@@ -91,7 +97,8 @@ class ViewedDocument {
 
  private:
   void Reset();
-  // An index to build into: the current one unless a tree still reads it.
+  // An index to build into: the current one, its pages already written,
+  // unless a tree still reads it.
   void TakeUnsharedIndex();
   void LoadIndexed(JsonIndex::Outcome outcome, const CancelToken* cancel);
   void LoadRefused(const CancelToken* cancel);
@@ -117,13 +124,11 @@ class ViewedDocument {
   bool loaded_ = false;
   ScriptErrorInfo error_;
   std::shared_ptr<JsonIndex> index_;  // shared with a tree built from it
-  // The index before, kept with its buffers written: once no tree reads it,
-  // it serves the next text without paying for fresh memory again.
-  std::shared_ptr<JsonIndex> spare_index_;
   // Of index_: a selection deep in a long array hops from the nearest mark.
   ElementMarks element_marks_;
-  TreeStore prepared_tree_;
-  bool has_prepared_tree_ = false;
+  // A tree built ahead, until BuildTree hands it over; null for none. Its
+  // memory goes with it, not only its items.
+  std::unique_ptr<TreeStore> prepared_tree_;
   std::unique_ptr<类_json> engine_;  // loaded from source_ when made
   int engine_loads_ = 0;
   int trees_built_ = 0;

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -190,15 +191,19 @@ TEST(ViewedDocument, APreparedTextLoadsAndBuildsAsParseWould) {
     TreeStore expected;
     if (fresh.Error().Number == 0) fresh.BuildTree(expected);
 
-    ViewedDocument prepared;
-    prepared.Prepare(source);
-    prepared.Load(source);
-    TreeStore items;
-    if (prepared.Error().Number == 0) prepared.BuildTree(items);
-    EXPECT_EQ(prepared.Loaded(), fresh.Loaded());
-    EXPECT_EQ(prepared.Error().Line, fresh.Error().Line);
-    EXPECT_EQ(ItemsOf(items), ItemsOf(expected));
-    EXPECT_EQ(prepared.IndexBuilds(), c.loads_after_parse);
+    for (const ViewedDocument::Ahead ahead :
+         {ViewedDocument::Ahead::IndexAndTree, ViewedDocument::Ahead::IndexOnly}) {
+      SCOPED_TRACE(ahead == ViewedDocument::Ahead::IndexOnly ? "index only" : "index and tree");
+      ViewedDocument prepared;
+      prepared.Prepare(source, nullptr, ahead);
+      prepared.Load(source);
+      TreeStore items;
+      if (prepared.Error().Number == 0) prepared.BuildTree(items);
+      EXPECT_EQ(prepared.Loaded(), fresh.Loaded());
+      EXPECT_EQ(prepared.Error().Line, fresh.Error().Line);
+      EXPECT_EQ(ItemsOf(items), ItemsOf(expected));
+      EXPECT_EQ(prepared.IndexBuilds(), c.loads_after_parse);
+    }
   }
 }
 
@@ -318,6 +323,37 @@ TEST(ViewedDocument, TreesKeepTheirTextsAcrossManyLoads) {
   EXPECT_EQ(trees[2].ItemText(0), "name2");
   EXPECT_EQ(trees[3].ItemText(0), "name3");
   EXPECT_EQ(trees[3].ItemText(1), "[0]");
+}
+
+// A large document must not be held twice: once nothing reads the index (the
+// tree shown, a tree built ahead), the next text is indexed into it; while a
+// tree reads it, the next text gets an index of its own, and the old one goes
+// as soon as that tree lets it go.
+TEST(ViewedDocument, HoldsNoSecondIndexOnceNoTreeReadsTheFirst) {
+  ViewedDocument document;
+  document.Load(QStringLiteral(R"({"first": [1]})"));
+  const JsonIndex* first = &document.Index();
+  {
+    TreeStore shown;
+    document.BuildTree(shown);
+  }
+  document.Load(QStringLiteral(R"({"second": [2]})"));
+  EXPECT_EQ(&document.Index(), first) << "no tree read it";
+
+  // A tree built ahead reads the index too, and goes with its text.
+  document.Prepare(QStringLiteral(R"({"third": [3]})"));
+  document.Prepare(QStringLiteral(R"({"fourth": [4]})"));
+  EXPECT_EQ(&document.Index(), first) << "the tree built ahead still read it";
+
+  auto shown = std::make_unique<TreeStore>();
+  document.BuildTree(*shown);
+  const std::weak_ptr<const JsonIndex> read_by_shown = document.SharedIndex();
+  document.Load(QStringLiteral(R"({"fifth": [5]})"));
+  EXPECT_NE(&document.Index(), first) << "rebuilt under the tree shown";
+  EXPECT_EQ(shown->ItemText(0), "fourth");
+  shown.reset();
+  EXPECT_TRUE(read_by_shown.expired()) << "kept beside the current index";
+  EXPECT_EQ(document.ValueJson(QStringLiteral("fifth")), "[5]");
 }
 
 TEST(ViewedDocument, ReadsAFileInPlaceOrSaysItCannot) {
