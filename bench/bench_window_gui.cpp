@@ -238,6 +238,25 @@ void SelectSpreadItems(MainWindow& window, StallMeter& stall) {
   Print({"select an item: slowest of 10", times.back(), stall.LongestMs(), "<= 50 ms"});
 }
 
+// The top-level item with the most items below it: its whole JSON text is
+// read on the document's thread and handed to the display box, which shows
+// its first screen.
+void SelectLargestValue(MainWindow& window, StallMeter& stall) {
+  const TreeStore& tree = window.TreeItems();
+  TreeItem largest = -1;
+  for (TreeItem item = tree.FirstChild(-1); item >= 0; item = tree.NextSibling(item)) {
+    if (largest < 0 || tree.SubtreeEnd(item) - item > tree.SubtreeEnd(largest) - largest) {
+      largest = item;
+    }
+  }
+  Print(TimeStep(window, stall, "select the largest top-level value, shown", "no stall", [&] {
+    window.TreeView()->SelectItem(largest);
+    WaitForIdle(window);
+    window.DisplayBox()->viewport()->repaint();
+  }));
+  std::printf("  selected %s\n", qPrintable(window.Text(EditBox::Path)));
+}
+
 // Enter in the path box: a path deep in the tree (the last item selected
 // above), from another item, and the same path with a last piece that names
 // nothing. The lookup walks only the children along the path.
@@ -324,10 +343,10 @@ double NextPartStartsAfterMs(MainWindow& window, Clock::time_point cancelled) {
 
 void CancelAParse(MainWindow& window, StallMeter& stall) {
   window.SetText(EditBox::Source, window.Text(EditBox::Source) + QStringLiteral(" "));
+  const int items_before = window.TreeItems().ItemCount();
   stall.Reset();
   const auto start = Clock::now();
   window.Button(QStringLiteral("按钮_解析按钮"))->click();
-  const int items_before = window.TreeItems().ItemCount();
   while (window.Runner().Busy() &&
          (window.Progress().Dialog() == nullptr || !window.Progress().Dialog()->isVisible())) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -342,8 +361,8 @@ void CancelAParse(MainWindow& window, StallMeter& stall) {
   const double next_ms = NextPartStartsAfterMs(window, cancel);
   std::printf(
       "  Parse cancelled: progress shown after %.0f ms, window free %.1f ms after Cancel; "
-      "tree %s; longest stall %.1f ms\n",
-      shown_ms, free_ms, window.TreeItems().ItemCount() == items_before ? "unchanged" : "CHANGED",
+      "tree box %s; longest stall %.1f ms\n",
+      shown_ms, free_ms, window.TreeItems().ItemCount() == 0 ? "cleared" : "NOT CLEARED",
       stall.LongestMs());
   Print({"the next command starts after Cancel", next_ms, stall.LongestMs(), "<= 0.2 s"});
   Print(TimeStep(window, stall, "Parse again after the cancelled one, painted", "<= 1 s",
@@ -416,6 +435,20 @@ void ParseRightAfterAnEdit(MainWindow& window, StallMeter& stall) {
                  [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
 }
 
+// The file opened again over the parsed tree (the edits discarded), then
+// Parse: the tree shown stays until Parse, so the document readies the
+// file's index meanwhile but no second tree. Its own peak.
+void OpenOverATree(MainWindow& window, StallMeter& stall, const QString& path,
+                   double file_megabytes) {
+  ResetPeakResident();
+  OpenFile(window, stall, path);
+  Print(TimeStep(window, stall, "Parse of a file opened over a tree, painted", "<= 1 s",
+                 [&] { window.Button(QStringLiteral("按钮_解析按钮"))->click(); }));
+  const double peak = PeakResidentMegabytes();
+  std::printf("  from opening over the tree to its Parse: peak %.0f MB, %.2f times the file\n",
+              peak, peak / file_megabytes);
+}
+
 // As a person works: open the file, Parse, Expand all, select, Collapse all.
 // The first rows are counted from the window's start, as from `jelvaro FILE`
 // with Parse pressed as soon as the text shows.
@@ -438,6 +471,7 @@ void OpenAndWork(const QString& path, double floor_ms, StallMeter& stall, bool c
                  [&] { window.Button(QStringLiteral("按钮_展开"))->click(); }));
   SelectSpreadItems(window, stall);
   GoToPaths(window, stall);
+  SelectLargestValue(window, stall);
   FindInTree(window, stall);
   Print(TimeStep(window, stall, "Collapse all, painted", "no stall",
                  [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
@@ -448,6 +482,7 @@ void OpenAndWork(const QString& path, double floor_ms, StallMeter& stall, bool c
               "file (target <= 2, <= 2.5 at 100 MB)\n",
               window.TreeItems().ItemCount(), ResidentMegabytes(), peak, peak / file_megabytes);
   if (cancel) CancelAParse(window, stall);
+  OpenOverATree(window, stall, path, file_megabytes);
 }
 
 // A text pasted or edited: nothing is ready, Parse does it all. What the

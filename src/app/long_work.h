@@ -46,8 +46,9 @@ class LongWorkRunner {
   // starts at once.
   virtual void Cancel() = 0;
   // Queues work the user did not ask for but will likely need next, such as
-  // indexing a text just opened. It neither makes the runner busy nor shows
-  // progress; a part started later waits for it.
+  // indexing a text just opened, or letting go of memory a command no longer
+  // needs. It neither makes the runner busy nor shows progress; a part
+  // started later waits for it.
   virtual void Prepare(
       std::function<void(ViewedDocument& document, WorkProgress& progress)> work) = 0;
   // Runs work on a thread beside the document's, so that long parts go on

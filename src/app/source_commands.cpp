@@ -121,11 +121,16 @@ bool SourceCommands::ReadingFile() const {
 
 void SourceCommands::ShowFile(const QString& file_name, const FileRead& read) {
   if (read.text) {
-    // A file opened is most likely parsed next: its index is built meanwhile,
-    // beside the window putting the text in the box.
+    // A file opened is most likely parsed next: its index, and its tree
+    // while the box shows none, are built meanwhile, beside the window putting
+    // the text in the box. A tree shown stays until Parse, and with it the
+    // index it reads: a second tree is not built beside them.
+    const ViewedDocument::Ahead ahead = toolkit_.Tree().ItemCount() > 0
+                                            ? ViewedDocument::Ahead::IndexOnly
+                                            : ViewedDocument::Ahead::IndexAndTree;
     toolkit_.Work().Prepare(
-        [source = *read.text](ViewedDocument& document, WorkProgress& progress) {
-          document.Prepare(source, progress.Token());
+        [source = *read.text, ahead](ViewedDocument& document, WorkProgress& progress) {
+          document.Prepare(source, progress.Token(), ahead);
         });
     toolkit_.SetSourceText(*read.text);
     file_.Opened(file_name, read.shape, read.stamp);

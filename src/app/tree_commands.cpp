@@ -10,16 +10,33 @@
 
 TreeCommands::TreeCommands(Toolkit& toolkit) : toolkit_(toolkit) {}
 
+namespace {
+
+// Empties the tree box at once, and lets its items go on the document's
+// thread, ahead of any part started after: freeing a large tree takes a
+// while, and with it goes the last hold on the index its texts are read
+// from, so that a new text is indexed into memory the old one no longer
+// holds.
+void ClearTreeBox(Toolkit& toolkit) {
+  auto released = std::make_shared<std::unique_ptr<TreeStore>>(std::make_unique<TreeStore>());
+  (*released)->TakeItems(toolkit.Tree());
+  toolkit.Work().Prepare([released](ViewedDocument&, WorkProgress&) { released->reset(); });
+}
+
+}  // namespace
+
 void TreeCommands::Parse() {
+  // The box is cleared first, so the old tree is gone even when the Parse
+  // stops early; the old document is never held beside the new one.
+  ClearTreeBox(toolkit_);
+  shown_tree_ = 0;
   const SharedText source = toolkit_.SourceText();
   if (source.IsEmpty()) {
-    toolkit_.Tree().Clear();
-    shown_tree_ = 0;
     toolkit_.MessageBox(NoSourceMessage(), MessageKind::Information, ParseFailedTitle());
     return;
   }
   // The tree is built into a store of its own and handed over whole at the
-  // end, so a cancelled Parse leaves the tree box as it was.
+  // end, so the box shows it in one change.
   struct Outcome {
     ScriptErrorInfo error;
     qsizetype error_offset = -1;  // where the error's line and column point, when they do
@@ -73,7 +90,7 @@ void TreeCommands::ShowSelectedNode() {
   toolkit_.SetText(EditBox::Path, path);
   const SharedText source = toolkit_.SourceText();
 
-  auto value = std::make_shared<std::optional<QString>>();
+  auto value = std::make_shared<std::optional<SharedText>>();
   toolkit_.Work().Start(
       LongWork{ShowValueTitle(),
                [source, path, value](ViewedDocument& document, WorkProgress& progress) {
@@ -82,11 +99,11 @@ void TreeCommands::ShowSelectedNode() {
                  // what a fresh load would.
                  document.Load(source, progress.Token());
                  if (document.Loaded()) {
-                   *value = document.ValueJson(path, progress.Token());
+                   *value = document.ValueText(path, progress.Token());
                  }
                },
                [this, value] {
-                 if (*value) toolkit_.SetText(EditBox::Display, **value);
+                 if (*value) toolkit_.SetDisplayText(**value);
                }});
 }
 

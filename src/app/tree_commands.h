@@ -17,7 +17,8 @@ class TreeCommands {
   TreeCommands(const TreeCommands&) = delete;
   TreeCommands& operator=(const TreeCommands&) = delete;
 
-  // 按钮_解析按钮: fills the tree box from the source text.
+  // 按钮_解析按钮: clears the tree box, then fills it from the source text.
+  // The box stays empty when the Parse is cancelled.
   void Parse();
   // 树型框 event 0: the selected item's path into 输出框, its value into 显示框.
   void ShowSelectedNode();

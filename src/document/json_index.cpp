@@ -217,7 +217,7 @@ void IndexWriter::RecordEngineOrder(IndexNodeId object) {
 }
 
 namespace {
-constexpr std::size_t kKeepParserBuffersBelow = std::size_t{256} << 20;
+constexpr std::size_t kKeepParserBuffersBelow = std::size_t{16} << 20;
 }  // namespace
 
 JsonIndex::JsonIndex(std::uint32_t most_inside_record)
@@ -306,9 +306,11 @@ JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size, const Ca
   if (!parser_) return Outcome::Refused;
   IndexWriter writer(*this, cancel);
   const bool walked = jelvaro::json_walk::Walk(*parser_, text, size, kMaxJsonNesting, writer);
-  // The parser's buffers are kept for the next text, which then costs no
-  // fresh memory; past a size they would hold as much again as the records,
-  // for a next text of that size that seldom comes.
+  // The parser's buffers are kept for the next small text, which then costs
+  // no fresh memory. Those of a large one are let go at once: its structural
+  // index alone is about the size of the text, and kept it would lie under
+  // the tree built next and everything after, for a next text of that size
+  // that seldom comes.
   if (size > kKeepParserBuffersBelow) parser_ = jelvaro::json_walk::NewParser();
   // The records written so far stay unread: loaded_ is false until a build ends.
   if (Cancelled(cancel)) return Outcome::Cancelled;

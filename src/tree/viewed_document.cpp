@@ -6,39 +6,31 @@
 #include "tree/index_tree_builder.h"
 #include "tree/tree_builder.h"
 
-namespace {
-constexpr std::size_t kKeepSpareIndexBelow = std::size_t{256} << 20;
-}  // namespace
-
 ViewedDocument::ViewedDocument() : index_(std::make_shared<JsonIndex>()) {}
 ViewedDocument::~ViewedDocument() = default;
 
 void ViewedDocument::Reset() {
   // The earlier document goes first, so two large documents are never held at once.
   DropText();
-  prepared_tree_.Clear();
-  has_prepared_tree_ = false;
+  prepared_tree_.reset();
   tree_from_index_ = false;
+  element_marks_.Clear();
   ++index_builds_;
   TakeUnsharedIndex();
 }
 
 void ViewedDocument::TakeUnsharedIndex() {
   // A tree built from the index keeps it for its texts; the next text gets an
-  // index of its own rather than changing the one the tree reads.
+  // index of its own rather than changing the one the tree reads. The one
+  // the tree reads is not kept for reuse once the tree lets it go: it would
+  // be a second index held beside the current one for as long as both live.
+  // With huge pages a fresh index is written about as fast as one written
+  // again (bench_index: "a fresh index each time").
   if (index_.use_count() == 1) return;
-  std::shared_ptr<JsonIndex> next = spare_index_ && spare_index_.use_count() == 1
-                                        ? std::move(spare_index_)
-                                        : std::make_shared<JsonIndex>();
-  // The one the tree reads comes back for reuse once the tree lets it go;
-  // a large one goes with its tree instead, so that a large document is not
-  // held twice.
-  spare_index_.reset();
-  if (index_->Text().size() < kKeepSpareIndexBelow) spare_index_ = std::move(index_);
-  index_ = std::move(next);
+  index_ = std::make_shared<JsonIndex>();
 }
 
-void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel) {
+void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel, Ahead ahead) {
   if (IsLoadedFrom(source)) return;
   Reset();
   const SharedText readable = ReadableText(source, cancel);
@@ -50,11 +42,11 @@ void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel
   }
   Hold(source, readable);
   LoadIndexed(outcome, cancel);
-  if (loaded_ && IndexBuildsTree(*index_)) {
-    BuildTreeFromIndex(index_, prepared_tree_, cancel);
+  if (ahead == Ahead::IndexAndTree && loaded_ && IndexBuildsTree(*index_)) {
+    prepared_tree_ = std::make_unique<TreeStore>();
+    BuildTreeFromIndex(index_, *prepared_tree_, cancel, &element_marks_);
     // A tree cut short is not kept; the document itself is whole.
-    has_prepared_tree_ = !Cancelled(cancel);
-    if (!has_prepared_tree_) prepared_tree_.Clear();
+    if (Cancelled(cancel)) prepared_tree_.reset();
   }
 }
 
@@ -199,14 +191,14 @@ void ViewedDocument::BuildTree(TreeSink& box, const CancelToken* cancel) {
   const int trees_before = trees_built_;
   const bool from_index_before = tree_from_index_;
   ++trees_built_;
-  tree_from_index_ = has_prepared_tree_ || IndexBuildsTree(*index_);
-  if (has_prepared_tree_) {
-    has_prepared_tree_ = false;
-    box.TakeItems(prepared_tree_);
+  tree_from_index_ = prepared_tree_ != nullptr || IndexBuildsTree(*index_);
+  if (prepared_tree_) {
+    box.TakeItems(*prepared_tree_);
+    prepared_tree_.reset();
     return;
   }
   if (tree_from_index_) {
-    BuildTreeFromIndex(index_, box, cancel);
+    BuildTreeFromIndex(index_, box, cancel, &element_marks_);
   } else {
     ::BuildTree(Engine(cancel), box, cancel);
     DropEngineIfCancelled(cancel);
@@ -219,8 +211,15 @@ void ViewedDocument::BuildTree(TreeSink& box, const CancelToken* cancel) {
 }
 
 QString ViewedDocument::ValueJson(const QString& path, const CancelToken* cancel) {
+  return ValueText(path, cancel).ToUtf16();
+}
+
+SharedText ViewedDocument::ValueText(const QString& path, const CancelToken* cancel) {
   if (index_->Loaded()) {
-    if (std::optional<QString> json = IndexJsonAt(*index_, path)) return *std::move(json);
+    if (std::optional<QByteArray> json = IndexJsonUtf8At(*index_, path, &element_marks_)) {
+      // Scanned here, so that the box that shows it finds the scan done.
+      return SharedText::FromFileBytes(*std::move(json));
+    }
   }
   类_json& engine = Engine(cancel);
   QString json;
@@ -231,5 +230,5 @@ QString ViewedDocument::ValueJson(const QString& path, const CancelToken* cancel
     json = engine.取通用属性(path, true);
   }
   DropEngineIfCancelled(cancel);
-  return json;
+  return SharedText::FromUtf16(std::move(json));
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "document/cancel_token.h"
+#include "document/element_marks.h"
 #include "document/json_document.h"
 #include "document/json_index.h"
 #include "document/script_error_info.h"
@@ -34,11 +35,17 @@ class ViewedDocument {
     Load(SharedText::FromUtf16(source), cancel);
   }
   // Gets ready for a Parse of source where the index alone can do it: loads
-  // it and builds its tree ahead, so that Load and BuildTree for the same text
-  // find both done. A text only the engine reads is left for Parse.
-  void Prepare(const SharedText& source, const CancelToken* cancel = nullptr);
-  void Prepare(const QString& source, const CancelToken* cancel = nullptr) {
-    Prepare(SharedText::FromUtf16(source), cancel);
+  // it and, unless told otherwise, builds its tree ahead, so that Load and
+  // BuildTree for the same text find both done. A text only the engine reads
+  // is left for Parse. The index alone is built ahead while a tree of another
+  // text is still shown: that tree and the index it reads stay until Parse,
+  // and a second whole tree beside them would double what is held.
+  enum class Ahead { IndexAndTree, IndexOnly };
+  void Prepare(const SharedText& source, const CancelToken* cancel = nullptr,
+               Ahead ahead = Ahead::IndexAndTree);
+  void Prepare(const QString& source, const CancelToken* cancel = nullptr,
+               Ahead ahead = Ahead::IndexAndTree) {
+    Prepare(SharedText::FromUtf16(source), cancel, ahead);
   }
   bool IsLoadedFrom(const SharedText& source) const { return has_text_ && text_.SameAs(source); }
   bool IsLoadedFrom(const QString& source) const {
@@ -77,6 +84,9 @@ class ViewedDocument {
   std::shared_ptr<const JsonIndex> SharedIndex() const { return index_; }
   // What selecting an item of this path shows: 取通用属性(path, true).
   QString ValueJson(const QString& path, const CancelToken* cancel = nullptr);
+  // The same text as the display box takes it: from the index as its UTF-8
+  // bytes, so that a large value is neither decoded nor copied on the way.
+  SharedText ValueText(const QString& path, const CancelToken* cancel = nullptr);
 
   // How many times the text went to the engine, and how many times to the index.
   int EngineLoads() const { return engine_loads_; }
@@ -87,7 +97,8 @@ class ViewedDocument {
 
  private:
   void Reset();
-  // An index to build into: the current one unless a tree still reads it.
+  // An index to build into: the current one, its pages already written,
+  // unless a tree still reads it.
   void TakeUnsharedIndex();
   void LoadIndexed(JsonIndex::Outcome outcome, const CancelToken* cancel);
   void LoadRefused(const CancelToken* cancel);
@@ -113,11 +124,11 @@ class ViewedDocument {
   bool loaded_ = false;
   ScriptErrorInfo error_;
   std::shared_ptr<JsonIndex> index_;  // shared with a tree built from it
-  // The index before, kept with its buffers written: once no tree reads it,
-  // it serves the next text without paying for fresh memory again.
-  std::shared_ptr<JsonIndex> spare_index_;
-  TreeStore prepared_tree_;
-  bool has_prepared_tree_ = false;
+  // Of index_: a selection deep in a long array hops from the nearest mark.
+  ElementMarks element_marks_;
+  // A tree built ahead, until BuildTree hands it over; null for none. Its
+  // memory goes with it, not only its items.
+  std::unique_ptr<TreeStore> prepared_tree_;
   std::unique_ptr<类_json> engine_;  // loaded from source_ when made
   int engine_loads_ = 0;
   int trees_built_ = 0;

@@ -25,13 +25,19 @@ struct Window {
     toolkit_.tree.AddItem(-1, QStringLiteral("a"), 5);
     toolkit_.tree.SetCurrentSelection(0);
   }
-  void ExpectUnchanged() {
+  // tree_cleared: the tree box is empty instead, as a Parse leaves it.
+  void ExpectUnchanged(bool tree_cleared = false) {
     EXPECT_EQ(toolkit_.Source(), QStringLiteral(R"({"a": [1, {"b": 2}]})"));
     EXPECT_EQ(toolkit_.Path(), QStringLiteral("a"));
     EXPECT_EQ(toolkit_.Display(), QStringLiteral("shown"));
-    ASSERT_EQ(toolkit_.tree.ItemCount(), 1);
-    EXPECT_EQ(toolkit_.tree.ItemText(0), QStringLiteral("a"));
-    EXPECT_FALSE(toolkit_.tree.IsExpanded(0));
+    if (tree_cleared) {
+      EXPECT_EQ(toolkit_.tree.ItemCount(), 0);
+      EXPECT_EQ(toolkit_.tree.CurrentSelection(), -1);
+    } else {
+      ASSERT_EQ(toolkit_.tree.ItemCount(), 1);
+      EXPECT_EQ(toolkit_.tree.ItemText(0), QStringLiteral("a"));
+      EXPECT_FALSE(toolkit_.tree.IsExpanded(0));
+    }
     EXPECT_TRUE(toolkit_.clipboard_offers.empty());
     EXPECT_TRUE(toolkit_.open_dialog_titles.empty());
     EXPECT_TRUE(toolkit_.selected_items.empty());
@@ -103,16 +109,18 @@ TEST_F(CommandsTest, ANewerSelectionReplacesOneStillReading) {
   EXPECT_EQ(toolkit_.Display(), QStringLiteral("2"));
 }
 
-// A part cancelled before it finished leaves the tree and the boxes as they were.
+// A part cancelled before it finished leaves the tree and the boxes as they
+// were; only Parse has cleared the tree box, as its first step.
 TEST_F(CommandsTest, ACancelledPartChangesNothing) {
   const struct {
     const char* label;
     std::function<void(Commands&)> run;
+    bool tree_cleared;
   } cases[] = {
-      {"Parse", [](Commands& c) { c.Parse(); }},
-      {"Format", [](Commands& c) { c.Format(); }},
-      {"Compress", [](Commands& c) { c.Compress(); }},
-      {"selection", [](Commands& c) { c.ShowSelectedNode(); }},
+      {"Parse", [](Commands& c) { c.Parse(); }, true},
+      {"Format", [](Commands& c) { c.Format(); }, false},
+      {"Compress", [](Commands& c) { c.Compress(); }, false},
+      {"selection", [](Commands& c) { c.ShowSelectedNode(); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -124,7 +132,7 @@ TEST_F(CommandsTest, ACancelledPartChangesNothing) {
     ASSERT_TRUE(toolkit.work.Busy());
     toolkit.work.Cancel();
     toolkit.Path() = QStringLiteral("a");  // a selection writes the path at once
-    window.ExpectUnchanged();
+    window.ExpectUnchanged(c.tree_cleared);
     EXPECT_TRUE(toolkit.messages.empty());
   }
 }

@@ -19,6 +19,7 @@
 #include "support/temp_file.h"
 #include "support/tree_dump.h"
 #include "text/file_text.h"
+#include "tree/node_image.h"
 
 namespace {
 
@@ -167,6 +168,36 @@ TEST_F(SourceFileTest, AFileLoadedIsReadiedForParse) {
   EXPECT_TRUE(toolkit_.work.document.IsLoadedFrom(toolkit_.SourceText()));
   commands_.LoadFile(dir_.filePath(QStringLiteral("missing.json")));
   EXPECT_EQ(toolkit_.work.preparations, 1);
+}
+
+// A file opened over a parsed document: the tree shown stays until Parse and
+// reads its own index, so only the file's index is readied, not a second
+// whole tree beside the one shown. Over an empty box the tree is built ahead
+// too. Parse then gives the file's tree either way, with no second load.
+TEST_F(SourceFileTest, AFileOpenedOverAShownTreeReadiesItsIndexOnly) {
+  for (const bool tree_shown : {true, false}) {
+    SCOPED_TRACE(tree_shown ? "a tree shown" : "an empty box");
+    FakeToolkit toolkit;
+    SourceCommandsOf source(toolkit);
+    TreeCommands tree(toolkit);
+    if (tree_shown) {
+      toolkit.Source() = QStringLiteral(R"({"old": [1, 2]})");
+      tree.Parse();
+      ASSERT_EQ(toolkit.tree.ItemCount(), 3);
+    }
+    source.commands.LoadFile(WriteFile(QStringLiteral("in.json"), "{\"new\": {\"b\": 1}}"));
+    ASSERT_TRUE(toolkit.work.document.IsLoadedFrom(toolkit.SourceText()));
+    if (tree_shown) {
+      EXPECT_EQ(toolkit.tree.ItemText(0), QStringLiteral("old"));
+    }
+    // The document holds the index; a tree built ahead would read it too.
+    EXPECT_EQ(toolkit.work.document.SharedIndex().use_count(), tree_shown ? 2 : 3);
+    const int builds = toolkit.work.document.IndexBuilds();
+    tree.Parse();
+    const std::vector<DumpedItem> expected = {{-1, "new", kImageObject}, {0, "b", kImageNumber}};
+    EXPECT_EQ(Dump(toolkit.tree), expected);
+    EXPECT_EQ(toolkit.work.document.IndexBuilds(), builds);
+  }
 }
 
 // The text of a file lives once: the index readied for Parse reads the very

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <memory>
 
 #include "app/sample_documents.h"
 #include "document/json_document.h"
@@ -139,7 +140,80 @@ TEST(ParseCommand, EachParseReplacesTheWholeTree) {
   commands.Parse();
   const std::vector<DumpedItem> expected = {{-1, "z", kImageArray}, {0, "[0]", kImageNumber}};
   EXPECT_EQ(Dump(toolkit.tree), expected);
-  EXPECT_EQ(toolkit.tree.clears, 2);
+  // Each Parse clears the box as it starts and once more as the new tree
+  // replaces whatever it holds.
+  EXPECT_EQ(toolkit.tree.clears, 4);
+}
+
+// Parse clears the tree box before its long part runs, as the command's first
+// step: the old tree, its current item and the index it reads are let go
+// before the new text is indexed, and a Parse that never ends leaves the box
+// empty. The path and display boxes are left as they were.
+class ParseClearsFirstTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit.Source() = kWorkedDocument;
+    commands.Parse();
+    ASSERT_EQ(toolkit.tree.ItemCount(), 11);
+    toolkit.tree.SetCurrentSelection(3);
+    toolkit.Path() = QStringLiteral("b[1]");
+    toolkit.Display() = QStringLiteral(R"({"c":null})");
+  }
+  void ExpectClearedBoxAndBoxesKept() {
+    EXPECT_EQ(toolkit.tree.ItemCount(), 0);
+    EXPECT_EQ(toolkit.tree.CurrentSelection(), -1);
+    EXPECT_EQ(commands.ShownTree(), 0);
+    EXPECT_EQ(toolkit.Path(), QStringLiteral("b[1]"));
+    EXPECT_EQ(toolkit.Display(), QStringLiteral(R"({"c":null})"));
+  }
+
+  FakeToolkit toolkit;
+  TreeCommands commands{toolkit};
+};
+
+TEST_F(ParseClearsFirstTest, TheOldTreeAndItsIndexGoBeforeAnEditedTextIsIndexed) {
+  const std::weak_ptr<const JsonIndex> old_index = toolkit.work.document.SharedIndex();
+  ASSERT_EQ(old_index.use_count(), 2) << "the document and the tree shown";
+  const JsonIndex* old_address = old_index.lock().get();
+  toolkit.Source() = QStringLiteral(R"({"z": [1]})");
+  toolkit.work.hold_next = true;
+  commands.Parse();
+  ExpectClearedBoxAndBoxesKept();
+  EXPECT_EQ(old_index.use_count(), 1) << "the box still holds the old index";
+  toolkit.work.Release();
+  const std::vector<DumpedItem> expected = {{-1, "z", kImageArray}, {0, "[0]", kImageNumber}};
+  EXPECT_EQ(Dump(toolkit.tree), expected);
+  // Nothing read the old index any more: the new text was indexed into it,
+  // not into a second one beside it.
+  EXPECT_EQ(&toolkit.work.document.Index(), old_address);
+  EXPECT_EQ(toolkit.work.document.IndexBuilds(), 2);
+}
+
+TEST_F(ParseClearsFirstTest, ACancelledParseLeavesTheBoxEmpty) {
+  toolkit.Source() = QStringLiteral(R"({"z": [1]})");
+  toolkit.work.hold_next = true;
+  commands.Parse();
+  toolkit.work.Cancel();
+  ExpectClearedBoxAndBoxesKept();
+  EXPECT_TRUE(toolkit.messages.empty());
+  // The earlier text parsed again gives its whole tree.
+  toolkit.Source() = kWorkedDocument;
+  commands.Parse();
+  EXPECT_EQ(Dump(toolkit.tree), BuilderItems(kWorkedDocument));
+}
+
+// The text loaded last is not loaded again: the tree is built anew from the
+// same index, and the box is cleared first all the same.
+TEST_F(ParseClearsFirstTest, AParseOfTheSameTextReusesTheDocument) {
+  const JsonIndex* index = &toolkit.work.document.Index();
+  toolkit.work.hold_next = true;
+  commands.Parse();
+  ExpectClearedBoxAndBoxesKept();
+  toolkit.work.Release();
+  EXPECT_EQ(Dump(toolkit.tree), BuilderItems(kWorkedDocument));
+  EXPECT_EQ(toolkit.work.document.IndexBuilds(), 1);
+  EXPECT_EQ(&toolkit.work.document.Index(), index);
+  EXPECT_EQ(commands.ShownTree(), 2);
 }
 
 // --- ShowSelectedNode ----------------------------------------------------------

@@ -124,6 +124,13 @@ class LongWorkGuiTest : public MainWindowFixture {
             TreeView()->CurrentItem(),
             TreeView()->RowCount()};
   }
+  // What a Parse leaves when it does not end: the tree box empty, the rest as before.
+  static WindowState WithTreeCleared(WindowState state) {
+    state.items.clear();
+    state.current = -1;
+    state.rows = 0;
+    return state;
+  }
   void ExpectState(const WindowState& before) {
     const WindowState now = State();
     EXPECT_EQ(now.source, before.source);
@@ -162,6 +169,7 @@ struct QueuedCommand {
   const char* label;
   QString title;
   std::function<void()> start;
+  bool clears_tree = false;  // as its first step, before its part runs
 };
 
 // How the user gives up the part.
@@ -173,7 +181,7 @@ class ProgressTest : public LongWorkGuiTest {
     const QString dropped = WriteFile(QStringLiteral("dropped.json"), "[\"dropped\"]");
     const QString dropped_next = WriteFile(QStringLiteral("next.json"), "[\"next\"]");
     return {
-        {"Parse", ParseTitle(), [this] { ClickWithoutWaiting("按钮_解析按钮"); }},
+        {"Parse", ParseTitle(), [this] { ClickWithoutWaiting("按钮_解析按钮"); }, true},
         {"Format", FormatTitle(), [this] { ClickWithoutWaiting("按钮_格式化文本"); }},
         {"Compress", CompressTitle(), [this] { ClickWithoutWaiting("按钮_压缩"); }},
         {"two files dropped", ReadFileTitle(),
@@ -213,14 +221,14 @@ class ProgressTest : public LongWorkGuiTest {
 };
 
 // Every command, cancelled both ways, in one window: the dialog comes up
-// again after each cancel.
+// again after each cancel. Parse has cleared the tree box as it started.
 TEST_F(ProgressTest, CancelledCommandLeavesTheWindowAsItWas) {
   for (const QueuedCommand& command : QueuedCommands()) {
     for (const CancelBy by : {CancelBy::Escape, CancelBy::CancelButton}) {
       SCOPED_TRACE(std::string(command.label) +
                    (by == CancelBy::Escape ? " cancelled by Esc" : " cancelled by its button"));
       SetSourceText(kChangedSource);
-      const WindowState before = State();
+      const WindowState before = command.clears_tree ? WithTreeCleared(State()) : State();
       HoldDocumentThread();
       QElapsedTimer since_start;
       since_start.start();
@@ -271,9 +279,10 @@ TEST_F(ProgressTest, CancelledDropLeavesNoFileWaiting) {
   EXPECT_TRUE(Messages().empty());
 }
 
-// A Parse cancelled while it reads a large text stops where it was; the same
-// text parsed again then gives its whole tree, not what the cancelled Parse
-// had reached. (The dialog's Cancel reaching the runner is tested above.)
+// A Parse cancelled while it reads a large text stops where it was, the tree
+// box empty; the same text parsed again then gives its whole tree, not what
+// the cancelled Parse had reached. (The dialog's Cancel reaching the runner
+// is tested above.)
 TEST_F(LongWorkGuiTest, ParseAfterACancelledParseGivesTheWholeTree) {
   // Large enough that the Parse is still running when Cancel comes, on a
   // loaded machine too.
@@ -283,7 +292,7 @@ TEST_F(LongWorkGuiTest, ParseAfterACancelledParseGivesTheWholeTree) {
     source += i == 0 ? QStringLiteral("{\"a\":1}") : QStringLiteral(",{\"a\":1}");
   source += QStringLiteral("]}");
   SetSourceText(source);
-  const WindowState before = State();
+  const WindowState before = WithTreeCleared(State());
   ClickWithoutWaiting("按钮_解析按钮");
   ASSERT_TRUE(Window().Runner().Busy());
   // Mostly lands while the text is being indexed; earlier or later it must
@@ -313,7 +322,7 @@ struct RefusedCase {
 TEST_F(LongWorkGuiTest, ACommandWhileAPartRunsIsRefusedAndThePartStillLands) {
   const QString dropped = WriteFile(QStringLiteral("dropped.json"), "[\"dropped\"]");
   const RefusedCase cases[] = {
-      {{"Parse", ParseTitle(), [this] { ClickWithoutWaiting("按钮_解析按钮"); }},
+      {{"Parse", ParseTitle(), [this] { ClickWithoutWaiting("按钮_解析按钮"); }, true},
        "按钮_格式化文本",
        [this](const WindowState& before) {
          ASSERT_EQ(TreeItems().ItemCount(), 4);  // 名, its [0] and [1], and b of [1]
@@ -345,6 +354,7 @@ TEST_F(LongWorkGuiTest, ACommandWhileAPartRunsIsRefusedAndThePartStillLands) {
     const WindowState before = State();
     HoldDocumentThread();
     c.running.start();
+    const WindowState running = c.running.clears_tree ? WithTreeCleared(before) : before;
     ASSERT_TRUE(Window().Runner().Busy());
 
     ClickWithoutWaiting(c.refused_button);
@@ -352,7 +362,7 @@ TEST_F(LongWorkGuiTest, ACommandWhileAPartRunsIsRefusedAndThePartStillLands) {
     EXPECT_EQ(Messages()[0].text, BusyMessage(c.running.title));
     EXPECT_EQ(Messages()[0].kind, MessageKind::Warning);
     EXPECT_EQ(Messages()[0].title, QStringLiteral("Jelvaro"));
-    ExpectState(before);
+    ExpectState(running);
     EXPECT_EQ(Window().Runner().Title(), c.running.title) << "the running part goes on";
 
     ReleaseDocumentThread();

@@ -7,12 +7,14 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "support/file_changes.h"
 #include "support/temp_file.h"
+#include "support/value_at.h"
 #include "text/file_text.h"
 #include "document/cancel_token.h"
 #include "text/shared_text.h"
@@ -87,6 +89,61 @@ TEST(ViewedDocument, KeepsTheDocumentWhileTheTextIsUnchanged) {
   EXPECT_EQ(document.ValueJson(QStringLiteral("a")), "[3]");
 }
 
+// Elements deep in long arrays, read after a Parse, after a prepared Parse
+// and with no tree at all, give the engine's values; the tree's walk leaves
+// the long arrays marked, so no selection goes over them again.
+TEST(ViewedDocument, ReadsElementsOfLongArraysAsTheEngineDoes) {
+  QString text = QStringLiteral(R"({"list": [)");
+  for (int i = 0; i < 700; ++i) {
+    if (i > 0) text += u',';
+    text += QStringLiteral(R"({"i": %1, "inner": [[%1], {"k": [%1, "x"]}]})").arg(i);
+  }
+  text += QStringLiteral("]}");
+  const char* const paths[] = {"list[0]",   "list[255]",          "list[256]",
+                               "list[257]", "list[512].inner[1]", "list[699].inner[1].k[1]",
+                               "list[700]", "list[699].inner[0][0]"};
+  for (const int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    ViewedDocument document;
+    TreeStore tree;
+    if (way == 1) document.Prepare(text);
+    document.Load(text);
+    if (way != 2) document.BuildTree(tree);
+    for (const char* path : paths) {
+      EXPECT_EQ(document.ValueJson(QString::fromUtf8(path)), ValueAt(text, QString::fromUtf8(path)))
+          << path;
+    }
+  }
+}
+
+// The display box takes a value from the index as its UTF-8 bytes, never
+// decoded on the way; the engine's answers come as its UTF-16 text. Either
+// reads as the engine's text.
+TEST(ViewedDocument, HandsAValueOnAsTheIndexOrTheEngineHoldsIt) {
+  const struct {
+    const char* source;
+    const char* path;
+    bool from_index;
+  } cases[] = {
+      {R"({"a": {"b": ["名称", 1e2, null, true]}})", "a", true},
+      {R"({"s": "\ud800 and \u00e9 and \n"})", "s", true},
+      {R"({"a": [1]})", "a[5]", true},
+      {R"({"a": [1]})", "x.y", true},
+      {R"({"s": "text"})", "s.length", false},
+      {R"({"a": {"b": 1}})", "a.constructor", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const QString source = QString::fromUtf8(c.source);
+    const QString path = QString::fromUtf8(c.path);
+    ViewedDocument document;
+    document.Load(source);
+    const SharedText value = document.ValueText(path);
+    EXPECT_EQ(value.IsUtf8(), c.from_index);
+    EXPECT_EQ(value.ToUtf16(), ValueAt(source, path));
+  }
+}
+
 // A tree built from the index reads its names when shown: loading another
 // text must not change what the earlier tree shows.
 TEST(ViewedDocument, ATreeKeepsItsTextsWhenAnotherTextIsLoaded) {
@@ -134,15 +191,19 @@ TEST(ViewedDocument, APreparedTextLoadsAndBuildsAsParseWould) {
     TreeStore expected;
     if (fresh.Error().Number == 0) fresh.BuildTree(expected);
 
-    ViewedDocument prepared;
-    prepared.Prepare(source);
-    prepared.Load(source);
-    TreeStore items;
-    if (prepared.Error().Number == 0) prepared.BuildTree(items);
-    EXPECT_EQ(prepared.Loaded(), fresh.Loaded());
-    EXPECT_EQ(prepared.Error().Line, fresh.Error().Line);
-    EXPECT_EQ(ItemsOf(items), ItemsOf(expected));
-    EXPECT_EQ(prepared.IndexBuilds(), c.loads_after_parse);
+    for (const ViewedDocument::Ahead ahead :
+         {ViewedDocument::Ahead::IndexAndTree, ViewedDocument::Ahead::IndexOnly}) {
+      SCOPED_TRACE(ahead == ViewedDocument::Ahead::IndexOnly ? "index only" : "index and tree");
+      ViewedDocument prepared;
+      prepared.Prepare(source, nullptr, ahead);
+      prepared.Load(source);
+      TreeStore items;
+      if (prepared.Error().Number == 0) prepared.BuildTree(items);
+      EXPECT_EQ(prepared.Loaded(), fresh.Loaded());
+      EXPECT_EQ(prepared.Error().Line, fresh.Error().Line);
+      EXPECT_EQ(ItemsOf(items), ItemsOf(expected));
+      EXPECT_EQ(prepared.IndexBuilds(), c.loads_after_parse);
+    }
   }
 }
 
@@ -262,6 +323,37 @@ TEST(ViewedDocument, TreesKeepTheirTextsAcrossManyLoads) {
   EXPECT_EQ(trees[2].ItemText(0), "name2");
   EXPECT_EQ(trees[3].ItemText(0), "name3");
   EXPECT_EQ(trees[3].ItemText(1), "[0]");
+}
+
+// A large document must not be held twice: once nothing reads the index (the
+// tree shown, a tree built ahead), the next text is indexed into it; while a
+// tree reads it, the next text gets an index of its own, and the old one goes
+// as soon as that tree lets it go.
+TEST(ViewedDocument, HoldsNoSecondIndexOnceNoTreeReadsTheFirst) {
+  ViewedDocument document;
+  document.Load(QStringLiteral(R"({"first": [1]})"));
+  const JsonIndex* first = &document.Index();
+  {
+    TreeStore shown;
+    document.BuildTree(shown);
+  }
+  document.Load(QStringLiteral(R"({"second": [2]})"));
+  EXPECT_EQ(&document.Index(), first) << "no tree read it";
+
+  // A tree built ahead reads the index too, and goes with its text.
+  document.Prepare(QStringLiteral(R"({"third": [3]})"));
+  document.Prepare(QStringLiteral(R"({"fourth": [4]})"));
+  EXPECT_EQ(&document.Index(), first) << "the tree built ahead still read it";
+
+  auto shown = std::make_unique<TreeStore>();
+  document.BuildTree(*shown);
+  const std::weak_ptr<const JsonIndex> read_by_shown = document.SharedIndex();
+  document.Load(QStringLiteral(R"({"fifth": [5]})"));
+  EXPECT_NE(&document.Index(), first) << "rebuilt under the tree shown";
+  EXPECT_EQ(shown->ItemText(0), "fourth");
+  shown.reset();
+  EXPECT_TRUE(read_by_shown.expired()) << "kept beside the current index";
+  EXPECT_EQ(document.ValueJson(QStringLiteral("fifth")), "[5]");
 }
 
 TEST(ViewedDocument, ReadsAFileInPlaceOrSaysItCannot) {
