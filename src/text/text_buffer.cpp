@@ -98,7 +98,7 @@ QString TextBuffer::Slice(qsizetype from, qsizetype length) const {
 QString TextBuffer::Text() const {
   if (!content_->edited) return content_->texts.Original().ToUtf16();
   // Each break grows by at most one unit (a lone break becomes CR LF).
-  QString text = room_.Take(Length() + content_->tree.BreakCount());
+  QString text(Length() + content_->tree.BreakCount(), Qt::Uninitialized);
   auto* const begin = reinterpret_cast<char16_t*>(text.data());
   char16_t* out = begin;
   content_->tree.ForEachPiece(0, Length(),
@@ -125,7 +125,7 @@ SharedText TextBuffer::Snapshot() const {
 // CR LF. The units are read in one go (decoding UTF-8 runs fastest so),
 // placed as far ahead as mending every break could grow them; each line then
 // moves back into place behind the lines before, once a break has grown.
-// (The room holds a unit more per break of the text: see Text().)
+// (Text() allows a unit more per break of the text for that.)
 char16_t* TextBuffer::WriteWithCrLf(const Piece& piece, char16_t* out) const {
   char16_t* const units = out + piece.breaks;
   content_->texts.CopyUnits(piece, 0, piece.length, units);
@@ -178,14 +178,6 @@ qsizetype TextBuffer::LineOf(qsizetype position) const {
   return found.breaks_before + content_->texts.BreaksUpTo(found.piece, position - found.start);
 }
 
-// A text this large is read back after an edit into memory made ready on a
-// worker thread while the person edits; with some slack for more typing.
-void TextBuffer::PrepareRoomForText() {
-  constexpr qsizetype kRoomFrom = 4 << 20;
-  if (room_.Prepared() || Length() < kRoomFrom) return;
-  room_.Prepare(Length() + content_->tree.BreakCount() + Length() / 16);
-}
-
 void TextBuffer::Replace(qsizetype from, qsizetype length, QStringView text) {
   const Range range = ClipRange(from, length, Length());
   from = range.from;
@@ -193,7 +185,6 @@ void TextBuffer::Replace(qsizetype from, qsizetype length, QStringView text) {
   if (length == 0 && text.isEmpty()) return;
   snapshot_ = SharedText();
   content_->edited = true;
-  PrepareRoomForText();
   if (ContinuesTyping(from, length, text)) {
     ContinueTyping(from, text);
     return;
@@ -262,12 +253,9 @@ TextChange TextBuffer::RedoPieces(const UndoStep& step) {
   return TextChange{step.from, step.removed_length, step.inserted_length};
 }
 
-// The text now shown reads back whole and as set unless edited; only then
-// does the next Text() need room.
 void TextBuffer::AfterHistoryStep() {
   snapshot_ = SharedText();
   typing_open_ = false;
-  if (content_->edited) PrepareRoomForText();
 }
 
 // The shown content and the step's trade places: the step keeps what is

@@ -41,7 +41,6 @@
 #include "text/piece_texts.h"
 #include "text/piece_tree.h"
 #include "text/shared_text.h"
-#include "text/text_room.h"
 
 // What an undo or a redo changed: at `from`, `removed` units made way for
 // `inserted` units.
@@ -143,7 +142,6 @@ class TextBuffer {
     std::unique_ptr<Content> whole;
   };
 
-  void PrepareRoomForText();
   void PushStep(UndoStep step);
   TextChange UndoPieces(const UndoStep& step);
   TextChange RedoPieces(const UndoStep& step);
@@ -156,8 +154,6 @@ class TextBuffer {
   char16_t* WriteWithCrLf(const Piece& piece, char16_t* out) const;
 
   std::unique_ptr<Content> content_;
-  // Room for the next Text() after an edit, for large texts (see text_room.h).
-  mutable TextRoom room_;
   // The last snapshot of an edited text, while the text is as it was then.
   mutable SharedText snapshot_;
   bool typing_open_ = false;
