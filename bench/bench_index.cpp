@@ -122,8 +122,9 @@ void Run(const std::string& label, const std::string& text) {
               shared_ms, megabytes / shared_ms * 1e3);
   std::printf("  %-44s %9.1f ms  %7.0f MB/s\n", "index from the UTF-16 text, buffers reused",
               utf16_ms, megabytes / utf16_ms * 1e3);
-  std::printf("  %-44s %9zu nodes, %.0f MB\n", "index size", index.NodeCount(),
-              index.NodeCount() * sizeof(IndexNode) / 1048576.0);
+  std::printf("  %-44s %9zu nodes, %.0f MB  (%zu bytes per value)\n", "index size",
+              index.NodeCount(), index.NodeCount() * sizeof(IndexNode) / 1048576.0,
+              sizeof(IndexNode));
 
   TreeStore store;
   const double tree_first_ms = Milliseconds([&] { BuildTreeFromIndex(shared_index, store); });

@@ -17,6 +17,12 @@ namespace {
 // Offsets are 32-bit; a text this long is left to the engine.
 constexpr std::size_t kMaxIndexedText = 0xfffffff0u;
 
+bool IsJsonWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsNumberByte(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
 std::string_view BytesOf(const QString& text) {
   return {reinterpret_cast<const char*>(text.constData()),
           static_cast<std::size_t>(text.size()) * sizeof(QChar)};
@@ -34,34 +40,38 @@ class IndexWriter : public jelvaro::json_walk::Sink {
 
   void Leaf(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name, std::uint32_t at,
             std::uint32_t size, bool escaped) override {
-    Add(kind, name, at, size, escaped ? IndexNode::kEscapedValue : 0);
+    std::uint32_t bits = static_cast<std::uint32_t>(kind);
+    if (escaped) bits |= IndexNode::kEscapedValue;
+    bits |= std::min(size, IndexNode::kLongBody) << IndexNode::kBodySizeShift;
+    if (name.at != jelvaro::json_walk::Name::kNone) {
+      bits |= std::min(name.size, IndexNode::kLongName) << IndexNode::kNameSizeShift;
+    }
+    Add(name, at, bits);
   }
-  std::uint32_t Open(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name) override {
-    return Add(kind, name, 0, 0, 0);
+  std::uint32_t Open(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name,
+                     std::uint32_t at) override {
+    return Add(name, at, static_cast<std::uint32_t>(kind));
   }
-  void Close(std::uint32_t opened, std::uint32_t children) override {
-    IndexNode& node = index_.nodes_[opened];
-    node.at = static_cast<std::uint32_t>(index_.nodes_.Size());
-    node.size = children;
-    if (node.kind == kKindObject) OrderMembers(opened);
-  }
+  void Close(std::uint32_t opened, std::uint32_t children) override;
 
  private:
-  IndexNodeId Add(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name,
-                  std::uint32_t at, std::uint32_t size, std::uint8_t flags) {
+  IndexNodeId Add(const jelvaro::json_walk::Name& name, std::uint32_t at, std::uint32_t bits) {
     const IndexNodeId id = static_cast<IndexNodeId>(index_.nodes_.Size());
-    if (name.escaped) flags |= IndexNode::kEscapedName;
-    const std::uint16_t name_size = name.size < IndexNode::kLongName
-                                        ? static_cast<std::uint16_t>(name.size)
-                                        : IndexNode::kLongName;
-    index_.nodes_.PushBack(
-        IndexNode{name.at, at, size, name_size, static_cast<std::uint8_t>(kind), flags});
+    if (name.at != jelvaro::json_walk::Name::kNone) {
+      at = name.at;
+      bits |= IndexNode::kNamed;
+      if (name.escaped) bits |= IndexNode::kEscapedName;
+    }
+    index_.nodes_.PushBack(IndexNode{at, bits});
     // Control characters stand in a valid text only as escapes.
     if (name.escaped && index_.NameText(id).contains(QStringLiteral("\r\n"))) {
       index_.line_break_names_ = true;
     }
     return id;
   }
+
+  void RecordInside(IndexNodeId container);
+  void RecordChildren(IndexNodeId container, std::uint32_t children);
 
   // Most objects list their members as written: no array-index names after
   // other names, none out of order, no name twice. The others get the engine's
@@ -87,15 +97,52 @@ class IndexWriter : public jelvaro::json_walk::Sink {
   std::unordered_set<std::string_view> seen_keys_;
 };
 
+void IndexWriter::Close(std::uint32_t opened, std::uint32_t children) {
+  RecordInside(opened);
+  RecordChildren(opened, children);
+  if (index_.Kind(opened) == kKindObject) OrderMembers(opened);
+}
+
+// Records closed later belong to enclosing containers, with smaller ids, so
+// each far end is put in its place among those kept before.
+void IndexWriter::RecordInside(IndexNodeId container) {
+  const auto end = static_cast<IndexNodeId>(index_.nodes_.Size());
+  std::uint32_t inside = end - container - 1;
+  if (inside > index_.most_inside_record_) {
+    inside = IndexNode::kManyInside;
+    auto& far_ends = index_.far_ends_;
+    const auto place =
+        std::lower_bound(far_ends.begin(), far_ends.end(), std::pair{container, IndexNodeId{0}});
+    far_ends.insert(place, {container, end});
+  }
+  index_.nodes_[container].bits |= inside << IndexNode::kInsideShift;
+}
+
+void IndexWriter::RecordChildren(IndexNodeId container, std::uint32_t children) {
+  if (children < JsonIndex::kChildrenPerMark) return;
+  const auto first_mark = static_cast<std::uint32_t>(index_.marks_.size());
+  index_.wide_.push_back(JsonIndex::Wide{container, children, first_mark});
+  const IndexNodeId end = index_.SubtreeEnd(container);
+  // An array of leaves finds an element without marks.
+  if (index_.Kind(container) != kKindArray || end - container - 1 == children) return;
+  std::uint32_t position = 0;
+  for (IndexNodeId e = JsonIndex::FirstChild(container); e < end; e = index_.SubtreeEnd(e)) {
+    if (position != 0 && position % JsonIndex::kChildrenPerMark == 0) {
+      index_.marks_.push_back(e);
+    }
+    ++position;
+  }
+}
+
 // Reads the names of an object's members; true when the array-index names
 // among them come first and ascending, as the engine lists them.
 bool IndexWriter::ReadNames(IndexNodeId object) {
   members_.clear();
-  const IndexNodeId end = index_.nodes_[object].at;
+  const IndexNodeId end = index_.SubtreeEnd(object);
   bool escaped = false;
   for (IndexNodeId m = JsonIndex::FirstChild(object); m < end; m = index_.SubtreeEnd(m)) {
     members_.push_back(m);
-    escaped |= (index_.nodes_[m].flags & IndexNode::kEscapedName) != 0;
+    escaped |= index_.NameEscaped(m);
   }
   keys_.clear();
   array_indexes_.clear();
@@ -164,7 +211,8 @@ void IndexWriter::RecordEngineOrder(IndexNodeId object) {
   std::vector<IndexNodeId> engine_order;
   engine_order.reserve(order.size());
   for (const std::size_t i : order) engine_order.push_back(members_[i]);
-  index_.nodes_[object].flags |= IndexNode::kEngineOrder;
+  IndexNode& node = index_.nodes_[object];
+  node.bits = (node.bits & ~IndexNode::kKindMask) | IndexNode::kObjectInEngineOrder;
   index_.engine_orders_.emplace_back(object, std::move(engine_order));
 }
 
@@ -172,7 +220,9 @@ namespace {
 constexpr std::size_t kKeepParserBuffersBelow = std::size_t{16} << 20;
 }  // namespace
 
-JsonIndex::JsonIndex() : parser_(jelvaro::json_walk::NewParser()) {}
+JsonIndex::JsonIndex(std::uint32_t most_inside_record)
+    : most_inside_record_(std::min(most_inside_record, IndexNode::kManyInside - 1)),
+      parser_(jelvaro::json_walk::NewParser()) {}
 JsonIndex::~JsonIndex() = default;
 
 JsonIndex::Outcome JsonIndex::BuildFromUtf16(QStringView text, const CancelToken* cancel) {
@@ -247,6 +297,9 @@ JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size, const Ca
   text_data_ = text;
   text_size_ = size;
   engine_orders_.clear();
+  far_ends_.clear();
+  wide_.clear();
+  marks_.clear();
   line_break_names_ = false;
   // Every value takes at least one byte and a separator.
   if (!nodes_.Reserve(size / 2 + 2)) return Outcome::Refused;
@@ -263,13 +316,25 @@ JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size, const Ca
   if (Cancelled(cancel)) return Outcome::Cancelled;
   if (!walked) return Outcome::Refused;
   std::sort(engine_orders_.begin(), engine_orders_.end());
+  // Written as the containers closed, an enclosing one after those inside it.
+  std::sort(wide_.begin(), wide_.end(),
+            [](const Wide& a, const Wide& b) { return a.container < b.container; });
   loaded_ = true;
   return Outcome::Loaded;
 }
 
-IndexNodeId JsonIndex::SubtreeEnd(IndexNodeId id) const {
-  const IndexNode& node = nodes_[id];
-  return node.kind == kKindObject || node.kind == kKindArray ? node.at : id + 1;
+IndexNodeId JsonIndex::FarEnd(IndexNodeId container) const {
+  const auto found =
+      std::lower_bound(far_ends_.begin(), far_ends_.end(), container,
+                       [](const auto& entry, IndexNodeId id) { return entry.first < id; });
+  return found->second;
+}
+
+const JsonIndex::Wide* JsonIndex::WideContainer(IndexNodeId container) const {
+  const auto found =
+      std::lower_bound(wide_.begin(), wide_.end(), container,
+                       [](const Wide& entry, IndexNodeId id) { return entry.container < id; });
+  return found != wide_.end() && found->container == container ? &*found : nullptr;
 }
 
 const std::vector<IndexNodeId>* JsonIndex::EngineOrder(IndexNodeId object) const {
@@ -279,25 +344,74 @@ const std::vector<IndexNodeId>* JsonIndex::EngineOrder(IndexNodeId object) const
   return &found->second;
 }
 
+// Up to kChildrenPerMark by hopping; a container with more keeps its count.
+std::uint32_t JsonIndex::ChildCount(IndexNodeId container) const {
+  if (!nodes_[container].IsContainer()) return 0;
+  const IndexNodeId end = SubtreeEnd(container);
+  std::uint32_t count = 0;
+  IndexNodeId child = FirstChild(container);
+  for (; child < end && count < kChildrenPerMark; child = SubtreeEnd(child)) ++count;
+  return child < end ? WideContainer(container)->children : count;
+}
+
 std::uint32_t JsonIndex::MemberCount(IndexNodeId object) const {
   if (Kind(object) != kKindObject) return 0;
-  if (nodes_[object].flags & IndexNode::kEngineOrder) {
+  if (nodes_[object].KindCode() == IndexNode::kObjectInEngineOrder) {
     return static_cast<std::uint32_t>(EngineOrder(object)->size());
   }
-  return nodes_[object].size;
+  return ChildCount(object);
+}
+
+std::optional<IndexNodeId> JsonIndex::OnlyMember(IndexNodeId object) const {
+  if (Kind(object) != kKindObject) return std::nullopt;
+  if (nodes_[object].KindCode() == IndexNode::kObjectInEngineOrder) {
+    const std::vector<IndexNodeId>& order = *EngineOrder(object);
+    return order.size() == 1 ? std::optional(order.front()) : std::nullopt;
+  }
+  const IndexNodeId end = SubtreeEnd(object);
+  const IndexNodeId first = FirstChild(object);
+  return first < end && SubtreeEnd(first) == end ? std::optional(first) : std::nullopt;
 }
 
 std::string_view JsonIndex::NameBody(IndexNodeId member) const {
   const IndexNode& node = nodes_[member];
-  if (node.name == IndexNode::kNoName) return {};
-  const char* body = text_data_ + node.name;
-  if (node.name_size != IndexNode::kLongName) return {body, node.name_size};
+  if (!node.Named()) return {};
+  const char* body = text_data_ + node.at;
+  if (!node.IsContainer() && node.NameSize() != IndexNode::kLongName) {
+    return {body, node.NameSize()};
+  }
+  // Without a backslash the first quote closes the name.
+  if (!(node.bits & IndexNode::kEscapedName)) {
+    const auto* quote = static_cast<const char*>(
+        std::memchr(body, '"', static_cast<std::size_t>(text_data_ + text_size_ - body)));
+    if (quote) return {body, static_cast<std::size_t>(quote - body)};
+  }
   return {body, jelvaro::json_walk::StringBodySize(body, text_data_ + text_size_)};
+}
+
+// A member's value follows its name: the closing quote, whitespace, the
+// colon, whitespace; a string's body starts after its own quote.
+const char* JsonIndex::ValueStart(IndexNodeId leaf) const {
+  const IndexNode& node = nodes_[leaf];
+  if (!node.Named()) return text_data_ + node.at;
+  const std::string_view name = NameBody(leaf);
+  const char* p = name.data() + name.size() + 1;
+  while (IsJsonWhitespace(*p)) ++p;
+  ++p;
+  while (IsJsonWhitespace(*p)) ++p;
+  return Kind(leaf) == kKindString ? p + 1 : p;
 }
 
 std::string_view JsonIndex::ValueBody(IndexNodeId leaf) const {
   const IndexNode& node = nodes_[leaf];
-  return {text_data_ + node.at, node.size};
+  const char* body = ValueStart(leaf);
+  if (node.BodySize() != IndexNode::kLongBody) return {body, node.BodySize()};
+  const char* end = text_data_ + text_size_;
+  if (Kind(leaf) == kKindString) return {body, jelvaro::json_walk::StringBodySize(body, end)};
+  // Only a number is this long; its token ends at the first byte outside it.
+  const char* after = body;
+  while (after < end && IsNumberByte(*after)) ++after;
+  return {body, static_cast<std::size_t>(after - body)};
 }
 
 QString JsonIndex::NameText(IndexNodeId member) const {
@@ -314,7 +428,7 @@ std::optional<IndexNodeId> JsonIndex::Member(IndexNodeId object, QStringView nam
   const QByteArray utf8 = decoded ? QByteArray() : name.toUtf8();
   const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
   ForEachMember(object, [&](IndexNodeId member) {
-    const bool same = decoded || (nodes_[member].flags & IndexNode::kEscapedName)
+    const bool same = decoded || NameEscaped(member)
                           ? NameText(member) == name
                           : NameBody(member) == bytes;
     if (same) found = member;
@@ -323,12 +437,21 @@ std::optional<IndexNodeId> JsonIndex::Member(IndexNodeId object, QStringView nam
   return found;
 }
 
+// Within the first kChildrenPerMark elements by hopping; further on from the
+// mark before the position.
 std::optional<IndexNodeId> JsonIndex::Element(IndexNodeId array, std::uint32_t position) const {
-  if (Kind(array) != kKindArray || position >= nodes_[array].size) return std::nullopt;
-  // An array of leaves only holds one record per element: no walk needed.
-  if (SubtreeEnd(array) - FirstChild(array) == nodes_[array].size)
-    return FirstChild(array) + position;
+  if (Kind(array) != kKindArray) return std::nullopt;
+  const IndexNodeId end = SubtreeEnd(array);
   IndexNodeId element = FirstChild(array);
-  for (std::uint32_t i = 0; i < position; ++i) element = SubtreeEnd(element);
-  return element;
+  std::uint32_t hops = position;
+  if (position >= kChildrenPerMark) {
+    const Wide* wide = WideContainer(array);
+    if (!wide || position >= wide->children) return std::nullopt;
+    // An array of leaves only holds one record per element.
+    if (end - element == wide->children) return element + position;
+    element = marks_[wide->first_mark + position / kChildrenPerMark - 1];
+    hops = position % kChildrenPerMark;
+  }
+  for (; hops > 0 && element < end; --hops) element = SubtreeEnd(element);
+  return element < end ? std::optional(element) : std::nullopt;
 }

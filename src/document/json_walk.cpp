@@ -99,9 +99,9 @@ class Walker {
     const std::string_view token = value.raw_json_token();
     switch (type) {
       case simdjson::ondemand::json_type::object:
-        return Object(value, name, depth + 1);
+        return Object(value, name, Offset(token.data()), depth + 1);
       case simdjson::ondemand::json_type::array:
-        return Array(value, name, depth + 1);
+        return Array(value, name, Offset(token.data()), depth + 1);
       case simdjson::ondemand::json_type::string:
         return String(TrimmedToken(token), name);
       case simdjson::ondemand::json_type::number: {
@@ -168,11 +168,11 @@ class Walker {
     return true;
   }
 
-  bool Array(simdjson::ondemand::value value, const Name& name, int depth) {
+  bool Array(simdjson::ondemand::value value, const Name& name, std::uint32_t at, int depth) {
     if (depth > max_depth_) return false;
     simdjson::ondemand::array array;
     if (value.get_array().get(array)) return false;
-    const std::uint32_t opened = sink_.Open(kArray, name);
+    const std::uint32_t opened = sink_.Open(kArray, name, at);
     std::uint32_t count = 0;
     for (auto element : array) {
       simdjson::ondemand::value item;
@@ -183,11 +183,11 @@ class Walker {
     return true;
   }
 
-  bool Object(simdjson::ondemand::value value, const Name& name, int depth) {
+  bool Object(simdjson::ondemand::value value, const Name& name, std::uint32_t at, int depth) {
     if (depth > max_depth_) return false;
     simdjson::ondemand::object object;
     if (value.get_object().get(object)) return false;
-    const std::uint32_t opened = sink_.Open(kObject, name);
+    const std::uint32_t opened = sink_.Open(kObject, name, at);
     std::uint32_t count = 0;
     for (auto member : object) {
       simdjson::ondemand::field field;

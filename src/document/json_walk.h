@@ -29,7 +29,8 @@ class Sink {
   // at and size: a string's body (after its quote) or the token of another value.
   virtual void Leaf(Kind kind, const Name& name, std::uint32_t at, std::uint32_t size,
                     bool escaped) = 0;
-  virtual std::uint32_t Open(Kind kind, const Name& name) = 0;
+  // at: the container's opening bracket.
+  virtual std::uint32_t Open(Kind kind, const Name& name, std::uint32_t at) = 0;
   virtual void Close(std::uint32_t opened, std::uint32_t children) = 0;
   // Asked before the text is read and then every kValuesPerStopCheck values:
   // true ends the walk there, as a text it refuses would.

@@ -82,7 +82,7 @@ class IndexTreeBuilder {
 
   // Member names repeat from record to record: one text per distinct name.
   const QString& Name(IndexNodeId member) {
-    if (index_.Node(member).flags & IndexNode::kEscapedName) {
+    if (index_.NameEscaped(member)) {
       escaped_name_ = index_.NameText(member);
       return escaped_name_;
     }

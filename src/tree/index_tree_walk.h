@@ -15,6 +15,7 @@
 // LF, so an object whose only member has the empty name lists nothing.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "document/json_index.h"
 #include "tree/node_image.h"
@@ -75,7 +76,8 @@ class IndexTreeWalk {
   template <typename Visit>
   void ForEachListedMember(IndexNodeId object, Visit&& visit) {
     if (index_.Kind(object) != kKindObject) return;
-    if (index_.MemberCount(object) == 1 && index_.NameBody(index_.FirstChild(object)).empty()) {
+    const std::optional<IndexNodeId> only = index_.OnlyMember(object);
+    if (only && index_.NameBody(*only).empty()) {
       return;  // the only name is empty: joined and split, it is no name at all
     }
     index_.ForEachMember(object, [&](IndexNodeId member) {

@@ -51,9 +51,8 @@ class IndexSearch {
   }
   TreeItem Member(TreeItem, IndexNodeId member, NodeImage) {
     if (const std::optional<TreeItem> passed = Seek()) return *passed;
-    const bool escaped = index_.Node(member).flags & IndexNode::kEscapedName;
-    const bool match =
-        matcher_.MatchesBody(index_.NameBody(member), escaped) || ValueMatches(member);
+    const bool match = matcher_.MatchesBody(index_.NameBody(member), index_.NameEscaped(member)) ||
+                       ValueMatches(member);
     return Add(match);
   }
   TreeItem Element(TreeItem, std::uint32_t, IndexNodeId element, NodeImage) {
@@ -83,8 +82,7 @@ class IndexSearch {
   bool ValueMatches(IndexNodeId value) const {
     switch (index_.Kind(value)) {
       case kKindString:
-        return matcher_.MatchesBody(index_.ValueBody(value),
-                                    index_.Node(value).flags & IndexNode::kEscapedValue);
+        return matcher_.MatchesBody(index_.ValueBody(value), index_.ValueEscaped(value));
       case kKindNumber:
       case kKindBoolean:
       case kKindNull:

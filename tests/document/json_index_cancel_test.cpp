@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "document/cancel_token.h"
@@ -36,7 +36,8 @@ class CountingSink : public jelvaro::json_walk::Sink {
             bool) override {
     ++values;
   }
-  std::uint32_t Open(jelvaro::json_walk::Kind, const jelvaro::json_walk::Name&) override {
+  std::uint32_t Open(jelvaro::json_walk::Kind, const jelvaro::json_walk::Name&,
+                     std::uint32_t) override {
     return values++;
   }
   void Close(std::uint32_t, std::uint32_t) override {}
@@ -71,7 +72,7 @@ TEST(JsonWalk, StopsWithinOneCheckOfTheSinkSayingSo) {
 }
 
 struct Records {
-  std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t>> nodes;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> nodes;
   bool operator==(const Records&) const = default;
 };
 
@@ -79,7 +80,7 @@ Records RecordsOf(const JsonIndex& index) {
   Records records;
   for (IndexNodeId id = 0; id < index.NodeCount(); ++id) {
     const IndexNode& node = index.Node(id);
-    records.nodes.emplace_back(node.name, node.at, node.size, node.kind);
+    records.nodes.emplace_back(node.at, node.bits);
   }
   return records;
 }

@@ -31,9 +31,7 @@ std::vector<std::string> Answers(const JsonIndex& index, JsonIndex::Outcome outc
   if (!index.Loaded()) return lines;
   for (IndexNodeId id = 0; id < index.NodeCount(); ++id) {
     const IndexNode& node = index.Node(id);
-    std::string line = std::to_string(node.name) + ' ' + std::to_string(node.name_size) + ' ' +
-                       std::to_string(node.at) + ' ' + std::to_string(node.size) + ' ' +
-                       std::to_string(node.kind) + ' ' + std::to_string(node.flags) + ' ';
+    std::string line = std::to_string(node.at) + ' ' + std::to_string(node.bits) + ' ';
     line.append(index.NameBody(id)).append(1, ':');
     if (index.Kind(id) != kKindObject && index.Kind(id) != kKindArray) {
       line.append(index.ValueBody(id));
