@@ -43,7 +43,8 @@ struct Avx512Classifier {
     if constexpr (kFormat) {
       // '[' and '{' differ only in bit 5, as do ']' and '}'.
       const __m512i folded = _mm512_or_si512(v, _mm512_set1_epi8(0x20));
-      m.structural = Eq(folded, '{') | Eq(folded, '}') | Eq(v, ':') | Eq(v, ',');
+      m.opener = Eq(folded, '{') | Eq(v, ',');
+      m.structural = m.opener | Eq(folded, '}') | Eq(v, ':');
     } else {
       m.blank |= Eq(v, '\f');
     }
