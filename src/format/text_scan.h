@@ -98,10 +98,17 @@ inline uint64_t EscapedBytes(uint64_t backslash, bool& escape) {
 // leaves `state` alone, when the block holds one of the bytes that need the
 // scalar rules; otherwise sets `in_string` and advances the string state past
 // the block.
+// A classifier may have a faster PrefixXor (a carry-less multiply).
+template <class Classifier>
 inline bool StringMask(const BlockMasks& m, PassState& state, uint64_t& in_string) {
   bool escape = state.escape;
   uint64_t escaped = EscapedBytes(m.backslash, escape);
-  uint64_t s = PrefixXor(m.quote & ~escaped);
+  uint64_t s;
+  if constexpr (requires { Classifier::PrefixXor(s); }) {
+    s = Classifier::PrefixXor(m.quote & ~escaped);
+  } else {
+    s = PrefixXor(m.quote & ~escaped);
+  }
   if (state.in_string) s = ~s;
   uint64_t odd = (m.backslash & ~s) | (m.in_string_odd & s & ~escaped);
   if (odd != 0) return false;
@@ -589,7 +596,7 @@ inline void CompressPass(std::string_view source, Target& result) {
   for (; p + kBlock + kReadAhead <= n; p += kBlock) {
     BlockMasks m = Classifier::Compress(in + p);
     uint64_t in_string;
-    if (!StringMask(m, st, in_string)) {
+    if (!StringMask<Classifier>(m, st, in_string)) {
       CompressBytes(in, p, p + kBlock, st, out);
       continue;
     }
@@ -752,7 +759,7 @@ inline void FormatBlocks(std::string_view source, Output& out) {
   for (; p + kBlock + kReadAhead <= n; p += kBlock) {
     BlockMasks m = Classifier::Format(in + p);
     uint64_t in_string;
-    if (!StringMask(m, st, in_string)) {
+    if (!StringMask<Classifier>(m, st, in_string)) {
       FormatBytes(in, p, p + kBlock, st, out);
       continue;
     }

@@ -14,10 +14,10 @@
 #include <immintrin.h>
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,popcnt"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,popcnt,pclmul"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2,bmi,popcnt")
+#pragma GCC target("avx2,bmi,popcnt,pclmul")
 #endif
 
 #include "format/text_scan.h"
@@ -92,6 +92,13 @@ struct Avx2Classifier {
     m.structural = Join(a.structural, b.structural);
     m.opener = Join(a.opener, b.opener);
     return m;
+  }
+
+  // Bit i the XOR of bits 0..i: x times a run of ones, without carries.
+  static uint64_t PrefixXor(uint64_t x) {
+    const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                                 _mm_set1_epi8(static_cast<char>(0xFF)), 0);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(product));
   }
 
   static BlockMasks Compress(const unsigned char* p) { return Masks<false>(p); }
