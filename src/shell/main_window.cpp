@@ -344,6 +344,10 @@ void MainWindow::SetSourceText(const SharedText& text) { source_box_->SetWholeTe
 
 void MainWindow::ReplaceSourceText(const QString& text) { source_box_->ReplaceWholeText(text); }
 
+void MainWindow::ReplaceSourceText(const SharedText& text) {
+  source_box_->ReplaceWholeText(text);
+}
+
 bool MainWindow::SourceModified() const { return source_box_->IsModified(); }
 
 void MainWindow::MarkSourceUnmodified() { source_box_->MarkUnmodified(); }

@@ -52,6 +52,7 @@ class MainWindow : public QWidget, public Toolkit {
   SharedText SourceText() const override;
   void SetSourceText(const SharedText& text) override;
   void ReplaceSourceText(const QString& text) override;
+  void ReplaceSourceText(const SharedText& text) override;
   bool SourceModified() const override;
   void MarkSourceUnmodified() override;
   quint64 SourceChangeCount() const override;
