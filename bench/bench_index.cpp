@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/huge_pages.h"
+#include "bench/deepest_item.h"
 #include "bench/generated_document.h"
 #include "bench/simdjson_floor.h"
 #include "document/cancel_token.h"
@@ -129,6 +130,8 @@ void Run(const std::string& label, const std::string& text) {
               tree_first_ms, store.ItemCount());
   std::printf("  %-44s %9.1f ms  %7.0f ns per item\n", "tree items (texts by reference), reused",
               tree_ms, tree_ms * 1e6 / std::max(1, store.ItemCount()));
+  std::printf("  %-44s %9.1f bytes per item (capacity)\n", "tree store",
+              static_cast<double>(store.MemoryBytes()) / std::max(1, store.ItemCount()));
 
   const double index_run_on_ms = WorstRunOnAfterCancelMs(
       utf16_ms, [&](const CancelToken* cancel) { index.BuildFromUtf16(utf16, cancel); });
@@ -168,16 +171,22 @@ void Run(const std::string& label, const std::string& text) {
   }
 
   // Selections spread over the document, the deepest item first.
-  TreeItem deepest = 0;
-  for (TreeItem i = 0; i < store.ItemCount(); ++i) {
-    if (store.IndentLevel(i) > store.IndentLevel(deepest)) deepest = i;
-  }
-  std::vector<QString> paths{PathFromRawPath(RawItemPath(store, deepest))};
+  std::vector<TreeItem> picks{DeepestItem(store)};
   for (int k = 1; k <= 9; ++k) {
     TreeItem item = static_cast<TreeItem>(static_cast<long long>(store.ItemCount()) * k / 10);
     while (item < store.ItemCount() - 1 && store.IndentLevel(item) < 4) ++item;
-    paths.push_back(PathFromRawPath(RawItemPath(store, item)));
+    picks.push_back(item);
   }
+  // The path of each from the tree: its ancestors, their texts and rows.
+  std::vector<QString> paths(picks.size());
+  double slowest_path = 0;
+  for (std::size_t k = 0; k < picks.size(); ++k) {
+    slowest_path = std::max(slowest_path, Best(3, [&] {
+      paths[k] = PathFromRawPath(RawItemPath(store, picks[k]));
+    }));
+  }
+  std::printf("  %-44s %9.3f ms  (slowest of %zu items)\n", "selection path from the tree",
+              slowest_path, picks.size());
   double slowest = 0;
   for (const QString& path : paths) {
     slowest = std::max(slowest, Best(3, [&] {

@@ -25,6 +25,7 @@
 
 #include "app/huge_pages.h"
 #include "app/tree_commands.h"
+#include "bench/deepest_item.h"
 #include "bench/generated_document.h"
 #include "bench/simdjson_floor.h"
 #include "bench/stopwatch.h"
@@ -78,6 +79,7 @@ struct Figures {
   Span read_source, floor, index, index_walk, load, walk, walk_only, parse, expand, first_select,
       select_median, select_max, value, generate, command_median, command_max;
   double peak_after_parse = 0;
+  double tree_bytes_per_item = 0;
   int walk_items = 0;
   int items = 0;
   int deep_level = 0;
@@ -110,6 +112,7 @@ void Run(double megabytes) {
   f.peak_after_parse = PeakMegabytes();
   TreeStore& tree = window.TreeItems();
   f.items = tree.ItemCount();
+  f.tree_bytes_per_item = static_cast<double>(tree.MemoryBytes()) / std::max(1, f.items);
 
   // The selection command itself, on the window's boxes, the view aside: the
   // path from the tree, the source read, the value from the loaded document.
@@ -137,10 +140,7 @@ void Run(double megabytes) {
   f.expand = expand.Elapsed();
 
   // Deep items: the deepest level, then items spread over the document.
-  TreeItem deepest = 0;
-  for (TreeItem i = 0; i < tree.ItemCount(); ++i) {
-    if (tree.IndentLevel(i) > tree.IndentLevel(deepest)) deepest = i;
-  }
+  const TreeItem deepest = DeepestItem(tree);
   f.deep_level = tree.IndentLevel(deepest);
   std::vector<TreeItem> picks = {deepest};
   for (int k = 1; k <= 9; ++k) {
@@ -236,6 +236,7 @@ void Run(double megabytes) {
     line("  engine: walk, items not kept", f.walk_only);
   }
   std::printf("  peak memory after Parse          %9.1f MB\n", f.peak_after_parse);
+  std::printf("  tree store, bytes per item       %9.1f\n", f.tree_bytes_per_item);
   line("Selection command, median of 10", f.command_median);
   line("Selection command, slowest of 10", f.command_max);
   line("Expand all", f.expand);

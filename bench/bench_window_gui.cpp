@@ -238,6 +238,25 @@ void SelectSpreadItems(MainWindow& window, StallMeter& stall) {
   Print({"select an item: slowest of 10", times.back(), stall.LongestMs(), "<= 50 ms"});
 }
 
+// The top-level item with the most items below it: its whole JSON text is
+// read on the document's thread and handed to the display box, which shows
+// its first screen.
+void SelectLargestValue(MainWindow& window, StallMeter& stall) {
+  const TreeStore& tree = window.TreeItems();
+  TreeItem largest = -1;
+  for (TreeItem item = tree.FirstChild(-1); item >= 0; item = tree.NextSibling(item)) {
+    if (largest < 0 || tree.SubtreeEnd(item) - item > tree.SubtreeEnd(largest) - largest) {
+      largest = item;
+    }
+  }
+  Print(TimeStep(window, stall, "select the largest top-level value, shown", "no stall", [&] {
+    window.TreeView()->SelectItem(largest);
+    WaitForIdle(window);
+    window.DisplayBox()->viewport()->repaint();
+  }));
+  std::printf("  selected %s\n", qPrintable(window.Text(EditBox::Path)));
+}
+
 // Enter in the path box: a path deep in the tree (the last item selected
 // above), from another item, and the same path with a last piece that names
 // nothing. The lookup walks only the children along the path.
@@ -438,6 +457,7 @@ void OpenAndWork(const QString& path, double floor_ms, StallMeter& stall, bool c
                  [&] { window.Button(QStringLiteral("按钮_展开"))->click(); }));
   SelectSpreadItems(window, stall);
   GoToPaths(window, stall);
+  SelectLargestValue(window, stall);
   FindInTree(window, stall);
   Print(TimeStep(window, stall, "Collapse all, painted", "no stall",
                  [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));

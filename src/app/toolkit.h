@@ -37,6 +37,8 @@ class Toolkit {
   virtual SharedText SourceText() const { return SharedText::FromUtf16(Text(EditBox::Source)); }
   // The source box takes a file's text as SetText does, keeping its form.
   virtual void SetSourceText(const SharedText& text) { SetText(EditBox::Source, text.ToUtf16()); }
+  // The display box takes a value's text as SetText does, held as it comes.
+  virtual void SetDisplayText(const SharedText& text) { SetText(EditBox::Display, text.ToUtf16()); }
   // The source box's whole text replaced by a command (Format, Compress,
   // Clear, a sample) as one step that the box's undo takes back.
   virtual void ReplaceSourceText(const QString& text) = 0;

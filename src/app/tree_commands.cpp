@@ -73,7 +73,7 @@ void TreeCommands::ShowSelectedNode() {
   toolkit_.SetText(EditBox::Path, path);
   const SharedText source = toolkit_.SourceText();
 
-  auto value = std::make_shared<std::optional<QString>>();
+  auto value = std::make_shared<std::optional<SharedText>>();
   toolkit_.Work().Start(
       LongWork{ShowValueTitle(),
                [source, path, value](ViewedDocument& document, WorkProgress& progress) {
@@ -82,11 +82,11 @@ void TreeCommands::ShowSelectedNode() {
                  // what a fresh load would.
                  document.Load(source, progress.Token());
                  if (document.Loaded()) {
-                   *value = document.ValueJson(path, progress.Token());
+                   *value = document.ValueText(path, progress.Token());
                  }
                },
                [this, value] {
-                 if (*value) toolkit_.SetText(EditBox::Display, **value);
+                 if (*value) toolkit_.SetDisplayText(**value);
                }});
 }
 

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <type_traits>
 
 #include "document/array_index.h"
+#include "document/element_marks.h"
 #include "document/engine_json_text.h"
 #include "document/path_check.h"
 #include "document/path_tokens.h"
@@ -46,17 +48,21 @@ Reached MemberOfObject(const JsonIndex& index, IndexNodeId object, const QString
 
 // An array's own members are its elements (and its length, left to the engine
 // with every other name it inherits).
-Reached MemberOfArray(const JsonIndex& index, IndexNodeId array, const QString& key) {
+Reached MemberOfArray(const JsonIndex& index, IndexNodeId array, const QString& key,
+                      ElementMarks* marks) {
   const std::optional<std::uint32_t> position = ArrayIndexOf(QStringView(key));
   if (!position) return Outcome(Reached::Outcome::Unsure);
-  if (const std::optional<IndexNodeId> element = index.Element(array, *position)) {
+  const std::optional<IndexNodeId> element =
+      marks ? marks->Element(index, array, *position) : index.Element(array, *position);
+  if (element) {
     return Value(*element);
   }
   return Outcome(Reached::Outcome::Undefined);
 }
 
 // One selector applied to what the path so far reached.
-Reached Step(const JsonIndex& index, const Reached& at, const PathStep& step) {
+Reached Step(const JsonIndex& index, const Reached& at, const PathStep& step,
+             ElementMarks* marks) {
   // The selector first: one the engine reads its own way is left to it, even
   // below nothing.
   const std::optional<QString> key = SelectorKey(step);
@@ -70,7 +76,7 @@ Reached Step(const JsonIndex& index, const Reached& at, const PathStep& step) {
     case kKindObject:
       return MemberOfObject(index, at.node, *key);
     case kKindArray:
-      return MemberOfArray(index, at.node, *key);
+      return MemberOfArray(index, at.node, *key, marks);
     default:
       // Texts, numbers and truth values read through the engine's wrapper objects.
       return Outcome(Reached::Outcome::Unsure);
@@ -78,13 +84,13 @@ Reached Step(const JsonIndex& index, const Reached& at, const PathStep& step) {
 }
 
 // An absolute path that passed the check.
-Reached Resolve(const JsonIndex& index, QStringView path) {
+Reached Resolve(const JsonIndex& index, QStringView path, ElementMarks* marks) {
   PathTokenizer tokenizer(path, kRootName);
   Reached reached = Value(JsonIndex::kRoot);
   PathStep step;
   while (reached.outcome != Reached::Outcome::Unsure &&
          reached.outcome != Reached::Outcome::Throws && tokenizer.Next(step)) {
-    reached = Step(index, reached, step);
+    reached = Step(index, reached, step, marks);
   }
   return reached;
 }
@@ -93,11 +99,6 @@ bool NamesValue(const JsonIndex& index, const Reached& reached) {
   return reached.outcome == Reached::Outcome::Value && index.Kind(reached.node) != kKindNull;
 }
 
-QString JsonText(const JsonIndex& index, IndexNodeId node) {
-  std::string json;
-  AppendIndexJson(index, node, json);
-  return QString::fromUtf8(json.data(), static_cast<qsizetype>(json.size()));
-}
 
 void AppendNumber(std::string_view token, std::string& out) {
   // from_chars rounds correctly, as the engine's reading of the text does.
@@ -106,71 +107,124 @@ void AppendNumber(std::string_view token, std::string& out) {
   AppendEngineNumber(out, value);
 }
 
-}  // namespace
-
-std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path) {
+// The value 取通用属性 reads at the path: nullopt where only the engine can
+// tell, a Value when the path names one, anything else for the empty text.
+std::optional<Reached> ReachedByDocument(const JsonIndex& index, const QString& path,
+                                         ElementMarks* marks) {
   // As the document makes a path absolute: as written when it passes the check
   // and names something that is neither null nor undefined, otherwise with the
   // root name put before it.
   if (PathPassesCheck(path, kRootName)) {
-    const Reached as_written = Resolve(index, path);
+    const Reached as_written = Resolve(index, path, marks);
     if (as_written.outcome == Reached::Outcome::Unsure) return std::nullopt;
-    if (NamesValue(index, as_written)) return JsonText(index, as_written.node);
+    if (NamesValue(index, as_written)) return as_written;
   }
   const QString rooted = RootedPath(path, kRootName);
-  if (!PathPassesCheck(rooted, kRootName)) return QString();
-  const Reached reached = Resolve(index, rooted);
-  switch (reached.outcome) {
-    case Reached::Outcome::Value:
-      return JsonText(index, reached.node);
-    case Reached::Outcome::Unsure:
-      return std::nullopt;
-    default:
-      return QString();  // JSON.stringify of nothing, or a read that throws
-  }
+  if (!PathPassesCheck(rooted, kRootName)) return Outcome(Reached::Outcome::Undefined);
+  const Reached reached = Resolve(index, rooted, marks);
+  if (reached.outcome == Reached::Outcome::Unsure) return std::nullopt;
+  // Otherwise a value, or JSON.stringify of nothing, or a read that throws.
+  return reached;
 }
 
-void AppendIndexJson(const JsonIndex& index, IndexNodeId value, std::string& out) {
-  switch (index.Kind(value)) {
+// A leaf's JSON text goes through a small buffer of its own on its way into
+// a byte array; into a string it is appended in place.
+void Put(std::string& out, std::string_view piece) { out += piece; }
+void Put(QByteArray& out, std::string_view piece) {
+  out.append(piece.data(), static_cast<qsizetype>(piece.size()));
+}
+
+template <typename Out>
+void AppendLeafJson(const JsonIndex& index, IndexNodeId leaf, Out& out, std::string& scratch) {
+  std::string& to = [&]() -> std::string& {
+    if constexpr (std::is_same_v<Out, std::string>) {
+      return out;
+    } else {
+      scratch.clear();
+      return scratch;
+    }
+  }();
+  switch (index.Kind(leaf)) {
     case kKindNull:
-      out += "null";
-      return;
+      to += "null";
+      break;
     case kKindBoolean:
-      out += index.ValueBody(value);  // true or false, as written
-      return;
+      to += index.ValueBody(leaf);  // true or false, as written
+      break;
     case kKindNumber:
-      AppendNumber(index.ValueBody(value), out);
-      return;
+      AppendNumber(index.ValueBody(leaf), to);
+      break;
     case kKindString:
-      AppendStringifiedJsonString(out, index.ValueBody(value));
-      return;
+      AppendStringifiedJsonString(to, index.ValueBody(leaf));
+      break;
+    default:
+      break;
+  }
+  if constexpr (!std::is_same_v<Out, std::string>) Put(out, scratch);
+}
+
+template <typename Out>
+void AppendJson(const JsonIndex& index, IndexNodeId value, Out& out, std::string& scratch) {
+  switch (index.Kind(value)) {
     case kKindArray: {
-      out += '[';
+      Put(out, "[");
       const IndexNodeId end = index.SubtreeEnd(value);
       for (IndexNodeId e = JsonIndex::FirstChild(value); e < end; e = index.NextSibling(e)) {
-        if (e != JsonIndex::FirstChild(value)) out += ',';
-        AppendIndexJson(index, e, out);
+        if (e != JsonIndex::FirstChild(value)) Put(out, ",");
+        AppendJson(index, e, out, scratch);
       }
-      out += ']';
+      Put(out, "]");
       return;
     }
     case kKindObject: {
-      out += '{';
+      Put(out, "{");
       bool first = true;
       index.ForEachMember(value, [&](IndexNodeId member) {
-        if (!first) out += ',';
+        if (!first) Put(out, ",");
         first = false;
-        AppendStringifiedJsonString(out, index.NameBody(member));
-        out += ':';
-        AppendIndexJson(index, member, out);
+        scratch.clear();
+        AppendStringifiedJsonString(scratch, index.NameBody(member));
+        scratch += ':';
+        Put(out, scratch);
+        AppendJson(index, member, out, scratch);
         return true;
       });
-      out += '}';
+      Put(out, "}");
       return;
     }
     default:
+      AppendLeafJson(index, value, out, scratch);
       return;
   }
+}
+
+}  // namespace
+
+std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path) {
+  return IndexJsonAt(index, path, nullptr);
+}
+
+std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path,
+                                   ElementMarks* marks) {
+  const std::optional<QByteArray> json = IndexJsonUtf8At(index, path, marks);
+  if (!json) return std::nullopt;
+  return QString::fromUtf8(*json);
+}
+
+std::optional<QByteArray> IndexJsonUtf8At(const JsonIndex& index, const QString& path,
+                                          ElementMarks* marks) {
+  const std::optional<Reached> reached = ReachedByDocument(index, path, marks);
+  if (!reached) return std::nullopt;
+  QByteArray json;
+  if (reached->outcome != Reached::Outcome::Value) return json;
+  std::string scratch;
+  AppendJson(index, reached->node, json, scratch);
+  return json;
+}
+
+void AppendIndexJson(const JsonIndex& index, IndexNodeId value, std::string& out) {
+  std::string scratch;
+  AppendJson(index, value, out, scratch);
 }
 
 bool IsInheritedMemberName(QStringView name) {

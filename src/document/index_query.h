@@ -1,6 +1,7 @@
 #pragma once
 // Answers queries of the document from its index, where the index gives the
 // same answer as the engine's document of the same text.
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -15,6 +16,15 @@
 // inherit, a selector the engine reads in a way of its own (an index with a
 // leading zero, an escape other than those a script string literal writes).
 std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path);
+// The same, reaching elements of long arrays through marks of that index
+// (null: hop over every sibling before the element).
+class ElementMarks;
+std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path,
+                                   ElementMarks* marks);
+// The same text as UTF-8 bytes, never decoded: a large value goes to the
+// display box as it is.
+std::optional<QByteArray> IndexJsonUtf8At(const JsonIndex& index, const QString& path,
+                                          ElementMarks* marks = nullptr);
 
 // JSON.stringify of a value of the index, as UTF-8 (a lone surrogate written
 // as its escape, as every JSON form of the document writes it).

@@ -342,6 +342,8 @@ SharedText MainWindow::SourceText() const { return source_box_->WholeTextShared(
 
 void MainWindow::SetSourceText(const SharedText& text) { source_box_->SetWholeText(text); }
 
+void MainWindow::SetDisplayText(const SharedText& text) { display_box_->SetWholeText(text); }
+
 void MainWindow::ReplaceSourceText(const QString& text) { source_box_->ReplaceWholeText(text); }
 
 void MainWindow::ReplaceSourceText(const SharedText& text) {

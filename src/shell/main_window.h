@@ -51,6 +51,7 @@ class MainWindow : public QWidget, public Toolkit {
   void SetText(EditBox box, const QString& text) override;
   SharedText SourceText() const override;
   void SetSourceText(const SharedText& text) override;
+  void SetDisplayText(const SharedText& text) override;
   void ReplaceSourceText(const QString& text) override;
   void ReplaceSourceText(const SharedText& text) override;
   bool SourceModified() const override;

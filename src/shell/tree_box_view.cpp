@@ -324,8 +324,10 @@ void TreeBoxView::MakeCurrent(TreeItem item) {
 
 void TreeBoxView::SelectItem(TreeItem item) {
   if (!store_->IsItem(item)) item = -1;
-  for (TreeItem above = store_->Parent(item); above >= 0; above = store_->Parent(above)) {
-    if (!store_->IsExpanded(above)) SetExpanded(above, true);
+  // The ancestors, nearest first, found in one walk.
+  const std::vector<ItemPlace> lineage = store_->Lineage(item);
+  for (auto above = lineage.rbegin(); above != lineage.rend(); ++above) {
+    if (above->item != item && !store_->IsExpanded(above->item)) SetExpanded(above->item, true);
   }
   MakeCurrent(item);
 }

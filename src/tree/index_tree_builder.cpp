@@ -14,17 +14,15 @@
 
 namespace {
 
-// An element's reference has this bit set and its position in the rest; a
-// member's is its index node.
-constexpr std::uint32_t kElementReference = 0x80000000u;
-
-// The texts of the items of one index, told when an item is read.
+// The texts and pictures of the items of one index, told when an item is
+// read. A reference is the item's index node; an element's has
+// kRowTextReference set too, as its text is its position, its row.
 class IndexItemTexts : public ItemTexts {
  public:
   explicit IndexItemTexts(std::shared_ptr<const JsonIndex> index) : index_(std::move(index)) {}
-  QString Text(std::uint32_t reference) const override {
-    if (reference & kElementReference) return ElementItemText(reference & ~kElementReference);
-    return index_->NameText(reference);
+  QString Text(std::uint32_t reference) const override { return index_->NameText(reference); }
+  NodeImage Image(std::uint32_t reference) const override {
+    return KindToImage(index_->Kind(reference & ~kRowTextReference));
   }
 
  private:
@@ -34,8 +32,8 @@ class IndexItemTexts : public ItemTexts {
 class IndexTreeBuilder {
  public:
   IndexTreeBuilder(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
-                   const CancelToken* cancel)
-      : index_(*index), box_(box), cancel_(cancel) {
+                   const CancelToken* cancel, ElementMarks* marks)
+      : index_(*index), box_(box), cancel_(cancel), marks_(marks) {
     if (box.KeepsTextReferences()) texts_ = std::make_shared<IndexItemTexts>(index);
   }
 
@@ -50,8 +48,10 @@ class IndexTreeBuilder {
   TreeItem Member(TreeItem parent, IndexNodeId member, NodeImage image) {
     return AddMember(parent, member, image);
   }
-  TreeItem Element(TreeItem parent, std::uint32_t position, IndexNodeId, NodeImage image) {
-    return AddElement(parent, position, image);
+  TreeItem Element(TreeItem parent, std::uint32_t position, IndexNodeId element,
+                   NodeImage image) {
+    if (marks_) marks_->Pass(index_, element, position);
+    return AddElement(parent, position, element, image);
   }
   // Asked after every item; the token is read every kItemsPerCheck items.
   bool Stopped() {
@@ -63,13 +63,20 @@ class IndexTreeBuilder {
   }
 
  private:
+  // A node past what a reference can name (never met below 2^31 nodes) takes
+  // its text at once.
+  static bool Referable(IndexNodeId node) { return node < kRowTextReference; }
+
   TreeItem AddMember(TreeItem parent, IndexNodeId member, NodeImage image) {
-    if (texts_) return box_.AddItemByReference(parent, texts_, member, image);
+    if (texts_ && Referable(member)) return box_.AddItemByReference(parent, texts_, member, image);
     return box_.AddItem(parent, Name(member), image);
   }
 
-  TreeItem AddElement(TreeItem parent, std::uint32_t position, NodeImage image) {
-    if (texts_) return box_.AddItemByReference(parent, texts_, position | kElementReference, image);
+  TreeItem AddElement(TreeItem parent, std::uint32_t position, IndexNodeId element,
+                      NodeImage image) {
+    if (texts_ && Referable(element)) {
+      return box_.AddItemByReference(parent, texts_, element | kRowTextReference, image);
+    }
     return box_.AddItem(parent, ElementText(position), image);
   }
 
@@ -97,6 +104,7 @@ class IndexTreeBuilder {
   const JsonIndex& index_;
   TreeSink& box_;
   const CancelToken* cancel_;
+  ElementMarks* marks_;
   int items_since_check_ = 0;
   bool stopped_ = false;
   std::shared_ptr<const ItemTexts> texts_;  // when the box keeps references
@@ -127,6 +135,6 @@ bool IndexBuildsTree(const JsonIndex& index) {
 }
 
 void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
-                        const CancelToken* cancel) {
-  IndexTreeBuilder(index, box, cancel).Run();
+                        const CancelToken* cancel, ElementMarks* marks) {
+  IndexTreeBuilder(index, box, cancel, marks).Run();
 }

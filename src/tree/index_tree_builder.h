@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/cancel_token.h"
+#include "document/element_marks.h"
 #include "document/json_index.h"
 #include "tree/tree_sink.h"
 
@@ -17,6 +18,7 @@ bool IndexBuildsTree(const JsonIndex& index);
 // Builds below parent -1. Only where IndexBuildsTree is true. A box that keeps
 // texts by reference shares the index, which then lives as long as its items.
 // Once cancel is cancelled the build stops within a few thousand items,
-// leaving the box part-filled.
+// leaving the box part-filled. The walk goes over the elements of every
+// array it lists and marks the long ones in marks, when given.
 void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
-                        const CancelToken* cancel = nullptr);
+                        const CancelToken* cancel = nullptr, ElementMarks* marks = nullptr);

@@ -5,9 +5,22 @@
 #include <QString>
 #include <cstdint>
 
+#include "tree/node_image.h"
+
+// A reference with this bit set stands for an item whose text is its row among
+// its parent's children, "[row]", as an array element's: the tree that keeps
+// the reference knows the row, so the rest of the reference is free for the
+// source to tell the item's picture by.
+inline constexpr std::uint32_t kRowTextReference = 0x80000000u;
+
 class ItemTexts {
  public:
   virtual ~ItemTexts() = default;
-  // The same reference always gives the same text.
+  // The same reference always gives the same text. Never asked of a reference
+  // with kRowTextReference set.
   virtual QString Text(std::uint32_t reference) const = 0;
+  // The picture the item of a reference mostly shows. A store that derives
+  // pictures from it keeps apart the items added with any other picture, so
+  // a source that tells the picture of most items keeps the tree small.
+  virtual NodeImage Image(std::uint32_t /*reference*/) const { return kImageOther; }
 };

@@ -22,20 +22,15 @@ bool IsAllDigits(QStringView text) {
 }
 
 QString RawItemPath(const TreeReader& box, TreeItem item) {
-  const int level = box.IndentLevel(item);
-  if (level < 2) return box.ItemText(item);
-  // One ancestor per level above the item, nearest first.
-  std::vector<QString> texts;
-  texts.reserve(level);
-  TreeItem p = box.Parent(item);
-  for (int pass = 1; pass < level; ++pass) {
-    texts.push_back(box.ItemText(p));
-    p = box.Parent(p);
-  }
+  const std::vector<ItemPlace> lineage = box.Lineage(item);
+  if (lineage.size() < 2) return box.ItemText(item);
+  // One text per level, the top level's first.
   QString raw;
-  for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-    raw += *it;
-    raw += u'.';
+  for (const ItemPlace& place : lineage) {
+    if (place.item != item) {
+      raw += box.ItemText(place.item);
+      raw += u'.';
+    }
   }
   raw += box.ItemText(item);
   return raw;

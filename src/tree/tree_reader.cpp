@@ -1,5 +1,7 @@
 #include "tree/tree_reader.h"
 
+#include <algorithm>
+
 // Children come after their parent, and a parent's children in the order of
 // adding, so one pass forward from the parent (from the item) finds them.
 TreeItem TreeReader::FirstChild(TreeItem parent) const {
@@ -18,4 +20,12 @@ TreeItem TreeReader::NextSibling(TreeItem item) const {
     if (Parent(next) == parent) return next;
   }
   return -1;
+}
+
+std::vector<ItemPlace> TreeReader::Lineage(TreeItem item) const {
+  std::vector<ItemPlace> places;
+  if (item < 0 || item >= ItemCount()) return places;
+  for (; item >= 0; item = Parent(item)) places.push_back({item, Row(item)});
+  std::reverse(places.begin(), places.end());
+  return places;
 }

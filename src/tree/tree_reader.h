@@ -2,8 +2,15 @@
 // Reading a tree's items and walking among them: what the selection path, the
 // way back from a typed path and find ask of a tree.
 #include <QString>
+#include <vector>
 
 #include "tree/tree_item.h"
+
+// An item and its position among its parent's children.
+struct ItemPlace {
+  TreeItem item;
+  int row;
+};
 
 class TreeReader {
  public:
@@ -29,6 +36,13 @@ class TreeReader {
   virtual TreeItem Child(TreeItem parent, int row) const = 0;
   // Position of the item among its parent's children.
   virtual int Row(TreeItem item) const = 0;
+  // The item and its ancestors, top-level first, each with its row; empty for
+  // no item. Here by Parent and Row; a tree that derives parents by walking
+  // down from the top level finds them all in one walk.
+  virtual std::vector<ItemPlace> Lineage(TreeItem item) const;
+  // Whether the item's text is its row, "[row]", as an array element's: a
+  // pass over many items that skips such texts need not make them.
+  virtual bool TextIsRow(TreeItem /*item*/) const { return false; }
 
   // True while every item was added below an item on the chain of the one
   // added just before it, as a walk of a document adds them: each item's

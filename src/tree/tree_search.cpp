@@ -176,10 +176,7 @@ SearchSpan SpanOfItems(const TreeReader& tree, TreeItem first, TreeItem end) {
     if (first >= span.end) span.end = 0;
     return span;
   }
-  for (TreeItem item = first; item >= 0; item = tree.Parent(item)) {
-    span.first_and_ancestors.push_back({item, tree.Row(item)});
-  }
-  std::reverse(span.first_and_ancestors.begin(), span.first_and_ancestors.end());
+  span.first_and_ancestors = tree.Lineage(first);
   return span;
 }
 
@@ -239,6 +236,7 @@ std::vector<TreeItem> SearchItemNames(const TreeReader& box, const TreeSearchTex
   std::vector<TreeItem> found;
   const int count = box.ItemCount();
   for (TreeItem item = 0; item < count; ++item) {
+    if (box.TextIsRow(item)) continue;
     const QString text = box.ItemText(item);
     if (!IsElementItemText(text) && matcher.Matches(text)) found.push_back(item);
   }

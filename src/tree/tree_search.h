@@ -54,10 +54,7 @@ std::optional<std::vector<TreeItem>> SearchIndexTree(const JsonIndex& index,
 // reaches its first item: down the rows of its ancestors, passing over every
 // subtree before it without walking it.
 struct SearchSpan {
-  struct Step {
-    TreeItem item;
-    int row;  // among its parent's children
-  };
+  using Step = ItemPlace;
   std::vector<Step> first_and_ancestors;  // top-level first; empty: from item 0
   TreeItem end = 0;
 };

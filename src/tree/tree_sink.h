@@ -23,7 +23,8 @@ class TreeSink {
 
   // A sink that keeps texts by reference says so; a builder then adds items
   // with AddItemByReference, and the sink asks texts for an item's text only
-  // when it is read. Any other sink takes the text at once.
+  // when it is read; only such a sink is given references whose text is the
+  // item's row (kRowTextReference). Any other sink takes the text at once.
   virtual bool KeepsTextReferences() const { return false; }
   virtual TreeItem AddItemByReference(TreeItem parent, const std::shared_ptr<const ItemTexts>& texts,
                                       std::uint32_t reference, NodeImage image) {

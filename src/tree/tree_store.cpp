@@ -3,6 +3,10 @@
 #include <algorithm>
 
 void TreeStore::ForgetItems() {
+  item_count_ = 0;
+  compact_ = true;
+  references_.clear();
+  std::vector<std::pair<TreeItem, NodeImage>>().swap(other_images_);
   items_.clear();
   texts_.clear();
   reference_texts_.reset();
@@ -72,8 +76,12 @@ void TreeStore::RemoveObserver(TreeObserver* observer) {
 
 void TreeStore::ReserveItems(int count) {
   if (count <= 0) return;
-  const auto total = items_.size() + static_cast<std::size_t>(count);
-  items_.reserve(total);
+  const auto total = static_cast<std::size_t>(ItemCount()) + static_cast<std::size_t>(count);
+  if (compact_) {
+    references_.reserve(total);
+  } else {
+    items_.reserve(total);
+  }
   if (in_preorder_) {
     subtree_ends_.reserve(total);
   } else {
@@ -83,11 +91,13 @@ void TreeStore::ReserveItems(int count) {
 
 TreeItem TreeStore::Append(TreeItem parent, std::uint32_t text, bool by_reference,
                            NodeImage image) {
+  if (compact_) LeaveCompact();
   if (!IsItem(parent)) parent = -1;
   const TreeItem item = ItemCount();
   const std::uint32_t level = parent < 0 ? 1 : items_[parent].level + 1;
   items_.push_back(
       Item{parent, text, level, static_cast<std::uint32_t>(image), by_reference ? 1u : 0u});
+  ++item_count_;
   child_index_stale_ = true;
   if (in_preorder_) {
     TrackPreorder(parent, item);
@@ -107,10 +117,27 @@ const std::vector<TreeItem>* TreeStore::ChildMarks(TreeItem parent) const {
   return found == child_marks_.end() ? nullptr : &found->second;
 }
 
+TreeItem TreeStore::AppendReference(TreeItem parent, std::uint32_t reference, NodeImage image) {
+  const TreeItem item = ItemCount();
+  references_.push_back(reference);
+  ++item_count_;
+  TrackPreorder(parent, item);
+  if (image != reference_texts_->Image(reference)) other_images_.emplace_back(item, image);
+  return item;
+}
+
+bool TreeStore::ContinuesPreorder(TreeItem parent) const {
+  // The items still open are the chain of the item added last.
+  return parent == -1 || (in_preorder_ && subtree_ends_[parent] == 0);
+}
+
 void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
-  // Every open item above the new one's parent ends where the new one starts.
+  // Every open item above the new one's parent ends where the new one starts;
+  // all but the parent's child, the new item's sibling, end with their parents.
+  TreeItem sibling = -1;
   while (!open_chain_.empty() && open_chain_.back() != parent) {
-    subtree_ends_[open_chain_.back()] = item;
+    sibling = open_chain_.back();
+    subtree_ends_[sibling] = static_cast<std::uint32_t>(item) | kLastChild;
     open_chain_.pop_back();
     open_child_counts_.pop_back();
   }
@@ -118,6 +145,7 @@ void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
     LeavePreorder();
     return;
   }
+  if (sibling >= 0) subtree_ends_[sibling] = static_cast<std::uint32_t>(item);
   const int row = parent == -1 ? top_level_count_++ : open_child_counts_.back()++;
   MarkChild(parent, item, row);
   open_chain_.push_back(item);
@@ -127,11 +155,11 @@ void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
 
 void TreeStore::LeavePreorder() {
   in_preorder_ = false;
-  std::vector<TreeItem>().swap(subtree_ends_);
+  std::vector<std::uint32_t>().swap(subtree_ends_);
   std::vector<TreeItem>().swap(open_chain_);
   std::vector<int>().swap(open_child_counts_);
   std::unordered_map<TreeItem, std::vector<TreeItem>>().swap(child_marks_);
-  child_counts_.assign(items_.size() + 1, 0);
+  child_counts_.assign(static_cast<std::size_t>(ItemCount()) + 1, 0);
   for (const Item& record : items_) ++child_counts_[SlotOf(record.parent)];
 }
 
@@ -142,30 +170,31 @@ int TreeStore::ChildCount(TreeItem parent) const {
 }
 
 int TreeStore::ChildCountInPreorder(TreeItem parent) const {
-  // An item still open is on the chain, one item per level, with its count.
-  const std::size_t depth = items_[parent].level - 1;
-  if (depth < open_chain_.size() && open_chain_[depth] == parent) return open_child_counts_[depth];
+  // An item still open is on the chain, in ascending order, with its count.
+  if (subtree_ends_[parent] == 0) {
+    const auto open = std::lower_bound(open_chain_.begin(), open_chain_.end(), parent);
+    return open_child_counts_[static_cast<std::size_t>(open - open_chain_.begin())];
+  }
   // Any other: its children up to the end of its subtree, from its last mark.
-  const TreeItem end = SubtreeEnd(parent);
+  const TreeItem end = EndOf(parent);
   TreeItem child = parent + 1;
   int count = 0;
   if (const std::vector<TreeItem>* marks = ChildMarks(parent)) {
     child = marks->back();
     count = static_cast<int>(marks->size()) * kRowsBetweenMarks;
   }
-  for (; child < end; ++count) child = SubtreeEnd(child);
+  for (; child < end; ++count) child = EndOf(child);
   return count;
 }
 
 bool TreeStore::HasChildren(TreeItem item) const {
   if (!IsItem(item)) return false;
-  return in_preorder_ ? SubtreeEnd(item) > item + 1 : child_counts_[SlotOf(item)] > 0;
+  return in_preorder_ ? EndOf(item) > item + 1 : child_counts_[SlotOf(item)] > 0;
 }
 
 TreeItem TreeStore::SubtreeEnd(TreeItem item) const {
   if (!in_preorder_ || !IsItem(item)) return -1;
-  const TreeItem end = subtree_ends_[item];
-  return end == 0 ? ItemCount() : end;
+  return EndOf(item);
 }
 
 TreeItem TreeStore::AddItem(TreeItem parent, const QString& text, NodeImage image) {
@@ -180,14 +209,22 @@ TreeItem TreeStore::AddItemByReference(TreeItem parent,
                                        std::uint32_t reference, NodeImage image) {
   // One source per store; items from any other take their text at once.
   if (!reference_texts_) reference_texts_ = texts;
-  if (reference_texts_ != texts) return AddItem(parent, texts->Text(reference), image);
-  const TreeItem item = Append(parent, reference, true, image);
+  if (reference_texts_ != texts) {
+    const bool row_text = reference & kRowTextReference;
+    const auto row = static_cast<quint32>(ChildCount(parent));
+    return AddItem(parent, row_text ? ElementItemText(row) : texts->Text(reference), image);
+  }
+  if (!IsItem(parent)) parent = -1;
+  const TreeItem item = compact_ && ContinuesPreorder(parent)
+                            ? AppendReference(parent, reference, image)
+                            : Append(parent, reference, true, image);
   TellItemsChanged();
   return item;
 }
 
 void TreeStore::SetItemText(TreeItem item, const QString& text) {
   if (!IsItem(item)) return;
+  if (compact_) LeaveCompact();
   Item& record = items_[item];
   if (record.by_reference) {
     texts_.push_back(text);
@@ -228,19 +265,122 @@ void TreeStore::SetAllExpanded(bool expanded) {
 }
 
 int TreeStore::IndentLevel(TreeItem item) const {
-  return IsItem(item) ? static_cast<int>(items_[item].level) : 0;
+  if (!IsItem(item)) return 0;
+  return compact_ ? PlaceOf(item).level : static_cast<int>(items_[item].level);
 }
 
 QString TreeStore::ItemText(TreeItem item) const {
   if (!IsItem(item)) return QString();
+  if (compact_) return ReferenceText(item, references_[item]);
   const Item& record = items_[item];
-  return record.by_reference ? reference_texts_->Text(record.text) : texts_[record.text];
+  return record.by_reference ? ReferenceText(item, record.text) : texts_[record.text];
 }
 
-TreeItem TreeStore::Parent(TreeItem item) const { return IsItem(item) ? items_[item].parent : -1; }
+QString TreeStore::ReferenceText(TreeItem item, std::uint32_t reference) const {
+  if (reference & kRowTextReference) return ElementItemText(static_cast<quint32>(Row(item)));
+  return reference_texts_->Text(reference);
+}
+
+bool TreeStore::TextIsRow(TreeItem item) const {
+  if (!IsItem(item)) return false;
+  if (compact_) return references_[item] & kRowTextReference;
+  const Item& record = items_[item];
+  return record.by_reference && (record.text & kRowTextReference);
+}
+
+TreeItem TreeStore::Parent(TreeItem item) const {
+  if (!IsItem(item)) return -1;
+  return compact_ ? PlaceOf(item).parent : items_[item].parent;
+}
 
 NodeImage TreeStore::Image(TreeItem item) const {
-  return IsItem(item) ? static_cast<NodeImage>(items_[item].image) : 0;
+  if (!IsItem(item)) return 0;
+  return compact_ ? CompactImage(item) : static_cast<NodeImage>(items_[item].image);
+}
+
+NodeImage TreeStore::CompactImage(TreeItem item) const {
+  const auto other = std::lower_bound(
+      other_images_.begin(), other_images_.end(), item,
+      [](const std::pair<TreeItem, NodeImage>& kept, TreeItem value) { return kept.first < value; });
+  if (other != other_images_.end() && other->first == item) return other->second;
+  return reference_texts_->Image(references_[item]);
+}
+
+ItemPlace TreeStore::ChildHolding(TreeItem parent, TreeItem item) const {
+  ItemPlace child{parent + 1, 0};
+  if (const std::vector<TreeItem>* marks = ChildMarks(parent)) {
+    const auto after = std::upper_bound(marks->begin(), marks->end(), item);
+    if (after != marks->begin()) {
+      child = {*(after - 1), static_cast<int>(after - marks->begin()) * kRowsBetweenMarks};
+    }
+  }
+  for (TreeItem end = EndOf(child.item); end <= item; end = EndOf(child.item)) {
+    child.item = end;
+    ++child.row;
+  }
+  return child;
+}
+
+template <typename OnTheWay>
+TreeStore::Place TreeStore::Descend(TreeItem item, OnTheWay&& on_the_way) const {
+  // Each level's child that holds the item is a few hops from a mark: the
+  // levels above the item are passed in as many steps as it is deep.
+  Place place{-1, 1, 0};
+  while (true) {
+    const ItemPlace holder = ChildHolding(place.parent, item);
+    on_the_way(holder);
+    if (holder.item == item) {
+      place.row = holder.row;
+      return place;
+    }
+    place.parent = holder.item;
+    ++place.level;
+  }
+}
+
+TreeStore::Place TreeStore::PlaceOf(TreeItem item) const {
+  return Descend(item, [](const ItemPlace&) {});
+}
+
+std::vector<ItemPlace> TreeStore::Lineage(TreeItem item) const {
+  if (!compact_ || !IsItem(item)) return TreeReader::Lineage(item);
+  std::vector<ItemPlace> places;
+  Descend(item, [&places](const ItemPlace& place) { places.push_back(place); });
+  return places;
+}
+
+template <typename Visit>
+void TreeStore::WalkCompactItems(Visit&& visit) const {
+  // The chain of open items, each with its children so far; the parent of
+  // each item is the last item on it whose subtree holds the item.
+  std::vector<ItemPlace> open;
+  int top_level_rows = 0;
+  auto other = other_images_.begin();
+  for (TreeItem item = 0; item < ItemCount(); ++item) {
+    while (!open.empty() && EndOf(open.back().item) <= item) open.pop_back();
+    const TreeItem parent = open.empty() ? -1 : open.back().item;
+    const int row = open.empty() ? top_level_rows++ : open.back().row++;
+    NodeImage image;
+    if (other != other_images_.end() && other->first == item) {
+      image = (other++)->second;
+    } else {
+      image = reference_texts_->Image(references_[item]);
+    }
+    visit(item, Place{parent, static_cast<int>(open.size()) + 1, row}, image);
+    open.push_back({item, 0});
+  }
+}
+
+void TreeStore::LeaveCompact() {
+  compact_ = false;
+  items_.clear();
+  items_.reserve(std::max(references_.capacity(), static_cast<std::size_t>(ItemCount())));
+  WalkCompactItems([this](TreeItem item, const Place& place, NodeImage image) {
+    items_.push_back(Item{place.parent, references_[item], static_cast<std::uint32_t>(place.level),
+                          static_cast<std::uint32_t>(image), 1u});
+  });
+  std::vector<std::uint32_t>().swap(references_);
+  std::vector<std::pair<TreeItem, NodeImage>>().swap(other_images_);
 }
 
 void TreeStore::BuildChildIndex() const {
@@ -276,23 +416,13 @@ TreeItem TreeStore::ChildInPreorder(TreeItem parent, int row) const {
   const int mark = row / kRowsBetweenMarks;
   TreeItem child = parent + 1;
   if (marks != nullptr && mark > 0) child = (*marks)[mark - 1];
-  for (int passed = mark * kRowsBetweenMarks; passed < row; ++passed) child = SubtreeEnd(child);
+  for (int passed = mark * kRowsBetweenMarks; passed < row; ++passed) child = EndOf(child);
   return child;
 }
 
 int TreeStore::RowInPreorder(TreeItem item) const {
-  const TreeItem parent = items_[item].parent;
-  TreeItem child = parent + 1;
-  int row = 0;
-  if (const std::vector<TreeItem>* marks = ChildMarks(parent)) {
-    const auto after = std::upper_bound(marks->begin(), marks->end(), item);
-    if (after != marks->begin()) {
-      child = *(after - 1);
-      row = static_cast<int>(after - marks->begin()) * kRowsBetweenMarks;
-    }
-  }
-  for (; child < item; ++row) child = SubtreeEnd(child);
-  return row;
+  if (compact_) return PlaceOf(item).row;
+  return ChildHolding(items_[item].parent, item).row;
 }
 
 int TreeStore::Row(TreeItem item) const {
@@ -309,17 +439,16 @@ TreeItem TreeStore::FirstChild(TreeItem parent) const {
   if (parent != -1 && !IsItem(parent)) return -1;
   if (!in_preorder_) return Child(parent, 0);
   const TreeItem first = parent + 1;
-  const TreeItem end = parent < 0 ? ItemCount() : SubtreeEnd(parent);
+  const TreeItem end = parent < 0 ? ItemCount() : EndOf(parent);
   return first < end ? first : -1;
 }
 
 TreeItem TreeStore::NextSibling(TreeItem item) const {
   if (!IsItem(item)) return -1;
-  const TreeItem parent = items_[item].parent;
-  if (!in_preorder_) return Child(parent, Row(item) + 1);
-  const TreeItem next = SubtreeEnd(item);
-  const TreeItem end = parent < 0 ? ItemCount() : SubtreeEnd(parent);
-  return next < end ? next : -1;
+  if (!in_preorder_) return Child(items_[item].parent, Row(item) + 1);
+  // An open item is the last child so far of its parent.
+  const std::uint32_t end = subtree_ends_[item];
+  return end == 0 || (end & kLastChild) ? -1 : static_cast<TreeItem>(end);
 }
 
 void TreeSink::TakeItems(TreeStore& built) {
@@ -332,18 +461,55 @@ void TreeSink::TakeItems(TreeStore& built) {
 
 void TreeStore::CopyItemsTo(TreeSink& sink) const {
   sink.ReserveItems(ItemCount());
-  for (const Item& record : items_) {
-    if (record.by_reference) {
-      sink.AddItemByReference(record.parent, reference_texts_, record.text, record.image);
+  if (compact_) {
+    CopyCompactItemsTo(sink);
+    return;
+  }
+  // A sink that takes texts at once cannot tell an item's row as it comes.
+  const bool rows_told = sink.KeepsTextReferences();
+  for (TreeItem item = 0; item < ItemCount(); ++item) {
+    const Item& record = items_[item];
+    const auto image = static_cast<NodeImage>(record.image);
+    if (!record.by_reference) {
+      sink.AddItem(record.parent, texts_[record.text], image);
+    } else if ((record.text & kRowTextReference) && !rows_told) {
+      sink.AddItem(record.parent, ReferenceText(item, record.text), image);
     } else {
-      sink.AddItem(record.parent, texts_[record.text], record.image);
+      sink.AddItemByReference(record.parent, reference_texts_, record.text, image);
     }
   }
+}
+
+void TreeStore::CopyCompactItemsTo(TreeSink& sink) const {
+  const bool rows_told = sink.KeepsTextReferences();
+  WalkCompactItems([&](TreeItem item, const Place& place, NodeImage image) {
+    const std::uint32_t reference = references_[item];
+    if ((reference & kRowTextReference) && !rows_told) {
+      sink.AddItem(place.parent, ElementItemText(static_cast<quint32>(place.row)), image);
+    } else {
+      sink.AddItemByReference(place.parent, reference_texts_, reference, image);
+    }
+  });
+}
+
+std::size_t TreeStore::MemoryBytes() const {
+  std::size_t marks = 0;
+  for (const auto& [parent, children] : child_marks_) marks += children.capacity() * sizeof(TreeItem);
+  return references_.capacity() * sizeof(std::uint32_t) +
+         other_images_.capacity() * sizeof(std::pair<TreeItem, NodeImage>) +
+         items_.capacity() * sizeof(Item) + texts_.capacity() * sizeof(QString) +
+         child_counts_.capacity() * sizeof(int) + child_starts_.capacity() * sizeof(int) +
+         children_.capacity() * sizeof(TreeItem) +
+         subtree_ends_.capacity() * sizeof(std::uint32_t) + marks;
 }
 
 void TreeStore::TakeItems(TreeStore& built) {
   BeginUpdate();
   Clear();
+  std::swap(item_count_, built.item_count_);
+  std::swap(compact_, built.compact_);
+  std::swap(references_, built.references_);
+  std::swap(other_images_, built.other_images_);
   std::swap(items_, built.items_);
   std::swap(texts_, built.texts_);
   std::swap(reference_texts_, built.reference_texts_);

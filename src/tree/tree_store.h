@@ -6,6 +6,13 @@
 // bytes per item. Builders write to it as a sink, the path and find read it,
 // and it tells its observers (the shell's tree view) of every change.
 //
+// A tree whose items all come by reference in preorder (a document walk's)
+// keeps only two numbers per item, the reference and where the subtree ends:
+// parent, level and row are found by walking down from the top level along the
+// subtree ends, and the picture is the text source's, with the few items added
+// with another picture kept apart. The first item added any other way (as a
+// string, out of preorder, renamed) turns the store to a full record per item.
+//
 // The expanded flags live here rather than in a view, as a flag every item
 // takes by default and the few items set otherwise since: Expand all and
 // Collapse all only change the default, however many items there are.
@@ -16,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tree/tree_observer.h"
@@ -40,7 +48,7 @@ class TreeStore : public TreeSink, public TreeReader {
   void CopyItemsTo(TreeSink& sink) const;
 
   // The reader.
-  int ItemCount() const override { return static_cast<int>(items_.size()); }
+  int ItemCount() const override { return item_count_; }
   QString ItemText(TreeItem item) const override;
   TreeItem Parent(TreeItem item) const final;
   int IndentLevel(TreeItem item) const final;
@@ -53,12 +61,17 @@ class TreeStore : public TreeSink, public TreeReader {
   bool HasChildren(TreeItem item) const;
   TreeItem Child(TreeItem parent, int row) const final;
   int Row(TreeItem item) const final;
+  std::vector<ItemPlace> Lineage(TreeItem item) const final;
+  bool TextIsRow(TreeItem item) const final;
   // The ends are kept as items are added, so a view needs no pass of its own.
   bool InPreorder() const final { return in_preorder_; }
   TreeItem SubtreeEnd(TreeItem item) const final;
-  bool IsItem(TreeItem item) const {
-    return item >= 0 && static_cast<std::size_t>(item) < items_.size();
-  }
+  bool IsItem(TreeItem item) const { return item >= 0 && item < ItemCount(); }
+  // Whether every item came by reference in preorder, so that the store
+  // keeps no more than the reference and the subtree end of each.
+  bool KeepsOnlyReferences() const { return compact_; }
+  // Bytes held for the items, capacity included.
+  std::size_t MemoryBytes() const;
 
   // Expansion.
   virtual void Expand(TreeItem item);
@@ -95,10 +108,23 @@ class TreeStore : public TreeSink, public TreeReader {
   };
   static_assert(sizeof(Item) == 12);
 
+  // Where an item stands among the items, as a walk down from the top level
+  // finds it.
+  struct Place {
+    TreeItem parent;
+    int level;
+    int row;
+  };
+
   // Slot 0 holds the top level, slot i + 1 the children of item i.
   int SlotOf(TreeItem parent) const { return IsItem(parent) ? parent + 1 : 0; }
   TreeItem Append(TreeItem parent, std::uint32_t text, bool by_reference, NodeImage image);
+  TreeItem AppendReference(TreeItem parent, std::uint32_t reference, NodeImage image);
+  bool ContinuesPreorder(TreeItem parent) const;
   void TrackPreorder(TreeItem parent, TreeItem item);
+  // Turns the two numbers per item into the full records, for an item that
+  // comes in any other way.
+  void LeaveCompact();
   void BuildChildIndex() const;
   void MarkChild(TreeItem parent, TreeItem child, int row);
   // The marks of parent's children: the child at row (k + 1) * kRowsBetweenMarks
@@ -106,14 +132,37 @@ class TreeStore : public TreeSink, public TreeReader {
   const std::vector<TreeItem>* ChildMarks(TreeItem parent) const;
   TreeItem ChildInPreorder(TreeItem parent, int row) const;
   int ChildCountInPreorder(TreeItem parent) const;
+  // The child of parent whose subtree holds item (a descendant of parent),
+  // with its row.
+  ItemPlace ChildHolding(TreeItem parent, TreeItem item) const;
+  // For a compact store: down from the top level, calling on_the_way with each
+  // ancestor of item and its row.
+  template <typename OnTheWay>
+  Place Descend(TreeItem item, OnTheWay&& on_the_way) const;
+  Place PlaceOf(TreeItem item) const;
   // Items no longer come in preorder: the counts of children are kept from now on.
   void LeavePreorder();
   int RowInPreorder(TreeItem item) const;
+  NodeImage CompactImage(TreeItem item) const;
+  // The text of an item told by reference.
+  QString ReferenceText(TreeItem item, std::uint32_t reference) const;
+  // For a compact store: calls visit(item, place, image) for every item in
+  // order, in one pass.
+  template <typename Visit>
+  void WalkCompactItems(Visit&& visit) const;
+  void CopyCompactItemsTo(TreeSink& sink) const;
   void ForgetItems();
   void TellItemsChanged();
   void TellExpansionChanged(std::optional<TreeItem> item);
   void SetExpanded(TreeItem item, bool expanded);
 
+  int item_count_ = 0;
+  // While compact: per item its reference, and the items whose picture is not
+  // the one the text source tells, ascending.
+  bool compact_ = true;
+  std::vector<std::uint32_t> references_;
+  std::vector<std::pair<TreeItem, NodeImage>> other_images_;
+  // Otherwise: per item its full record.
   std::vector<Item> items_;
   std::vector<QString> texts_;  // the texts given as strings
   std::shared_ptr<const ItemTexts> reference_texts_;
@@ -123,8 +172,16 @@ class TreeStore : public TreeSink, public TreeReader {
   mutable std::vector<int> child_starts_;
   mutable std::vector<TreeItem> children_;
   mutable bool child_index_stale_ = true;
-  // Per item, where its subtree ends; 0 while it is still on the open chain.
-  std::vector<TreeItem> subtree_ends_;
+  // Per item while in preorder, where its subtree ends; 0 while it is still on
+  // the open chain. kLastChild marks an item that ended with its parent, so
+  // that the next sibling is known without the parent.
+  static constexpr std::uint32_t kLastChild = 0x80000000u;
+  std::vector<std::uint32_t> subtree_ends_;
+  // SubtreeEnd of an item, while in preorder.
+  TreeItem EndOf(TreeItem item) const {
+    const std::uint32_t end = subtree_ends_[static_cast<std::size_t>(item)];
+    return end == 0 ? item_count_ : static_cast<TreeItem>(end & ~kLastChild);
+  }
   std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
   std::vector<int> open_child_counts_;  // children of each so far
   int top_level_count_ = 0;

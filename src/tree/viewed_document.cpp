@@ -19,6 +19,7 @@ void ViewedDocument::Reset() {
   prepared_tree_.Clear();
   has_prepared_tree_ = false;
   tree_from_index_ = false;
+  element_marks_.Clear();
   ++index_builds_;
   TakeUnsharedIndex();
 }
@@ -51,7 +52,7 @@ void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel
   Hold(source, readable);
   LoadIndexed(outcome, cancel);
   if (loaded_ && IndexBuildsTree(*index_)) {
-    BuildTreeFromIndex(index_, prepared_tree_, cancel);
+    BuildTreeFromIndex(index_, prepared_tree_, cancel, &element_marks_);
     // A tree cut short is not kept; the document itself is whole.
     has_prepared_tree_ = !Cancelled(cancel);
     if (!has_prepared_tree_) prepared_tree_.Clear();
@@ -206,7 +207,7 @@ void ViewedDocument::BuildTree(TreeSink& box, const CancelToken* cancel) {
     return;
   }
   if (tree_from_index_) {
-    BuildTreeFromIndex(index_, box, cancel);
+    BuildTreeFromIndex(index_, box, cancel, &element_marks_);
   } else {
     ::BuildTree(Engine(cancel), box, cancel);
     DropEngineIfCancelled(cancel);
@@ -219,8 +220,15 @@ void ViewedDocument::BuildTree(TreeSink& box, const CancelToken* cancel) {
 }
 
 QString ViewedDocument::ValueJson(const QString& path, const CancelToken* cancel) {
+  return ValueText(path, cancel).ToUtf16();
+}
+
+SharedText ViewedDocument::ValueText(const QString& path, const CancelToken* cancel) {
   if (index_->Loaded()) {
-    if (std::optional<QString> json = IndexJsonAt(*index_, path)) return *std::move(json);
+    if (std::optional<QByteArray> json = IndexJsonUtf8At(*index_, path, &element_marks_)) {
+      // Scanned here, so that the box that shows it finds the scan done.
+      return SharedText::FromFileBytes(*std::move(json));
+    }
   }
   类_json& engine = Engine(cancel);
   QString json;
@@ -231,5 +239,5 @@ QString ViewedDocument::ValueJson(const QString& path, const CancelToken* cancel
     json = engine.取通用属性(path, true);
   }
   DropEngineIfCancelled(cancel);
-  return json;
+  return SharedText::FromUtf16(std::move(json));
 }

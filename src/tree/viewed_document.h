@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "document/cancel_token.h"
+#include "document/element_marks.h"
 #include "document/json_document.h"
 #include "document/json_index.h"
 #include "document/script_error_info.h"
@@ -77,6 +78,9 @@ class ViewedDocument {
   std::shared_ptr<const JsonIndex> SharedIndex() const { return index_; }
   // What selecting an item of this path shows: 取通用属性(path, true).
   QString ValueJson(const QString& path, const CancelToken* cancel = nullptr);
+  // The same text as the display box takes it: from the index as its UTF-8
+  // bytes, so that a large value is neither decoded nor copied on the way.
+  SharedText ValueText(const QString& path, const CancelToken* cancel = nullptr);
 
   // How many times the text went to the engine, and how many times to the index.
   int EngineLoads() const { return engine_loads_; }
@@ -116,6 +120,8 @@ class ViewedDocument {
   // The index before, kept with its buffers written: once no tree reads it,
   // it serves the next text without paying for fresh memory again.
   std::shared_ptr<JsonIndex> spare_index_;
+  // Of index_: a selection deep in a long array hops from the nearest mark.
+  ElementMarks element_marks_;
   TreeStore prepared_tree_;
   bool has_prepared_tree_ = false;
   std::unique_ptr<类_json> engine_;  // loaded from source_ when made

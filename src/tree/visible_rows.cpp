@@ -247,8 +247,14 @@ TreeItem VisibleRows::PreviousShown(TreeItem item) const {
 }
 
 TreeItem VisibleRows::NearestShown(TreeItem item) const {
-  while (store_.IsItem(item) && RowOf(item) < 0) item = store_.Parent(item);
-  return store_.IsItem(item) ? item : -1;
+  if (!store_.IsItem(item)) return -1;
+  if (RowOf(item) >= 0) return item;
+  // The ancestors in one walk, nearest first.
+  const std::vector<ItemPlace> lineage = store_.Lineage(item);
+  for (auto above = lineage.rbegin(); above != lineage.rend(); ++above) {
+    if (RowOf(above->item) >= 0) return above->item;
+  }
+  return -1;
 }
 
 bool VisibleRows::InPreorder() const {

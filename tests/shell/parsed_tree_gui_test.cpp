@@ -148,6 +148,18 @@ TEST_F(ParsedTreeTest, GeneratedDocumentsSelectAsTheEngineRouteDoes) {
   }
 }
 
+// A value the index reads reaches the display box as its UTF-8 bytes, with
+// nothing decoded on the way, and reads as the engine's text.
+TEST_F(ParsedTreeTest, AValueFromTheIndexReachesTheDisplayBoxAsItsBytes) {
+  const QString source = QStringLiteral(R"({"a": {"b": ["名称", 1e2, null, "\u00e9"]}})");
+  ParseInWindow(source);
+  SelectItem(0);
+  类_json document;
+  ASSERT_TRUE(document.解析(source));
+  EXPECT_EQ(DisplayText(), document.取通用属性(QStringLiteral("a"), true));
+  EXPECT_TRUE(DisplayBox()->WholeTextShared().IsUtf8());
+}
+
 // Expand all and Collapse all on a tree as Parse hands it over: every item
 // flagged and shown, then only the top level; the current item stays.
 TEST_F(ParsedTreeTest, ExpandAllAndCollapseAllAfterParse) {

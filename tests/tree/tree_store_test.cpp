@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/same_readings.h"
+
 namespace {
 
 // Children of one parent are interleaved with their own descendants in the
@@ -400,6 +402,211 @@ TEST(TreeStore, UnknownItemsAreHarmless) {
   EXPECT_EQ(store.ItemText(99), "");
   EXPECT_EQ(store.IndentLevel(-1), 0);
   EXPECT_EQ(store.Row(5), -1);
+}
+
+
+// --- Trees kept as references only -------------------------------------------
+
+// Texts "n<reference>" and the picture reference % 7, as a document's source
+// tells the picture of each value by its kind.
+class NumberedTexts : public ItemTexts {
+ public:
+  QString Text(std::uint32_t reference) const override {
+    return u'n' + QString::number(reference);
+  }
+  NodeImage Image(std::uint32_t reference) const override {
+    return static_cast<NodeImage>((reference & ~kRowTextReference) % 7);
+  }
+};
+
+// One item of a tree shape, in preorder: its parent, whether its text is its
+// row (an element's), and whether it shows another picture than its source
+// tells (a top-level array-index name's).
+struct ShapeItem {
+  TreeItem parent;
+  bool row_text = false;
+  bool other_picture = false;
+};
+using Shape = std::vector<ShapeItem>;
+
+// Adds the same item to a store that keeps references and, as strings, to
+// one that keeps full records.
+class TwinStores {
+ public:
+  void Add(const ShapeItem& item) {
+    const auto reference = static_cast<std::uint32_t>(3 * compact.ItemCount() + 1) |
+                           (item.row_text ? kRowTextReference : 0u);
+    const NodeImage told = texts->Image(reference);
+    const NodeImage image = item.other_picture ? (told + 1) % 7 : told;
+    const int row = full.ChildCount(item.parent);
+    const QString text = item.row_text ? ElementItemText(static_cast<quint32>(row))
+                                       : texts->Text(reference);
+    EXPECT_EQ(compact.AddItemByReference(item.parent, texts, reference, image),
+              full.AddItem(item.parent, text, image));
+  }
+
+  std::shared_ptr<NumberedTexts> texts = std::make_shared<NumberedTexts>();
+  TreeStore compact;
+  TreeStore full;
+};
+
+// A parent of children, each with a few items below it; the children's texts
+// are rows when row_text, and every 7th shows another picture.
+void AddFamily(Shape& shape, TreeItem parent, int children, bool row_text) {
+  for (int row = 0; row < children; ++row) {
+    const auto child = static_cast<TreeItem>(shape.size());
+    shape.push_back({parent, row_text, row % 7 == 3});
+    TreeItem below = child;
+    for (int depth = 0; depth < row % 3; ++depth) {
+      shape.push_back({below, false, false});
+      below = static_cast<TreeItem>(shape.size() - 1);
+    }
+    if (row % 5 == 0) shape.push_back({child, true, false});
+  }
+}
+
+Shape DeepChain(int depth) {
+  Shape shape;
+  for (int level = 0; level < depth; ++level) {
+    const TreeItem parent = level == 0 ? -1 : static_cast<TreeItem>(shape.size() - 1);
+    if (level % 4 == 2) shape.push_back({parent, true, false});  // a leaf before the next level
+    shape.push_back({parent, level % 2 == 1, level % 10 == 0});
+  }
+  return shape;
+}
+
+Shape WideParents() {
+  // Top-level items past the mark interval, one parent of many children among
+  // them, and a child of that parent with many children of its own.
+  Shape shape;
+  AddFamily(shape, -1, 300, false);
+  const auto wide = static_cast<TreeItem>(shape.size());
+  shape.push_back({-1, false, true});
+  AddFamily(shape, wide, 600, true);
+  const auto inner = static_cast<TreeItem>(shape.size());
+  shape.push_back({wide, true, false});
+  AddFamily(shape, inner, 700, false);
+  AddFamily(shape, wide, 100, true);
+  shape.push_back({-1, false, false});
+  return shape;
+}
+
+Shape RandomPreorder(unsigned seed, int count) {
+  // Each item goes below the item added last or one of its ancestors.
+  Shape shape;
+  std::vector<TreeItem> chain;
+  unsigned state = seed;
+  const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  for (int i = 0; i < count; ++i) {
+    const std::size_t keep = chain.empty() ? 0 : next() % (chain.size() + 1);
+    chain.resize(keep);
+    shape.push_back({chain.empty() ? -1 : chain.back(), next() % 3 == 0, next() % 11 == 0});
+    chain.push_back(i);
+  }
+  return shape;
+}
+
+// The derived parents, levels, rows, pictures and texts read as the full
+// records do, while items are still coming (open subtrees) and once done.
+TEST(TreeStore, KeepsOnlyReferencesAndReadsAsFullRecords) {
+  const struct {
+    const char* label;
+    Shape shape;
+  } cases[] = {
+      {"one item", {{-1}}},
+      {"deep chain", DeepChain(1100)},
+      {"wide parents", WideParents()},
+      {"random", RandomPreorder(7, 2000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TwinStores stores;
+    const std::size_t checks = 5;
+    for (std::size_t i = 0; i < c.shape.size(); ++i) {
+      stores.Add(c.shape[i]);
+      if ((i + 1) % (c.shape.size() / checks + 1) == 0) {
+        ExpectSameReadings(stores.compact, stores.full);
+        if (HasFailure()) return;
+      }
+    }
+    ExpectSameReadings(stores.compact, stores.full);
+    EXPECT_TRUE(stores.compact.KeepsOnlyReferences());
+    EXPECT_FALSE(stores.full.KeepsOnlyReferences());
+
+    TreeStore taken;
+    taken.TakeItems(stores.compact);
+    EXPECT_TRUE(taken.KeepsOnlyReferences());
+    ExpectSameReadings(taken, stores.full);
+  }
+}
+
+// The first item that comes any other way turns the store to full records,
+// which then read as a store given strings all along; items by reference in
+// preorder may follow.
+TEST(TreeStore, FallsBackToFullRecordsForAnyOtherItem) {
+  const auto other_source = std::make_shared<NumberedTexts>();
+  const struct {
+    const char* label;
+    void (*change)(TwinStores&, const std::shared_ptr<NumberedTexts>&);
+  } cases[] = {
+      {"an item as a string",
+       [](TwinStores& s, const std::shared_ptr<NumberedTexts>&) {
+         s.compact.AddItem(5, "s", 2);
+         s.full.AddItem(5, "s", 2);
+       }},
+      {"a renamed item",
+       [](TwinStores& s, const std::shared_ptr<NumberedTexts>&) {
+         s.compact.SetItemText(4, "renamed");
+         s.full.SetItemText(4, "renamed");
+       }},
+      {"a renamed row",
+       [](TwinStores& s, const std::shared_ptr<NumberedTexts>&) {
+         s.compact.SetItemText(1, "renamed");
+         s.full.SetItemText(1, "renamed");
+       }},
+      {"an item out of preorder",
+       [](TwinStores& s, const std::shared_ptr<NumberedTexts>&) { s.Add({0, false, false}); }},
+      {"a row out of preorder",
+       [](TwinStores& s, const std::shared_ptr<NumberedTexts>&) { s.Add({0, true, true}); }},
+      {"a row from another source",
+       [](TwinStores& s, const std::shared_ptr<NumberedTexts>& other) {
+         s.compact.AddItemByReference(0, other, 5 | kRowTextReference, 1);
+         s.full.AddItem(0, ElementItemText(static_cast<quint32>(s.full.ChildCount(0))), 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TwinStores stores;
+    // 0{1 2{3} 4} 5{6 ...
+    for (const ShapeItem& item : Shape{{-1}, {0, true}, {0, true, true}, {2}, {0}, {-1}, {5, true}}) {
+      stores.Add(item);
+    }
+    ASSERT_TRUE(stores.compact.KeepsOnlyReferences());
+    c.change(stores, other_source);
+    EXPECT_FALSE(stores.compact.KeepsOnlyReferences());
+    ExpectSameReadings(stores.compact, stores.full);
+    const TreeItem last = stores.full.ItemCount() - 1;
+    for (const ShapeItem& item : Shape{{last, true}, {last}, {-1, false, true}}) stores.Add(item);
+    ExpectSameReadings(stores.compact, stores.full);
+  }
+}
+
+// A box that takes texts at once gets each row's text as the row it is at.
+TEST(TreeStore, CopiesRowTextsAsTheirRowsToABoxThatTakesTexts) {
+  class TakesTexts : public TreeStore {
+   public:
+    bool KeepsTextReferences() const override { return false; }
+  };
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    TwinStores stores;
+    for (const ShapeItem& item : RandomPreorder(3, 400)) stores.Add(item);
+    if (full) stores.compact.SetItemText(0, stores.full.ItemText(0));
+    TakesTexts box;
+    box.TreeSink::TakeItems(stores.compact);
+    EXPECT_FALSE(box.KeepsOnlyReferences());
+    ExpectSameReadings(box, stores.full);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "support/file_changes.h"
 #include "support/temp_file.h"
+#include "support/value_at.h"
 #include "text/file_text.h"
 #include "document/cancel_token.h"
 #include "text/shared_text.h"
@@ -85,6 +86,61 @@ TEST(ViewedDocument, KeepsTheDocumentWhileTheTextIsUnchanged) {
   document.Load(QStringLiteral(R"({"a": [3]})"));
   EXPECT_EQ(document.IndexBuilds(), 2);
   EXPECT_EQ(document.ValueJson(QStringLiteral("a")), "[3]");
+}
+
+// Elements deep in long arrays, read after a Parse, after a prepared Parse
+// and with no tree at all, give the engine's values; the tree's walk leaves
+// the long arrays marked, so no selection goes over them again.
+TEST(ViewedDocument, ReadsElementsOfLongArraysAsTheEngineDoes) {
+  QString text = QStringLiteral(R"({"list": [)");
+  for (int i = 0; i < 700; ++i) {
+    if (i > 0) text += u',';
+    text += QStringLiteral(R"({"i": %1, "inner": [[%1], {"k": [%1, "x"]}]})").arg(i);
+  }
+  text += QStringLiteral("]}");
+  const char* const paths[] = {"list[0]",   "list[255]",          "list[256]",
+                               "list[257]", "list[512].inner[1]", "list[699].inner[1].k[1]",
+                               "list[700]", "list[699].inner[0][0]"};
+  for (const int way : {0, 1, 2}) {
+    SCOPED_TRACE(way);
+    ViewedDocument document;
+    TreeStore tree;
+    if (way == 1) document.Prepare(text);
+    document.Load(text);
+    if (way != 2) document.BuildTree(tree);
+    for (const char* path : paths) {
+      EXPECT_EQ(document.ValueJson(QString::fromUtf8(path)), ValueAt(text, QString::fromUtf8(path)))
+          << path;
+    }
+  }
+}
+
+// The display box takes a value from the index as its UTF-8 bytes, never
+// decoded on the way; the engine's answers come as its UTF-16 text. Either
+// reads as the engine's text.
+TEST(ViewedDocument, HandsAValueOnAsTheIndexOrTheEngineHoldsIt) {
+  const struct {
+    const char* source;
+    const char* path;
+    bool from_index;
+  } cases[] = {
+      {R"({"a": {"b": ["名称", 1e2, null, true]}})", "a", true},
+      {R"({"s": "\ud800 and \u00e9 and \n"})", "s", true},
+      {R"({"a": [1]})", "a[5]", true},
+      {R"({"a": [1]})", "x.y", true},
+      {R"({"s": "text"})", "s.length", false},
+      {R"({"a": {"b": 1}})", "a.constructor", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const QString source = QString::fromUtf8(c.source);
+    const QString path = QString::fromUtf8(c.path);
+    ViewedDocument document;
+    document.Load(source);
+    const SharedText value = document.ValueText(path);
+    EXPECT_EQ(value.IsUtf8(), c.from_index);
+    EXPECT_EQ(value.ToUtf16(), ValueAt(source, path));
+  }
 }
 
 // A tree built from the index reads its names when shown: loading another
