@@ -17,7 +17,8 @@
 // Compress commands (app/text_commands) on a generated document of that size
 // (100 MB unless given), compact and pretty-printed, as the window runs them:
 // fresh memory, each step once, with the steps inside them timed apart and
-// the whole scaled to 1 GB.
+// the whole scaled to 1 GB. The result stays UTF-8 bytes; the UTF-16 the
+// commands once made of it is timed beside, for comparison.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -39,6 +40,7 @@
 #include "format/formatted_length.h"
 #include "format/json_text.h"
 #include "tests/support/read_file.h"
+#include "text/shared_text.h"
 
 namespace {
 
@@ -323,15 +325,25 @@ void TimeCommand(const QString& text, double megabytes, bool format) {
               }
             }),
             megabytes);
-  QString result;
-  PrintStep("UTF-8 to UTF-16 (fromUtf8)", Time([&] {
-              result = QString::fromUtf8(out.View().data(),
-                                         static_cast<qsizetype>(out.View().size()));
+  // The result is held as its UTF-8 bytes, checked and scanned for lines;
+  // decoding it whole to UTF-16, as the commands did before, is timed beside.
+  QByteArray result_bytes(out.View().data(), static_cast<qsizetype>(out.View().size()));
+  SharedText result;
+  PrintStep("UTF-8 check and line scan", Time([&] {
+              result = SharedText::FromFileBytes(result_bytes);
+            }),
+            megabytes);
+  QString units;
+  PrintStep("(not made: UTF-8 to UTF-16)", Time([&] {
+              units = QString::fromUtf8(out.View().data(),
+                                        static_cast<qsizetype>(out.View().size()));
             }),
             megabytes);
   bytes = QByteArray();
   out = JsonTextBuffer();
-  result = QString();
+  result_bytes = QByteArray();
+  result = SharedText();
+  units = QString();
   PrintStep(format ? "FormatSourceText whole" : "CompressSourceText whole", Time([&] {
               if (format) {
                 result = FormatSourceText(text).text;

@@ -14,18 +14,18 @@ inline constexpr std::uint64_t kLargestFormattedText = std::uint64_t{1} << 30;
 // The long parts of the two commands, run away from the window on the source
 // box's text.
 struct FormattedSource {
-  QString text;
+  SharedText text;
   // The length Format would have given, when too large to build; else 0.
   std::uint64_t too_large_length = 0;
 };
 // A text held as UTF-8 (a file's, unedited) is read as its bytes, without
-// the round trip through UTF-16.
+// the round trip through UTF-16; the result is held as UTF-8 bytes.
 FormattedSource FormatSourceText(const SharedText& text);
-QString CompressSourceText(const SharedText& text);
+SharedText CompressSourceText(const SharedText& text);
 inline FormattedSource FormatSourceText(const QString& text) {
   return FormatSourceText(SharedText::FromUtf16(text));
 }
-inline QString CompressSourceText(const QString& text) {
+inline SharedText CompressSourceText(const QString& text) {
   return CompressSourceText(SharedText::FromUtf16(text));
 }
 

@@ -42,6 +42,9 @@ class Toolkit {
   // The source box's whole text replaced by a command (Format, Compress,
   // Clear, a sample) as one step that the box's undo takes back.
   virtual void ReplaceSourceText(const QString& text) = 0;
+  // The same for a text shared as it is held: a command's UTF-8 result stays
+  // bytes, as a file's text does, unless the box cannot keep that form.
+  virtual void ReplaceSourceText(const SharedText& text) { ReplaceSourceText(text.ToUtf16()); }
   // Whether the source text differs from the one last set whole or marked
   // unmodified; the box tells every change of it (Commands::SourceModificationChanged).
   virtual bool SourceModified() const = 0;

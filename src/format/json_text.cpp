@@ -1,6 +1,7 @@
 #include "format/json_text.h"
 
 #include <cstring>
+#include <utility>
 
 #include "format/text_kernels.h"
 
@@ -11,7 +12,7 @@ bool Avx2Available() {
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("popcnt");
+           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
   }();
   return has;
 #else
@@ -35,14 +36,27 @@ bool Avx512Available() {
 
 }  // namespace jelvaro::text_scan
 
+JsonTextBuffer& JsonTextBuffer::operator=(JsonTextBuffer&& other) noexcept {
+  storage_ = std::move(other.storage_);
+  data_ = std::exchange(other.data_, nullptr);
+  capacity_ = std::exchange(other.capacity_, 0);
+  size_ = std::exchange(other.size_, 0);
+  return *this;
+}
+
 char* JsonTextBuffer::Storage(std::size_t size, std::size_t keep) {
-  if (size > capacity_ || !storage_) {
-    // Not make_unique: that would zero-fill the bytes the pass is about to write.
-    std::unique_ptr<char[]> grown(new char[kSpareBefore + size + kSpareAfter]);
-    if (keep > 0) std::memcpy(grown.get(), storage_.get(), keep);
-    storage_ = std::move(grown);
+  if (size > capacity_ || !data_) {
+    data_ = Reallocate(kSpareBefore + size + kSpareAfter, keep);
     capacity_ = size;
   }
+  return data_;
+}
+
+char* JsonTextBuffer::Reallocate(std::size_t bytes, std::size_t keep) {
+  // Not make_unique: that would zero-fill the bytes the pass is about to write.
+  std::unique_ptr<char[]> grown(new char[bytes]);
+  if (keep > 0) std::memcpy(grown.get(), storage_.get(), keep);
+  storage_ = std::move(grown);
   return storage_.get();
 }
 

@@ -10,11 +10,17 @@
 // The text a pass writes, kept by a caller between calls so that its memory
 // is reused. Its memory is never zero-filled: a pass writes each byte once,
 // straight into it, and a buffer kept from a call before writes into pages
-// the process already has.
+// the process already has. A caller that wants the text in memory of its own
+// kind (a Qt byte array, handed on without a copy) overrides Reallocate.
 class JsonTextBuffer {
  public:
+  JsonTextBuffer() = default;
+  JsonTextBuffer(JsonTextBuffer&& other) noexcept { *this = std::move(other); }
+  JsonTextBuffer& operator=(JsonTextBuffer&& other) noexcept;
+  virtual ~JsonTextBuffer() = default;
+
   std::string_view View() const {
-    return storage_ ? std::string_view(storage_.get() + kSpareBefore, size_) : std::string_view();
+    return data_ ? std::string_view(data_ + kSpareBefore, size_) : std::string_view();
   }
 
   // For the passes: the bytes they may use before the text (its last two,
@@ -26,8 +32,14 @@ class JsonTextBuffer {
   char* Storage(std::size_t size, std::size_t keep);
   void SetSize(std::size_t size) { size_ = size; }
 
+ protected:
+  // Memory for at least `bytes` bytes whose first `keep` bytes are those of
+  // the memory given before; the rest need not be initialized.
+  virtual char* Reallocate(std::size_t bytes, std::size_t keep);
+
  private:
   std::unique_ptr<char[]> storage_;
+  char* data_ = nullptr;      // the memory, spare bytes included
   std::size_t capacity_ = 0;  // text bytes, without the spare ones
   std::size_t size_ = 0;
 };

@@ -30,7 +30,8 @@ void CompressAvx512(std::string_view source, JsonTextBuffer& result);
 void FormatAvx512(std::string_view source, JsonTextBuffer& result);
 std::uint64_t FormattedLengthAvx512(std::string_view source);
 
-// True when the processor has AVX2 (and the BMI and POPCNT the passes use).
+// True when the processor has AVX2 (and the BMI, POPCNT and carry-less
+// multiply the passes use).
 bool Avx2Available();
 // True when the processor has AVX-512 with byte compares and VBMI2's
 // compress (and what Avx2Available asks).

@@ -26,6 +26,7 @@
 //
 // Everything here has internal linkage: this header is compiled once per
 // instruction set, and the copies must never be merged by the linker.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +53,7 @@ struct BlockMasks {
   uint64_t blank = 0;          // the bytes the pass drops outside strings
   uint64_t in_string_odd = 0;  // CR, LF, TAB: bytes a string does not keep as they are
   uint64_t structural = 0;     // { } [ ] : , (Format only)
+  uint64_t opener = 0;         // { [ , the structural bytes whose output ends a line (Format only)
 };
 
 inline int LowestBit(uint64_t x) { return __builtin_ctzll(x); }
@@ -96,10 +98,17 @@ inline uint64_t EscapedBytes(uint64_t backslash, bool& escape) {
 // leaves `state` alone, when the block holds one of the bytes that need the
 // scalar rules; otherwise sets `in_string` and advances the string state past
 // the block.
+// A classifier may have a faster PrefixXor (a carry-less multiply).
+template <class Classifier>
 inline bool StringMask(const BlockMasks& m, PassState& state, uint64_t& in_string) {
   bool escape = state.escape;
   uint64_t escaped = EscapedBytes(m.backslash, escape);
-  uint64_t s = PrefixXor(m.quote & ~escaped);
+  uint64_t s;
+  if constexpr (requires { Classifier::PrefixXor(s); }) {
+    s = Classifier::PrefixXor(m.quote & ~escaped);
+  } else {
+    s = PrefixXor(m.quote & ~escaped);
+  }
   if (state.in_string) s = ~s;
   uint64_t odd = (m.backslash & ~s) | (m.in_string_odd & s & ~escaped);
   if (odd != 0) return false;
@@ -312,8 +321,8 @@ inline size_t StructuralRoom(int64_t depth) {
 // Format's rules for a structural byte outside strings. Needs
 // StructuralRoom(depth) bytes of room.
 template <class Output>
-__attribute__((always_inline)) inline void StructuralByte(unsigned char b, int64_t& depth,
-                                                          Output& out) {
+__attribute__((always_inline)) constexpr void StructuralByte(unsigned char b, int64_t& depth,
+                                                             Output& out) {
   switch (b) {
     case '{':
     case '[':
@@ -339,19 +348,101 @@ __attribute__((always_inline)) inline void StructuralByte(unsigned char b, int64
   }
 }
 
-// CR LF and the TABs of a line start; a colon's TAB is read from offset 2.
-constexpr size_t kFastDepth = 30;
-struct LineStart {
+// The structural bytes below this depth take the fast paths, whose
+// outputs (at most 2 * depth + 6 bytes) then fit 64-byte pieces.
+constexpr size_t kFastDepth = 29;
+
+// A structural byte's output (see StructuralByte), by its kind: the byte,
+// and for an opening bracket whether the output is at a line start.
+enum StructuralKind : uint8_t {
+  kOpenBrace,
+  kOpenBraceAtLineStart,
+  kOpenBracket,
+  kOpenBracketAtLineStart,
+  kCloseBrace,
+  kCloseBracket,
+  kColon,
+  kComma,
+  kKindCount
+};
+
+struct StructuralKinds {
+  uint8_t at[2][256];  // [at a line start][byte]; 0 for the other bytes
+};
+
+constexpr StructuralKinds MakeStructuralKinds() {
+  StructuralKinds k{};
+  for (int line_start = 0; line_start < 2; ++line_start) {
+    k.at[line_start][static_cast<uint8_t>('{')] = line_start ? kOpenBraceAtLineStart : kOpenBrace;
+    k.at[line_start][static_cast<uint8_t>('[')] =
+        line_start ? kOpenBracketAtLineStart : kOpenBracket;
+    k.at[line_start][static_cast<uint8_t>('}')] = kCloseBrace;
+    k.at[line_start][static_cast<uint8_t>(']')] = kCloseBracket;
+    k.at[line_start][static_cast<uint8_t>(':')] = kColon;
+    k.at[line_start][static_cast<uint8_t>(',')] = kComma;
+  }
+  return k;
+}
+constexpr StructuralKinds kStructuralKinds = MakeStructuralKinds();
+
+// Writes one structural byte's output at compile time, for the table below.
+struct PatternWriter {
+  char bytes[64] = {};
+  size_t length = 0;
+  bool at_line_start = false;
+  constexpr void Put(unsigned char b) { bytes[length++] = static_cast<char>(b); }
+  constexpr void PutLineBreak(int64_t n) {
+    Put('\r');
+    Put('\n');
+    for (int64_t k = 0; k < n; ++k) Put('\t');
+  }
+  constexpr bool AtLineStart() const { return at_line_start; }
+};
+
+// Every structural byte's whole output below kFastDepth, one 64-byte line
+// each, written by the same rules as StructuralByte: the fast path copies
+// its pattern with one store, whichever byte it is, instead of branching on
+// the byte, which JSON mixes unpredictably. The last byte of a line holds
+// the pattern's length (the longest is 62 bytes).
+struct alignas(64) StructuralPattern {
   char bytes[64];
 };
-constexpr LineStart MakeLineStart() {
-  LineStart l{};
-  l.bytes[0] = '\r';
-  l.bytes[1] = '\n';
-  for (size_t i = 2; i < sizeof l.bytes; ++i) l.bytes[i] = '\t';
-  return l;
+struct StructuralPatterns {
+  StructuralPattern at[kFastDepth][kKindCount];  // [depth before][kind]
+  int8_t depth_change[kKindCount];
+};
+
+constexpr StructuralPatterns MakeStructuralPatterns() {
+  constexpr unsigned char kByte[kKindCount] = {'{', '{', '[', '[', '}', ']', ':', ','};
+  StructuralPatterns t{};
+  for (size_t depth = 0; depth < kFastDepth; ++depth) {
+    for (size_t kind = 0; kind < kKindCount; ++kind) {
+      PatternWriter w;
+      w.at_line_start = kind == kOpenBraceAtLineStart || kind == kOpenBracketAtLineStart;
+      int64_t d = static_cast<int64_t>(depth);
+      StructuralByte(kByte[kind], d, w);
+      for (size_t i = 0; i < w.length; ++i) t.at[depth][kind].bytes[i] = w.bytes[i];
+      t.at[depth][kind].bytes[63] = static_cast<char>(w.length);
+      t.depth_change[kind] = static_cast<int8_t>(d - static_cast<int64_t>(depth));
+    }
+  }
+  return t;
 }
-constexpr LineStart kLineStart = MakeLineStart();
+constexpr StructuralPatterns kStructuralPatterns = MakeStructuralPatterns();
+static_assert(2 * (kFastDepth - 1) + 6 < 64, "a pattern and its length share a line");
+
+// Which structural bytes of a block are met with the output at a line start
+// (see OutputBuffer::AtLineStart): those whose kept byte before is an opening
+// bracket or a comma, whose output ends in a line break. `kept` are the
+// bytes the pass keeps (values and structural bytes), `opener` those of them
+// that end a line, and `at_line_start` says whether the output is at a line
+// start before the block. Adding a 1 just past each opener carries through
+// the blanks after it and lands on the next kept byte.
+inline uint64_t LineStarts(uint64_t kept, uint64_t opener, uint64_t structural,
+                           bool at_line_start) {
+  const uint64_t after_opener = (opener << 1) | static_cast<uint64_t>(at_line_start);
+  return (~kept + after_opener) & kept & structural;
+}
 
 // What a structural byte writes, by the byte and by whether the output is at
 // a line start, in terms of D = 2 + depth, the length of a line break at the
@@ -365,7 +456,7 @@ struct StructuralRule {
   int8_t trail_mask;
   int8_t trail_add;
   int8_t depth_change;
-  int8_t line_offset;  // where in kLineStart the trail is copied from
+  int8_t line_offset;  // 2 for a colon's TAB, else 0: the trail's offset in a line break
   int8_t ends_line;    // whether the output is at a line start after it
 };
 
@@ -395,29 +486,6 @@ __attribute__((always_inline)) inline void ApplyRule(const StructuralRule& rule,
   lead = lead < rule.lead_least ? rule.lead_least : lead;
   depth += rule.depth_change;
   trail = ((2 + depth) & rule.trail_mask) + rule.trail_add;
-}
-
-// Format's rules for a structural byte (see StructuralByte) at a depth
-// below kFastDepth, written at o; returns the new end. `line_start` says
-// whether the output is at a line start (OutputBuffer::AtLineStart) and is
-// set for after the byte. Which of the six it is takes no branch: JSON mixes
-// them unpredictably, and a mispredicted branch per byte would cost more than
-// the writes. Each line break is one 32-byte copy of CR LF and TABs. Writes at
-// most 64 bytes beyond o.
-template <class Classifier>
-__attribute__((always_inline)) inline char* PutStructuralFast(char* o, unsigned char b,
-                                                              int64_t& depth,
-                                                              size_t& line_start) {
-  const StructuralRule& rule = kStructuralRules.at[line_start][b];
-  int64_t lead, trail;
-  ApplyRule(rule, depth, lead, trail);
-  Classifier::Copy32(o, kLineStart.bytes);
-  o += lead;
-  *o++ = static_cast<char>(b);
-  Classifier::Copy32(o, kLineStart.bytes + rule.line_offset);
-  o += trail;
-  line_start = static_cast<size_t>(rule.ends_line);
-  return o;
 }
 
 // Format over bytes [begin, end).
@@ -528,7 +596,7 @@ inline void CompressPass(std::string_view source, Target& result) {
   for (; p + kBlock + kReadAhead <= n; p += kBlock) {
     BlockMasks m = Classifier::Compress(in + p);
     uint64_t in_string;
-    if (!StringMask(m, st, in_string)) {
+    if (!StringMask<Classifier>(m, st, in_string)) {
       CompressBytes(in, p, p + kBlock, st, out);
       continue;
     }
@@ -553,60 +621,79 @@ constexpr size_t kBlockMostOutput = kBlock * 64 + 2 * kBlock;
 
 // The blocks' mask path walks the structural bytes only, one bit clear per
 // step: between two of them (a gap) the bytes other than blanks are a value
-// or a name, mostly one run, copied with one 64-byte copy. A gap of several
-// runs (`1 2`, `"a" "b"`) packs them with Compact.
+// or a name, in valid JSON one run, copied with one 64-byte copy. A block
+// with a gap of several runs (`1 2`, `"a" "b"`) packs every gap with Compact.
 
 // The highest set bit of x (x != 0).
 inline int HighestBit(uint64_t x) { return 63 - __builtin_clzll(x); }
 
-// Copies the block's bytes whose bit is set in `kept` (one gap's) to o, in
-// order; `starts` marks where their runs begin. Returns the new end.
-template <class Classifier>
+// Whether every gap of a block holds at most one run of kept bytes: the
+// first of the runs' starts and structural bytes after a start is never
+// another start. (A run going on from the block before starts at byte 0.)
+inline bool OneRunPerGap(uint64_t value, uint64_t structural) {
+  const uint64_t starts = value & ~(value << 1);
+  const uint64_t marks = starts | structural;
+  return ((~marks + (starts << 1)) & starts) == 0;
+}
+
+// Copies a gap's bytes (`kept`) to o, in order; `ahead` holds them and the
+// value bytes after them. Returns the new end. With one run per gap the run
+// starts at ahead's lowest bit; an empty gap copies whatever is there (the
+// read-ahead covers byte 64 onwards) and keeps nothing.
+template <class Classifier, bool kOneRunPerGap>
 __attribute__((always_inline)) inline char* PutGap(char* o, const unsigned char* block,
-                                                   uint64_t kept, uint64_t starts) {
-  if (__builtin_expect((starts & (starts - 1)) != 0, 0)) {
+                                                   uint64_t ahead, uint64_t kept) {
+  if constexpr (kOneRunPerGap) {
+    Classifier::Copy64(o, block + std::countr_zero(ahead));
+    return o + std::popcount(kept);
+  } else {
     return o + Classifier::Compact(o, block, kept);
   }
-  // An empty gap copies from byte 63, which the read-ahead covers, and keeps nothing.
-  Classifier::Copy64(o, block + LowestBit(kept | (uint64_t{1} << 63)));
-  return o + __builtin_popcountll(kept);
 }
 
 // The positions after bit i (i < 64).
 inline uint64_t After(size_t i) { return (~uint64_t{0} << i) << 1; }
+// The positions below bit i (i < 64).
+inline uint64_t Below(size_t i) { return (uint64_t{1} << i) - 1; }
+
+// The masks the mask path of Format needs, outside strings.
+struct FormatMasks {
+  uint64_t value;        // the bytes kept as they are: values, names, strings
+  uint64_t structural;   // the structural bytes
+  uint64_t line_starts;  // the structural bytes met at a line start
+};
 
 // Format's mask path for one block into the OutputBuffer, with the write
-// position and the depth held in registers.
-template <class Classifier>
-inline void FormatBlockFast(const unsigned char* block, uint64_t blank, uint64_t structural,
-                            int64_t& depth, OutputBuffer& out) {
+// position and the depth held in registers. A structural byte's output is a
+// pattern from the table: which one hangs on its byte, on the line-start
+// mask and on the depth, never on the output written so far, so the steps
+// overlap.
+template <class Classifier, bool kOneRunPerGap>
+inline void FormatBlockFast(const unsigned char* block, const FormatMasks& m, int64_t& depth,
+                            OutputBuffer& out) {
   out.Room(kBlockMostOutput);
   char* o = out.data() + out.pos();
   int64_t d = depth;
-  size_t line_start = out.AtLineStart();
-  const uint64_t value = ~(blank | structural);
-  const uint64_t starts = value & ~(value << 1);
-  uint64_t from = ~uint64_t{0};  // the positions after the structural byte before
-  for (uint64_t rest = structural; rest != 0; rest &= rest - 1) {
+  uint64_t ahead = m.value;  // the value bytes after the structural byte before
+  for (uint64_t rest = m.structural; rest != 0; rest &= rest - 1) {
     const size_t i = static_cast<size_t>(LowestBit(rest));
-    const uint64_t gap = from & ((uint64_t{1} << i) - 1);
-    o = PutGap<Classifier>(o, block, value & gap, starts & gap);
-    // The last byte of a gap's bytes is outside a string (neither blank nor
-    // structural) or a closing quotation mark: never TAB or LF, so the
-    // output is then not at a line start.
-    line_start &= static_cast<size_t>((value & gap) == 0);
+    o = PutGap<Classifier, kOneRunPerGap>(o, block, ahead, ahead & Below(i));
+    const unsigned char b = block[i];
     if (static_cast<uint64_t>(d) < kFastDepth) {
-      o = PutStructuralFast<Classifier>(o, block[i], d, line_start);
+      const uint8_t kind = kStructuralKinds.at[(m.line_starts >> i) & 1][b];
+      const StructuralPattern& pattern = kStructuralPatterns.at[d][kind];
+      Classifier::Copy64(o, pattern.bytes);
+      o += pattern.bytes[63];
+      d += kStructuralPatterns.depth_change[kind];
     } else {
       out.pos() = static_cast<size_t>(o - out.data());
       out.Room(StructuralRoom(d) + kBlockMostOutput);
-      StructuralByte(block[i], d, out);
+      StructuralByte(b, d, out);
       o = out.data() + out.pos();
-      line_start = out.AtLineStart();
     }
-    from = After(i);
+    ahead = m.value & After(i);
   }
-  o = PutGap<Classifier>(o, block, value & from, starts & from);
+  o = PutGap<Classifier, kOneRunPerGap>(o, block, ahead, ahead);
   out.pos() = static_cast<size_t>(o - out.data());
   depth = d;
 }
@@ -672,14 +759,23 @@ inline void FormatBlocks(std::string_view source, Output& out) {
   for (; p + kBlock + kReadAhead <= n; p += kBlock) {
     BlockMasks m = Classifier::Format(in + p);
     uint64_t in_string;
-    if (!StringMask(m, st, in_string)) {
+    if (!StringMask<Classifier>(m, st, in_string)) {
       FormatBytes(in, p, p + kBlock, st, out);
       continue;
     }
     const uint64_t blank = m.blank & ~in_string;
     const uint64_t structural = m.structural & ~in_string;
     if constexpr (std::is_same_v<Output, OutputBuffer>) {
-      FormatBlockFast<Classifier>(in + p, blank, structural, st.depth, out);
+      FormatMasks f;
+      f.value = ~(blank | structural);
+      f.structural = structural;
+      f.line_starts =
+          LineStarts(~blank, m.opener & ~in_string, structural, out.AtLineStart());
+      if (__builtin_expect(OneRunPerGap(f.value, structural), 1)) {
+        FormatBlockFast<Classifier, true>(in + p, f, st.depth, out);
+      } else {
+        FormatBlockFast<Classifier, false>(in + p, f, st.depth, out);
+      }
     } else {
       FormatBlockCounted(in + p, blank, structural, st.depth, out);
     }

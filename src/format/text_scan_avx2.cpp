@@ -14,10 +14,10 @@
 #include <immintrin.h>
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,popcnt"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,popcnt,pclmul"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2,bmi,popcnt")
+#pragma GCC target("avx2,bmi,popcnt,pclmul")
 #endif
 
 #include "format/text_scan.h"
@@ -46,7 +46,7 @@ constexpr PackTable kPack = MakePackTable();
 
 struct Avx2Classifier {
   struct Lane {
-    uint32_t quote, backslash, blank, odd, structural;
+    uint32_t quote, backslash, blank, odd, structural, opener;
   };
 
   static uint32_t Bits(__m256i v) { return static_cast<uint32_t>(_mm256_movemask_epi8(v)); }
@@ -64,11 +64,13 @@ struct Avx2Classifier {
     if constexpr (kFormat) {
       // '[' and '{' differ only in bit 5, as do ']' and '}'.
       const __m256i folded = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
-      const __m256i brackets = _mm256_or_si256(Eq(folded, '{'), Eq(folded, '}'));
-      l.structural = Bits(_mm256_or_si256(brackets, _mm256_or_si256(Eq(v, ':'), Eq(v, ','))));
+      const __m256i opener = _mm256_or_si256(Eq(folded, '{'), Eq(v, ','));
+      l.opener = Bits(opener);
+      l.structural = Bits(_mm256_or_si256(opener, _mm256_or_si256(Eq(folded, '}'), Eq(v, ':'))));
     } else {
       blank = _mm256_or_si256(blank, Eq(v, '\f'));
       l.structural = 0;
+      l.opener = 0;
     }
     l.blank = Bits(blank);
     return l;
@@ -88,7 +90,15 @@ struct Avx2Classifier {
     m.blank = Join(a.blank, b.blank);
     m.in_string_odd = Join(a.odd, b.odd);
     m.structural = Join(a.structural, b.structural);
+    m.opener = Join(a.opener, b.opener);
     return m;
+  }
+
+  // Bit i the XOR of bits 0..i: x times a run of ones, without carries.
+  static uint64_t PrefixXor(uint64_t x) {
+    const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                                 _mm_set1_epi8(static_cast<char>(0xFF)), 0);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(product));
   }
 
   static BlockMasks Compress(const unsigned char* p) { return Masks<false>(p); }

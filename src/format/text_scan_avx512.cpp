@@ -17,11 +17,11 @@
 
 #if defined(__clang__)
 #pragma clang attribute push(                                                              \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,bmi,bmi2,popcnt"))), \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,bmi,bmi2,popcnt,pclmul"))), \
     apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,bmi,bmi2,popcnt")
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,bmi,bmi2,popcnt,pclmul")
 #endif
 
 #include "format/text_scan.h"
@@ -43,11 +43,19 @@ struct Avx512Classifier {
     if constexpr (kFormat) {
       // '[' and '{' differ only in bit 5, as do ']' and '}'.
       const __m512i folded = _mm512_or_si512(v, _mm512_set1_epi8(0x20));
-      m.structural = Eq(folded, '{') | Eq(folded, '}') | Eq(v, ':') | Eq(v, ',');
+      m.opener = Eq(folded, '{') | Eq(v, ',');
+      m.structural = m.opener | Eq(folded, '}') | Eq(v, ':');
     } else {
       m.blank |= Eq(v, '\f');
     }
     return m;
+  }
+
+  // Bit i the XOR of bits 0..i: x times a run of ones, without carries.
+  static uint64_t PrefixXor(uint64_t x) {
+    const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                                 _mm_set1_epi8(static_cast<char>(0xFF)), 0);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(product));
   }
 
   static BlockMasks Compress(const unsigned char* p) { return Masks<false>(p); }

@@ -22,7 +22,7 @@ struct Sse2Classifier {
   }
 
   struct Lane {
-    __m128i quote, backslash, blank, odd, structural;
+    __m128i quote, backslash, blank, odd, structural, opener;
   };
 
   template <bool kFormat>
@@ -39,12 +39,13 @@ struct Sse2Classifier {
     if constexpr (kFormat) {
       // '[' and '{' differ only in bit 5, as do ']' and '}'.
       const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
-      const __m128i brackets = _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('{')),
-                                            _mm_cmpeq_epi8(folded, _mm_set1_epi8('}')));
-      l.structural = _mm_or_si128(brackets, _mm_or_si128(eq(':'), eq(',')));
+      l.opener = _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('{')), eq(','));
+      const __m128i closer = _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('}')), eq(':'));
+      l.structural = _mm_or_si128(l.opener, closer);
     } else {
       l.blank = _mm_or_si128(l.blank, eq('\f'));
       l.structural = _mm_setzero_si128();
+      l.opener = _mm_setzero_si128();
     }
     return l;
   }
@@ -58,8 +59,10 @@ struct Sse2Classifier {
     m.backslash = Bits(a.backslash, b.backslash, c.backslash, d.backslash);
     m.blank = Bits(a.blank, b.blank, c.blank, d.blank);
     m.in_string_odd = Bits(a.odd, b.odd, c.odd, d.odd);
-    if constexpr (kFormat)
+    if constexpr (kFormat) {
       m.structural = Bits(a.structural, b.structural, c.structural, d.structural);
+      m.opener = Bits(a.opener, b.opener, c.opener, d.opener);
+    }
     return m;
   }
 
@@ -90,6 +93,7 @@ struct ByteClassifier {
         m.blank |= bit;
       if (kFormat && (b == '{' || b == '}' || b == '[' || b == ']' || b == ':' || b == ','))
         m.structural |= bit;
+      if (kFormat && (b == '{' || b == '[' || b == ',')) m.opener |= bit;
     }
     return m;
   }

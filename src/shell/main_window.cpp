@@ -346,6 +346,10 @@ void MainWindow::SetDisplayText(const SharedText& text) { display_box_->SetWhole
 
 void MainWindow::ReplaceSourceText(const QString& text) { source_box_->ReplaceWholeText(text); }
 
+void MainWindow::ReplaceSourceText(const SharedText& text) {
+  source_box_->ReplaceWholeText(text);
+}
+
 bool MainWindow::SourceModified() const { return source_box_->IsModified(); }
 
 void MainWindow::MarkSourceUnmodified() { source_box_->MarkUnmodified(); }

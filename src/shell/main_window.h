@@ -53,6 +53,7 @@ class MainWindow : public QWidget, public Toolkit {
   void SetSourceText(const SharedText& text) override;
   void SetDisplayText(const SharedText& text) override;
   void ReplaceSourceText(const QString& text) override;
+  void ReplaceSourceText(const SharedText& text) override;
   bool SourceModified() const override;
   void MarkSourceUnmodified() override;
   quint64 SourceChangeCount() const override;

@@ -42,6 +42,10 @@ void TextBoxView::ReplaceWholeText(const QString& text) {
   SetWhole(&TextBuffer::ReplaceWhole, SharedText::FromUtf16(text));
 }
 
+void TextBoxView::ReplaceWholeText(const SharedText& text) {
+  SetWhole(&TextBuffer::ReplaceWhole, text);
+}
+
 void TextBoxView::SetWhole(void (TextBuffer::*set)(const SharedText&), const SharedText& text) {
   transfers_.BeforeChange();
   const QString old_text = QAccessible::isActive() ? WholeText() : QString();

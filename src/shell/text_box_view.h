@@ -40,6 +40,8 @@ class TextBoxView : public QAbstractScrollArea {
   // The whole text replaced by a command (Format, Clear, ...), as one step
   // that Undo takes back.
   void ReplaceWholeText(const QString& text);
+  // The same for a text shared as it is held (a command's UTF-8 result).
+  void ReplaceWholeText(const SharedText& text);
   // The text as read back (see TextBuffer::Text).
   QString WholeText() const { return buffer_.Text(); }
   // The same text shared as the buffer holds it (TextBuffer::Snapshot).

@@ -68,6 +68,31 @@ TEST(TextCommands, AFileTextHeldAsBytesFormatsAndCompressesAsTheSameTextTyped) {
   }
 }
 
+// The result is handed on as the pass's own bytes, held as UTF-8, however its
+// array had to grow; it reads as the pass's bytes decoded.
+TEST(TextCommands, TheResultIsHeldAsThePassBytes) {
+  const struct {
+    const char* label;
+    QString source;
+  } cases[] = {
+      {"non-ASCII", QStringLiteral("{\"名称\" : [1, \"数\"]}")},
+      {"nested deep enough that the array grows", QString(300, QLatin1Char('[')) + QString(300, QLatin1Char(']'))},
+      {"empty", QString()},
+      {"a lone surrogate typed", QStringLiteral("[\"") + QChar(0xD800) + QStringLiteral("\"]")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string bytes = c.source.toUtf8().toStdString();
+    const SharedText formatted = FormatSourceText(c.source).text;
+    const SharedText compressed = CompressSourceText(c.source);
+    ASSERT_TRUE(formatted.IsUtf8());
+    ASSERT_TRUE(compressed.IsUtf8());
+    EXPECT_EQ(formatted.Utf8(), Bytes(FormatJsonText(bytes)));
+    EXPECT_EQ(compressed.Utf8(), Bytes(CompressJsonText(bytes)));
+    EXPECT_EQ(formatted.ToUtf16(), QString::fromUtf8(Bytes(FormatJsonText(bytes))));
+  }
+}
+
 // 100 000 opening brackets would format to about 5 GB of TABs: the source
 // must stay as it was and the user be told, instead of the tool running out
 // of memory.

@@ -151,6 +151,7 @@ class FakeToolkit : public Toolkit {
     SetText(EditBox::Source, text.ToUtf16());
     source_as_set = text;
   }
+  using Toolkit::ReplaceSourceText;
   void ReplaceSourceText(const QString& text) override {
     // A clean point that an undo went behind can no longer be reached.
     if (clean_depth && *clean_depth > source_undo.size()) clean_depth.reset();
