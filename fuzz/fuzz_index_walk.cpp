@@ -1,6 +1,11 @@
 // Holds the index's windowed walk to the On-Demand walk over the whole text:
 // for any bytes, the same answer and the same values in the same order, with
 // windows small enough that every input crosses several of their edges.
+// On-Demand lets a few texts that are not JSON through (the engine refuses
+// them); the windowed walk may refuse those, where simdjson's DOM parser, which
+// checks a whole text, refuses them too.
+#include <simdjson.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +48,12 @@ std::string Walked(bool accepted, const RecordingSink& sink) {
   return accepted ? "accepted\n" + sink.log : "refused\n";
 }
 
+bool DomRefuses(const std::string& padded, std::size_t size) {
+  static simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  return parser.parse(padded.data(), size, false).get(root) != simdjson::SUCCESS;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const walk::ParserPtr& parser : windows) {
     RecordingSink sink;
     const std::string got = Walked(walk::Walk(*parser, text.data(), size, kMaxDepth, sink), sink);
-    if (got != expected) {
+    if (got != expected && !(got == "refused\n" && DomRefuses(text, size))) {
       std::fprintf(stderr, "the walks differ\nOn-Demand:\n%s\nwindowed:\n%s\n", expected.c_str(),
                    got.c_str());
       __builtin_trap();

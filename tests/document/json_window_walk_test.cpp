@@ -179,6 +179,18 @@ TEST_F(JsonWindowWalkTest, ARootScalarIsReadAsOnDemandReadsIt) {
   }
 }
 
+// On-Demand ends an object's members quietly at a colon after a string value
+// and takes the text; the engine refuses it, as the windowed walk does.
+TEST_F(JsonWindowWalkTest, RefusesWhatOnDemandLetsThroughAfterAMember) {
+  walk::ParserPtr reference = walk::NewParser();
+  const std::string text = R"({"asd":"sddfg":"fg"}})";
+  ASSERT_TRUE(WalkWith(walk::WalkOnDemand, *reference, text).accepted);
+  for (const std::size_t window : kWindows) {
+    walk::ParserPtr parser = walk::NewParser(window);
+    EXPECT_FALSE(WalkWith(walk::Walk, *parser, text).accepted) << window;
+  }
+}
+
 TEST_F(JsonWindowWalkTest, RefusesNestingPastTheLimitAsOnDemandDoes) {
   walk::ParserPtr parser = walk::NewParser(64);
   walk::ParserPtr reference = walk::NewParser();
