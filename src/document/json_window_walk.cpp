@@ -42,11 +42,13 @@ struct NumberShape {
   unsigned exponent = 0;            // its size, read while it has at most 3 digits
 };
 
-// A number with few digits and a small exponent is finite and, unless all
-// its digits are zero, not zero: no check of its value can refuse it.
+// A number whose digits fit simdjson's 64-bit fast path, with a small
+// exponent, is finite and, unless all its digits are zero, not zero: no check
+// of its value can refuse it. Longer ones On-Demand reads by rules of its own
+// (it refuses some with many zeros after "0.").
 bool IsPlainNumber(const NumberShape& shape) {
-  if (shape.exponent_digits == 0) return shape.digits <= 300;
-  return shape.exponent_digits <= 3 && shape.exponent <= 250 && shape.digits <= 40;
+  return shape.digits <= 19 &&
+         (shape.exponent_digits == 0 || (shape.exponent_digits <= 3 && shape.exponent <= 250));
 }
 
 // A container being read: the record it opened, its values so far.

@@ -154,8 +154,9 @@ TEST_F(JsonWindowWalkTest, FaultsAcrossAWindowEdgeAreRefused) {
   for (const std::string& text : refused) ExpectSameAsOnDemand(text, false);
 }
 
-// Whether a number far from 1 is read is On-Demand's to say: overflow,
-// underflow to zero, exponents of many digits.
+// Whether a number far from 1 or of many digits is read is On-Demand's to
+// say: overflow, underflow to zero, exponents of many digits, and its own
+// refusal of some long fractions.
 TEST_F(JsonWindowWalkTest, NumbersFarFromOneAreReadAsOnDemandReadsThem) {
   const std::string zeros(30, '0');
   for (const std::string& number : std::vector<std::string>{
@@ -164,7 +165,10 @@ TEST_F(JsonWindowWalkTest, NumbersFarFromOneAreReadAsOnDemandReadsThem) {
            "1e" + zeros + "5", "1e" + zeros + "500", "0e1" + zeros, "-0.0e-1" + zeros,
            "1" + std::string(320, '0'), "0." + std::string(330, '0') + "1",
            "0." + std::string(400, '0'), "1" + std::string(300, '0') + "e-300",
-           "123456789012345678901234567890123456789012e250", "1e251", "1e-251"}) {
+           "123456789012345678901234567890123456789012e250", "1e251", "1e-251",
+           "0.1" + std::string(62, '0'), "0.1" + std::string(64, '0'),
+           "-0.0999949444" + std::string(66, '0'), "1.5" + std::string(70, '0'),
+           "1234567890123456789", "12345678901234567890", "0.1234567890123456789"}) {
     ExpectSameAsOnDemand("[" + number + ", -" + number + "]", std::nullopt);
   }
 }
