@@ -216,10 +216,6 @@ void IndexWriter::RecordEngineOrder(IndexNodeId object) {
   index_.engine_orders_.emplace_back(object, std::move(engine_order));
 }
 
-namespace {
-constexpr std::size_t kKeepParserBuffersBelow = std::size_t{16} << 20;
-}  // namespace
-
 JsonIndex::JsonIndex(std::uint32_t most_inside_record)
     : most_inside_record_(std::min(most_inside_record, IndexNode::kManyInside - 1)),
       parser_(jelvaro::json_walk::NewParser()) {}
@@ -305,13 +301,9 @@ JsonIndex::Outcome JsonIndex::Build(const char* text, std::size_t size, const Ca
   if (!nodes_.Reserve(size / 2 + 2)) return Outcome::Refused;
   if (!parser_) return Outcome::Refused;
   IndexWriter writer(*this, cancel);
+  // The parser's buffers (one window's worth whatever the text's size) are
+  // kept for the next text, which then costs no fresh memory.
   const bool walked = jelvaro::json_walk::Walk(*parser_, text, size, kMaxJsonNesting, writer);
-  // The parser's buffers are kept for the next small text, which then costs
-  // no fresh memory. Those of a large one are let go at once: its structural
-  // index alone is about the size of the text, and kept it would lie under
-  // the tree built next and everything after, for a next text of that size
-  // that seldom comes.
-  if (size > kKeepParserBuffersBelow) parser_ = jelvaro::json_walk::NewParser();
   // The records written so far stay unread: loaded_ is false until a build ends.
   if (Cancelled(cancel)) return Outcome::Cancelled;
   if (!walked) return Outcome::Refused;

@@ -1,6 +1,8 @@
 // Built for AVX2 (see json_walk.h); keep Qt out of this file.
 #include "document/json_walk.h"
 
+#include "document/json_walk_parser.h"
+
 #include <cpuid.h>
 #include <simdjson.h>
 
@@ -10,9 +12,6 @@
 namespace jelvaro::json_walk {
 
 namespace {
-
-// Offsets are 32-bit; a longer text is left to the engine.
-constexpr std::size_t kMaxText = 0xfffffff0u;
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -224,11 +223,6 @@ class Walker {
 
 }  // namespace
 
-class Parser {
- public:
-  simdjson::ondemand::parser parser{kMaxText};
-};
-
 void ParserDeleter::operator()(Parser* parser) const { delete parser; }
 
 namespace {
@@ -249,23 +243,60 @@ bool Available() {
          __builtin_cpu_supports("popcnt") && HasLeadingZeroCount();
 }
 
-ParserPtr NewParser() { return Available() ? ParserPtr(new Parser) : ParserPtr(); }
+ParserPtr NewParser(std::size_t window_bytes) {
+  return Available() ? ParserPtr(new Parser(window_bytes)) : ParserPtr();
+}
 
-bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sink& sink) {
+namespace {
+
+bool WalkOnDemandKeepingBuffers(simdjson::ondemand::parser& parser, const char* text,
+                                std::size_t size, int max_depth, Sink& sink) {
   if (size > kMaxText) return false;
   // The walk refuses nesting past max_depth itself; simdjson's own limit must
   // lie beyond it (its depth counts the document too), or it would stop first.
   const auto simdjson_depth = static_cast<std::size_t>(max_depth) + 8;
-  if (parser.parser.max_depth() < simdjson_depth &&
-      parser.parser.allocate(size, simdjson_depth) != simdjson::SUCCESS) {
+  if (parser.max_depth() < simdjson_depth &&
+      parser.allocate(size, simdjson_depth) != simdjson::SUCCESS) {
     return false;
   }
   if (sink.Stopped()) return false;
   simdjson::ondemand::document document;
-  if (parser.parser.iterate(text, size, size + kPadding).get(document)) return false;
+  if (parser.iterate(text, size, size + kPadding).get(document)) return false;
   // Finding the structure takes a pass over the whole text before any value.
   if (sink.Stopped()) return false;
   return Walker(text, size, max_depth, sink).Run(document);
+}
+
+
+// Buffers On-Demand took for a text larger than this are let go after it.
+constexpr std::size_t kKeepOnDemandBuffersBelow = std::size_t{16} << 20;
+
+}  // namespace
+
+bool WalkOnDemand(Parser& parser, const char* text, std::size_t size, int max_depth, Sink& sink) {
+  const bool walked = WalkOnDemandKeepingBuffers(parser.on_demand, text, size, max_depth, sink);
+  if (size > kKeepOnDemandBuffersBelow) parser.on_demand = simdjson::ondemand::parser{kMaxText};
+  return walked;
+}
+
+bool OnDemandReadsNumber(Parser& parser, std::string_view token) {
+  // Inside an array, as the whole walk reads it: a number at the root is read
+  // through a buffer of limited size.
+  const std::size_t size = token.size() + 2;
+  parser.number.assign(size + simdjson::SIMDJSON_PADDING, ' ');
+  parser.number[0] = '[';
+  std::memcpy(parser.number.data() + 1, token.data(), token.size());
+  parser.number[size - 1] = ']';
+  simdjson::ondemand::document document;
+  if (parser.on_demand.iterate(parser.number.data(), size, parser.number.size()).get(document)) {
+    return false;
+  }
+  double number;
+  for (auto element : document.get_array()) {
+    if (element.get_double().get(number)) return false;
+    return number != 0 || !UnderflowsToZero(token);
+  }
+  return false;
 }
 
 std::size_t StringBodySize(const char* body, const char* end) {

@@ -46,17 +46,28 @@ using ParserPtr = std::unique_ptr<Parser, ParserDeleter>;
 
 // True where the processor runs the walk.
 bool Available();
+// The walk reads the text a window at a time and holds what it found in one
+// window only: about four bytes per byte of the window, reused.
+inline constexpr std::size_t kWindowBytes = std::size_t{1} << 18;
 // A parser whose buffers are kept from one walk to the next; null where the
-// walk is not available.
-ParserPtr NewParser();
+// walk is not available. window_bytes is rounded down to a multiple of 64.
+ParserPtr NewParser(std::size_t window_bytes = kWindowBytes);
 
 // Walks text (size bytes, then at least kPadding readable bytes) and gives
 // every value to sink. True when the text is JSON that the engine reads the
 // same way: false for any text simdjson refuses, for nesting deeper than
 // max_depth, for a number that the engine would refuse (one that is not
-// zero but comes out as zero), and when the sink stopped it.
+// zero but comes out as zero), and when the sink stopped it. The sink is
+// also asked between windows. Values may reach the sink before the walk
+// finds the text refused.
 inline constexpr std::size_t kPadding = 64;
 bool Walk(Parser& parser, const char* text, std::size_t size, int max_depth, Sink& sink);
+
+// The same walk done by simdjson's On-Demand API over the whole text at once,
+// which takes a structural index of four bytes per structural character and
+// cannot be stopped while it builds it. Walk hands it a text whose root is not
+// a container; tests hold Walk to it.
+bool WalkOnDemand(Parser& parser, const char* text, std::size_t size, int max_depth, Sink& sink);
 
 // The body of a string that starts just after its opening quote: up to the
 // first quote not escaped, or up to end.
