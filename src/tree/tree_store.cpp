@@ -17,7 +17,7 @@ void TreeStore::ForgetItems() {
   subtree_ends_.clear();
   ends_from_references_ = true;
   last_children_.clear();
-  open_reference_ends_.clear();
+  open_ranges_.clear();
   reserved_items_ = 0;
   open_chain_.clear();
   open_child_counts_.clear();
@@ -138,7 +138,7 @@ TreeItem TreeStore::AppendReference(TreeItem parent, std::uint32_t reference, No
   references_.push_back(reference);
   ++item_count_;
   TrackPreorder(parent, item);
-  if (ends_from_references_) open_reference_ends_.push_back(reference_end);
+  if (ends_from_references_) open_ranges_.push_back({Bare(reference), reference_end});
   if (image != reference_texts_->Image(reference)) other_images_.emplace_back(item, image);
   return item;
 }
@@ -148,19 +148,17 @@ std::optional<std::uint32_t> TreeStore::EndIfNested(TreeItem parent,
   const std::uint32_t first = Bare(reference);
   const std::uint32_t end = reference_texts_->ReferenceEnd(first);
   if (end <= first) return std::nullopt;
-  // The parent is on the open chain (at -1 for the top level); the item after
-  // it there is the sibling the new item follows.
-  const auto parent_at = parent < 0 ? open_chain_.begin()
-                                    : std::lower_bound(open_chain_.begin(), open_chain_.end(),
-                                                       parent) + 1;
-  const auto at = static_cast<std::size_t>(parent_at - open_chain_.begin());
+  // The parent is on the open chain, mostly at its end (the top level stands
+  // before it); the item after it there is the sibling the new item follows.
+  std::size_t at = parent < 0 ? 0 : open_chain_.size();
+  while (at > 0 && open_chain_[at - 1] != parent) --at;
   if (parent >= 0) {
-    const std::uint32_t parent_first = Bare(references_[parent]);
-    if (first <= parent_first || end > open_reference_ends_[at - 1]) return std::nullopt;
+    const ReferenceRange& above = open_ranges_[at - 1];
+    if (first <= above.first || end > above.end) return std::nullopt;
   }
   if (at < open_chain_.size()) {
-    const std::uint32_t sibling_first = Bare(references_[open_chain_[at]]);
-    if (end > sibling_first && first < open_reference_ends_[at]) return std::nullopt;
+    const ReferenceRange& sibling = open_ranges_[at];
+    if (end > sibling.first && first < sibling.end) return std::nullopt;
   }
   return end;
 }
@@ -188,7 +186,7 @@ void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
     sibling = open_chain_.back();
     open_chain_.pop_back();
     open_child_counts_.pop_back();
-    if (ends_from_references_) open_reference_ends_.pop_back();
+    if (ends_from_references_) open_ranges_.pop_back();
   }
   if (open_chain_.empty() && parent != -1) {
     LeavePreorder();
@@ -252,14 +250,14 @@ void TreeStore::KeepEnds() {
   }
   ends_from_references_ = false;
   std::vector<std::uint64_t>().swap(last_children_);
-  std::vector<std::uint32_t>().swap(open_reference_ends_);
+  std::vector<ReferenceRange>().swap(open_ranges_);
 }
 
 void TreeStore::LeavePreorder() {
   in_preorder_ = false;
   ends_from_references_ = false;
   std::vector<std::uint64_t>().swap(last_children_);
-  std::vector<std::uint32_t>().swap(open_reference_ends_);
+  std::vector<ReferenceRange>().swap(open_ranges_);
   std::vector<std::uint32_t>().swap(subtree_ends_);
   std::vector<TreeItem>().swap(open_chain_);
   std::vector<int>().swap(open_child_counts_);
@@ -637,7 +635,7 @@ std::size_t TreeStore::MemoryBytes() const {
          children_.capacity() * sizeof(TreeItem) +
          subtree_ends_.capacity() * sizeof(std::uint32_t) +
          last_children_.capacity() * sizeof(std::uint64_t) +
-         open_reference_ends_.capacity() * sizeof(std::uint32_t) + marks;
+         open_ranges_.capacity() * sizeof(ReferenceRange) + marks;
 }
 
 void TreeStore::TakeItems(TreeStore& built) {
@@ -654,7 +652,7 @@ void TreeStore::TakeItems(TreeStore& built) {
   std::swap(subtree_ends_, built.subtree_ends_);
   std::swap(ends_from_references_, built.ends_from_references_);
   std::swap(last_children_, built.last_children_);
-  std::swap(open_reference_ends_, built.open_reference_ends_);
+  std::swap(open_ranges_, built.open_ranges_);
   std::swap(reserved_items_, built.reserved_items_);
   std::swap(open_chain_, built.open_chain_);
   std::swap(open_child_counts_, built.open_child_counts_);

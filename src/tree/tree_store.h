@@ -218,11 +218,15 @@ class TreeStore : public TreeSink, public TreeReader {
   }
   // While compact and in preorder with a source that tells how references
   // nest: no end per item in subtree_ends_, only the bits of the items that
-  // ended with their parent (64 per word), and the reference ends of the
+  // ended with their parent (64 per word), and the reference ranges of the
   // open chain.
   bool ends_from_references_ = true;
   std::vector<std::uint64_t> last_children_;
-  std::vector<std::uint32_t> open_reference_ends_;
+  struct ReferenceRange {
+    std::uint32_t first;
+    std::uint32_t end;
+  };
+  std::vector<ReferenceRange> open_ranges_;
   std::size_t reserved_items_ = 0;  // for the ends, should they be kept after all
   std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
   std::vector<int> open_child_counts_;  // children of each so far

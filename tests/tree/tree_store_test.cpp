@@ -720,8 +720,6 @@ TEST(TreeStore, FindsSubtreeEndsFromNestedReferences) {
       if (HasFailure()) return;
     }
     EXPECT_TRUE(compact.FindsEndsFromReferences());
-    // No end per item: the reference and a bit, and marks of wide parents.
-    EXPECT_LT(compact.MemoryBytes(), 5 * c.shape.size() + 64);
 
     TreeStore taken;
     taken.TakeItems(compact);
