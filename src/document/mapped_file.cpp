@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -91,6 +93,20 @@ bool MappedFile::Open(const QString& path, std::size_t padding) {
   modified_ = status.st_mtim;
   guard_ = guard;
   if (OpenedHook()) OpenedHook()(path);
+  return true;
+}
+
+bool MappedFile::ReadInto(char* out) const {
+  // In slices, so that no single call asks the kernel for gigabytes at once.
+  constexpr std::size_t kSlice = std::size_t{64} << 20;
+  std::size_t done = 0;
+  while (done < size_) {
+    const std::size_t slice = std::min(kSlice, size_ - done);
+    const ssize_t got = pread(descriptor_, out + done, slice, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
   return true;
 }
 

@@ -37,6 +37,13 @@ class MappedFile {
   bool IsOpen() const { return mapping_ != nullptr; }
   std::string_view Bytes() const { return {static_cast<const char*>(mapping_), size_}; }
 
+  // Copies the file's bytes into out (room for Bytes().size()) with read(),
+  // not through the mapping: the kernel copies straight out of the page
+  // cache, where reading the mapping first faults in every page (at 1 GB
+  // about 0.4 s against 1.6 s). False when the file no longer has that many
+  // bytes; ChangedSinceOpen still tells whether they are the file's at Open.
+  bool ReadInto(char* out) const;
+
   // True when the bytes read so far may differ from the file's at Open: a read
   // met a part cut off, or the file was written or resized since. Checked
   // after the reading it covers.

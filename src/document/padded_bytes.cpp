@@ -9,14 +9,18 @@ namespace {
 constexpr qsizetype kPadding = static_cast<qsizetype>(jelvaro::json_walk::kPadding);
 }  // namespace
 
-QByteArray PaddedBytes(std::string_view bytes) {
-  const auto size = static_cast<qsizetype>(bytes.size());
+QByteArray PaddedArray(qsizetype size) {
   QByteArray padded(size + kPadding, Qt::Uninitialized);
-  if (size > 0) std::memcpy(padded.data(), bytes.data(), bytes.size());
   std::memset(padded.data() + size, 0, static_cast<std::size_t>(kPadding));
   // Shrinking an array that no one shares keeps its allocation, and with it
   // the zero bytes after the new size.
   padded.truncate(size);
+  return padded;
+}
+
+QByteArray PaddedBytes(std::string_view bytes) {
+  QByteArray padded = PaddedArray(static_cast<qsizetype>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(padded.data(), bytes.data(), bytes.size());
   return padded;
 }
 

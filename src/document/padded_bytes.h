@@ -10,6 +10,10 @@
 // after them (the copy a file's text needs anyway, out of the page cache).
 QByteArray PaddedBytes(std::string_view bytes);
 
+// An array of size bytes, not yet written, with the zero padding after them,
+// for a reader that fills it in place.
+QByteArray PaddedArray(qsizetype size);
+
 // Whether the kPadding bytes after the array's size lie within its allocation
 // and are zero. Only a reader that keeps a share of the array may rely on
 // the answer: an array no one else shares may grow into that room.

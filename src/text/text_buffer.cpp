@@ -155,6 +155,37 @@ qsizetype TextBuffer::LineStart(qsizetype line) const {
   return found.start + content_->texts.BreakEnd(found.piece, line - found.breaks_before - 1);
 }
 
+void TextBuffer::LineStarts(qsizetype first, qsizetype count, qsizetype* out) const {
+  qsizetype line = first;
+  const qsizetype end = first + count;
+  if (line == 0 && line < end) {
+    *out++ = 0;
+    ++line;
+  }
+  while (line < end) {
+    // Line n starts where break n ends; the piece holding it holds the
+    // breaks after it up to its own last.
+    const PieceTree::Found found = content_->tree.PieceWithBreak(line);
+    const qsizetype in_piece = found.piece.breaks - (line - found.breaks_before - 1);
+    const qsizetype here = std::min(end - line, in_piece);
+    for (qsizetype k = 0; k < here; ++k) {
+      *out++ = found.start + content_->texts.BreakEnd(found.piece, line + k - found.breaks_before - 1);
+    }
+    line += here;
+  }
+}
+
+// Line n ends where break n + 1 ends, so its length and break are the step
+// from break n's end to break n + 1's.
+qsizetype TextBuffer::LongestLinesBound(qsizetype first, qsizetype count) const {
+  if (first < 1 || first + count >= LineCount()) return -1;
+  const PieceTree::Found found = content_->tree.PieceWithBreak(first);
+  const qsizetype in_piece = first - found.breaks_before - 1;  // break `first`
+  const qsizetype longest =
+      content_->texts.LongestStepBound(found.piece, in_piece + 1, in_piece + count);
+  return longest < 0 ? -1 : longest - 1;
+}
+
 qsizetype TextBuffer::LineLength(qsizetype line) const {
   line = Clip(line, 0, LineCount() - 1);
   const qsizetype start = LineStart(line);

@@ -89,6 +89,15 @@ class TextBuffer {
 
   qsizetype LineCount() const { return content_->tree.BreakCount() + 1; }
   qsizetype LineStart(qsizetype line) const;
+  // The starts of lines first .. first + count - 1 (all inside the text),
+  // into out: one look-up per piece the lines cross rather than per line, for
+  // a reader of millions of lines.
+  void LineStarts(qsizetype first, qsizetype count, qsizetype* out) const;
+  // At least the longest of lines first .. first + count - 1, counting one
+  // unit of its break, where their breaks lie in one piece: found from the
+  // breaks' summary without visiting the lines. -1 where it cannot tell
+  // (the first line, the last, or lines across pieces).
+  qsizetype LongestLinesBound(qsizetype first, qsizetype count) const;
   // Without the line's break.
   qsizetype LineLength(qsizetype line) const;
   qsizetype LineOf(qsizetype position) const;
