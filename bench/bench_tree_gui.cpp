@@ -14,6 +14,7 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,7 @@
 
 #include "app/huge_pages.h"
 #include "app/tree_commands.h"
+#include "app/work_runner.h"
 #include "bench/deepest_item.h"
 #include "bench/generated_document.h"
 #include "bench/simdjson_floor.h"
@@ -85,6 +87,17 @@ struct Figures {
   int deep_level = 0;
 };
 
+// Parse and the commands after it run beside the window: the event loop
+// runs until they are done.
+void WaitForIdle(MainWindow& window) {
+  while (!window.Runner().Idle()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 1);
+    timespec pause{0, 200000};
+    nanosleep(&pause, nullptr);
+  }
+  QApplication::processEvents();
+}
+
 void Run(double megabytes) {
   const QString source =
       QString::fromStdString(GeneratedDocument(static_cast<size_t>(megabytes * 1024 * 1024)));
@@ -106,7 +119,7 @@ void Run(double megabytes) {
   QPushButton* parse = window.Button(QStringLiteral("按钮_解析按钮"));
   Stopwatch parse_time;
   parse->click();
-  QApplication::processEvents();
+  WaitForIdle(window);
   window.TreeView()->viewport()->repaint();
   f.parse = parse_time.Elapsed();
   f.peak_after_parse = PeakMegabytes();
@@ -135,7 +148,7 @@ void Run(double megabytes) {
 
   Stopwatch expand;
   window.Button(QStringLiteral("按钮_展开"))->click();
-  QApplication::processEvents();
+  WaitForIdle(window);
   window.TreeView()->viewport()->repaint();
   f.expand = expand.Elapsed();
 

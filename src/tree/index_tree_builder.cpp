@@ -24,6 +24,12 @@ class IndexItemTexts : public ItemTexts {
   NodeImage Image(std::uint32_t reference) const override {
     return KindToImage(index_->Kind(reference & ~kRowTextReference));
   }
+  // A value's records are the records of everything inside it, and the tree
+  // lists a value below its own container only.
+  bool TellsReferenceEnds() const override { return true; }
+  std::uint32_t ReferenceEnd(std::uint32_t reference) const override {
+    return index_->SubtreeEnd(reference);
+  }
 
  private:
   std::shared_ptr<const JsonIndex> index_;

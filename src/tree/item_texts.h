@@ -23,4 +23,13 @@ class ItemTexts {
   // pictures from it keeps apart the items added with any other picture, so
   // a source that tells the picture of most items keeps the tree small.
   virtual NodeImage Image(std::uint32_t /*reference*/) const { return kImageOther; }
+
+  // A source whose references nest as a document's values do tells, for a
+  // reference (without kRowTextReference), the end of the references its item
+  // holds below it: every item added below it has a reference in
+  // (reference, end), and the items of any two children of one parent (or two
+  // top-level items) hold ranges that do not meet. A store then finds where an
+  // item's subtree ends from the references alone, without keeping the end.
+  virtual bool TellsReferenceEnds() const { return false; }
+  virtual std::uint32_t ReferenceEnd(std::uint32_t reference) const { return reference + 1; }
 };

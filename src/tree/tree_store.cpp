@@ -15,6 +15,10 @@ void TreeStore::ForgetItems() {
   children_.clear();
   child_index_stale_ = true;
   subtree_ends_.clear();
+  ends_from_references_ = true;
+  last_children_.clear();
+  open_ranges_.clear();
+  reserved_items_ = 0;
   open_chain_.clear();
   open_child_counts_.clear();
   top_level_count_ = 0;
@@ -77,12 +81,15 @@ void TreeStore::RemoveObserver(TreeObserver* observer) {
 void TreeStore::ReserveItems(int count) {
   if (count <= 0) return;
   const auto total = static_cast<std::size_t>(ItemCount()) + static_cast<std::size_t>(count);
+  reserved_items_ = total;
   if (compact_) {
     references_.reserve(total);
   } else {
     items_.reserve(total);
   }
-  if (in_preorder_) {
+  if (in_preorder_ && ends_from_references_) {
+    last_children_.reserve(total / 64 + 1);
+  } else if (in_preorder_) {
     subtree_ends_.reserve(total);
   } else {
     child_counts_.reserve(total + 1);
@@ -118,17 +125,56 @@ const std::vector<TreeItem>* TreeStore::ChildMarks(TreeItem parent) const {
 }
 
 TreeItem TreeStore::AppendReference(TreeItem parent, std::uint32_t reference, NodeImage image) {
+  std::uint32_t reference_end = 0;
+  if (ends_from_references_) {
+    const std::optional<std::uint32_t> nested = EndIfNested(parent, reference);
+    if (nested) {
+      reference_end = *nested;
+    } else {
+      KeepEnds();
+    }
+  }
   const TreeItem item = ItemCount();
   references_.push_back(reference);
   ++item_count_;
   TrackPreorder(parent, item);
+  if (ends_from_references_) open_ranges_.push_back({Bare(reference), reference_end});
   if (image != reference_texts_->Image(reference)) other_images_.emplace_back(item, image);
   return item;
 }
 
+std::optional<std::uint32_t> TreeStore::EndIfNested(TreeItem parent,
+                                                    std::uint32_t reference) const {
+  const std::uint32_t first = Bare(reference);
+  const std::uint32_t end = reference_texts_->ReferenceEnd(first);
+  if (end <= first) return std::nullopt;
+  // The parent is on the open chain, mostly at its end (the top level stands
+  // before it); the item after it there is the sibling the new item follows.
+  std::size_t at = parent < 0 ? 0 : open_chain_.size();
+  while (at > 0 && open_chain_[at - 1] != parent) --at;
+  if (parent >= 0) {
+    const ReferenceRange& above = open_ranges_[at - 1];
+    if (first <= above.first || end > above.end) return std::nullopt;
+  }
+  if (at < open_chain_.size()) {
+    const ReferenceRange& sibling = open_ranges_[at];
+    if (end > sibling.first && first < sibling.end) return std::nullopt;
+  }
+  return end;
+}
+
 bool TreeStore::ContinuesPreorder(TreeItem parent) const {
   // The items still open are the chain of the item added last.
-  return parent == -1 || (in_preorder_ && subtree_ends_[parent] == 0);
+  return parent == -1 || (in_preorder_ && IsOpen(parent));
+}
+
+void TreeStore::EndSubtree(TreeItem item, TreeItem end, bool last_child) {
+  if (!ends_from_references_) {
+    subtree_ends_[item] = static_cast<std::uint32_t>(end) | (last_child ? kLastChild : 0u);
+    return;
+  }
+  const auto at = static_cast<std::size_t>(item);
+  if (last_child) last_children_[at / 64] |= std::uint64_t{1} << (at % 64);
 }
 
 void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
@@ -136,25 +182,82 @@ void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
   // all but the parent's child, the new item's sibling, end with their parents.
   TreeItem sibling = -1;
   while (!open_chain_.empty() && open_chain_.back() != parent) {
+    if (sibling >= 0) EndSubtree(sibling, item, true);
     sibling = open_chain_.back();
-    subtree_ends_[sibling] = static_cast<std::uint32_t>(item) | kLastChild;
     open_chain_.pop_back();
     open_child_counts_.pop_back();
+    if (ends_from_references_) open_ranges_.pop_back();
   }
   if (open_chain_.empty() && parent != -1) {
     LeavePreorder();
     return;
   }
-  if (sibling >= 0) subtree_ends_[sibling] = static_cast<std::uint32_t>(item);
+  if (sibling >= 0) EndSubtree(sibling, item, false);
   const int row = parent == -1 ? top_level_count_++ : open_child_counts_.back()++;
   MarkChild(parent, item, row);
   open_chain_.push_back(item);
   open_child_counts_.push_back(0);
-  subtree_ends_.push_back(0);
+  if (!ends_from_references_) {
+    subtree_ends_.push_back(0);
+  } else if (item % 64 == 0) {
+    last_children_.push_back(0);
+  }
+}
+
+TreeItem TreeStore::EndFromReferences(TreeItem item) const {
+  // The items of the subtree come right after the item, and every item after
+  // them holds a reference outside its range: the first item outside is found
+  // by doubling steps, then halving.
+  const std::uint32_t first = Bare(references_[item]);
+  const std::uint32_t end = reference_texts_->ReferenceEnd(first);
+  if (end == first + 1) return item + 1;
+  const auto inside = [&](TreeItem at) { return InRange(references_[at], first, end); };
+  TreeItem known_inside = item;
+  TreeItem probe = item + 1;
+  for (TreeItem step = 1; probe < item_count_ && inside(probe);) {
+    known_inside = probe;
+    step = step > (item_count_ - item) / 2 ? item_count_ - item : 2 * step;
+    probe = item + step;
+  }
+  TreeItem low = known_inside + 1;
+  TreeItem high = std::min(probe, item_count_);
+  while (low < high) {
+    const TreeItem middle = low + (high - low) / 2;
+    if (inside(middle)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+void TreeStore::KeepEnds() {
+  if (!ends_from_references_) return;
+  // One pass with the chain of items whose ranges hold the item at hand.
+  subtree_ends_.reserve(std::max(reserved_items_, static_cast<std::size_t>(ItemCount())));
+  subtree_ends_.assign(static_cast<std::size_t>(ItemCount()), 0);
+  std::vector<std::pair<TreeItem, std::uint32_t>> open;
+  for (TreeItem item = 0; item < ItemCount(); ++item) {
+    const std::uint32_t first = Bare(references_[item]);
+    while (!open.empty() &&
+           !InRange(first, Bare(references_[open.back().first]), open.back().second)) {
+      const TreeItem ended = open.back().first;
+      subtree_ends_[ended] = static_cast<std::uint32_t>(item) | (IsLastChild(ended) ? kLastChild : 0u);
+      open.pop_back();
+    }
+    open.emplace_back(item, reference_texts_->ReferenceEnd(first));
+  }
+  ends_from_references_ = false;
+  std::vector<std::uint64_t>().swap(last_children_);
+  std::vector<ReferenceRange>().swap(open_ranges_);
 }
 
 void TreeStore::LeavePreorder() {
   in_preorder_ = false;
+  ends_from_references_ = false;
+  std::vector<std::uint64_t>().swap(last_children_);
+  std::vector<ReferenceRange>().swap(open_ranges_);
   std::vector<std::uint32_t>().swap(subtree_ends_);
   std::vector<TreeItem>().swap(open_chain_);
   std::vector<int>().swap(open_child_counts_);
@@ -171,7 +274,7 @@ int TreeStore::ChildCount(TreeItem parent) const {
 
 int TreeStore::ChildCountInPreorder(TreeItem parent) const {
   // An item still open is on the chain, in ascending order, with its count.
-  if (subtree_ends_[parent] == 0) {
+  if (IsOpen(parent)) {
     const auto open = std::lower_bound(open_chain_.begin(), open_chain_.end(), parent);
     return open_child_counts_[static_cast<std::size_t>(open - open_chain_.begin())];
   }
@@ -189,7 +292,8 @@ int TreeStore::ChildCountInPreorder(TreeItem parent) const {
 
 bool TreeStore::HasChildren(TreeItem item) const {
   if (!IsItem(item)) return false;
-  return in_preorder_ ? EndOf(item) > item + 1 : child_counts_[SlotOf(item)] > 0;
+  if (!in_preorder_) return child_counts_[SlotOf(item)] > 0;
+  return item + 1 < item_count_ && SubtreeHolds(item, item + 1);
 }
 
 TreeItem TreeStore::SubtreeEnd(TreeItem item) const {
@@ -208,7 +312,10 @@ TreeItem TreeStore::AddItemByReference(TreeItem parent,
                                        const std::shared_ptr<const ItemTexts>& texts,
                                        std::uint32_t reference, NodeImage image) {
   // One source per store; items from any other take their text at once.
-  if (!reference_texts_) reference_texts_ = texts;
+  if (!reference_texts_) {
+    reference_texts_ = texts;
+    if (!texts->TellsReferenceEnds()) KeepEnds();
+  }
   if (reference_texts_ != texts) {
     const bool row_text = reference & kRowTextReference;
     const auto row = static_cast<quint32>(ChildCount(parent));
@@ -314,11 +421,18 @@ ItemPlace TreeStore::ChildHolding(TreeItem parent, TreeItem item) const {
       child = {*(after - 1), static_cast<int>(after - marks->begin()) * kRowsBetweenMarks};
     }
   }
-  for (TreeItem end = EndOf(child.item); end <= item; end = EndOf(child.item)) {
-    child.item = end;
+  while (!SubtreeHolds(child.item, item)) {
+    child.item = EndOf(child.item);
     ++child.row;
   }
   return child;
+}
+
+bool TreeStore::SubtreeHolds(TreeItem above, TreeItem item) const {
+  if (!ends_from_references_) return EndOf(above) > item;
+  // Without the search for the end: the item's reference in the range.
+  const std::uint32_t first = Bare(references_[above]);
+  return InRange(references_[item], first, reference_texts_->ReferenceEnd(first));
 }
 
 template <typename OnTheWay>
@@ -353,11 +467,22 @@ template <typename Visit>
 void TreeStore::WalkCompactItems(Visit&& visit) const {
   // The chain of open items, each with its children so far; the parent of
   // each item is the last item on it whose subtree holds the item.
-  std::vector<ItemPlace> open;
+  // With ends found from references, an open item holds the item while the
+  // item's reference lies in its range.
+  struct Open {
+    TreeItem item;
+    int row;
+    std::uint32_t reference_end;
+  };
+  std::vector<Open> open;
+  const auto holds = [this](const Open& above, TreeItem item) {
+    if (!ends_from_references_) return EndOf(above.item) > item;
+    return InRange(references_[item], Bare(references_[above.item]), above.reference_end);
+  };
   int top_level_rows = 0;
   auto other = other_images_.begin();
   for (TreeItem item = 0; item < ItemCount(); ++item) {
-    while (!open.empty() && EndOf(open.back().item) <= item) open.pop_back();
+    while (!open.empty() && !holds(open.back(), item)) open.pop_back();
     const TreeItem parent = open.empty() ? -1 : open.back().item;
     const int row = open.empty() ? top_level_rows++ : open.back().row++;
     NodeImage image;
@@ -367,11 +492,14 @@ void TreeStore::WalkCompactItems(Visit&& visit) const {
       image = reference_texts_->Image(references_[item]);
     }
     visit(item, Place{parent, static_cast<int>(open.size()) + 1, row}, image);
-    open.push_back({item, 0});
+    const std::uint32_t reference_end =
+        ends_from_references_ ? reference_texts_->ReferenceEnd(Bare(references_[item])) : 0;
+    open.push_back({item, 0, reference_end});
   }
 }
 
 void TreeStore::LeaveCompact() {
+  KeepEnds();
   compact_ = false;
   items_.clear();
   items_.reserve(std::max(references_.capacity(), static_cast<std::size_t>(ItemCount())));
@@ -446,6 +574,11 @@ TreeItem TreeStore::FirstChild(TreeItem parent) const {
 TreeItem TreeStore::NextSibling(TreeItem item) const {
   if (!IsItem(item)) return -1;
   if (!in_preorder_) return Child(items_[item].parent, Row(item) + 1);
+  if (ends_from_references_) {
+    // An open item ends with the items, as the last child so far.
+    const TreeItem end = IsLastChild(item) ? item_count_ : EndOf(item);
+    return end < item_count_ ? end : -1;
+  }
   // An open item is the last child so far of its parent.
   const std::uint32_t end = subtree_ends_[item];
   return end == 0 || (end & kLastChild) ? -1 : static_cast<TreeItem>(end);
@@ -500,7 +633,9 @@ std::size_t TreeStore::MemoryBytes() const {
          items_.capacity() * sizeof(Item) + texts_.capacity() * sizeof(QString) +
          child_counts_.capacity() * sizeof(int) + child_starts_.capacity() * sizeof(int) +
          children_.capacity() * sizeof(TreeItem) +
-         subtree_ends_.capacity() * sizeof(std::uint32_t) + marks;
+         subtree_ends_.capacity() * sizeof(std::uint32_t) +
+         last_children_.capacity() * sizeof(std::uint64_t) +
+         open_ranges_.capacity() * sizeof(ReferenceRange) + marks;
 }
 
 void TreeStore::TakeItems(TreeStore& built) {
@@ -515,6 +650,10 @@ void TreeStore::TakeItems(TreeStore& built) {
   std::swap(reference_texts_, built.reference_texts_);
   std::swap(child_counts_, built.child_counts_);
   std::swap(subtree_ends_, built.subtree_ends_);
+  std::swap(ends_from_references_, built.ends_from_references_);
+  std::swap(last_children_, built.last_children_);
+  std::swap(open_ranges_, built.open_ranges_);
+  std::swap(reserved_items_, built.reserved_items_);
   std::swap(open_chain_, built.open_chain_);
   std::swap(open_child_counts_, built.open_child_counts_);
   std::swap(top_level_count_, built.top_level_count_);

@@ -10,7 +10,11 @@
 // keeps only two numbers per item, the reference and where the subtree ends:
 // parent, level and row are found by walking down from the top level along the
 // subtree ends, and the picture is the text source's, with the few items added
-// with another picture kept apart. The first item added any other way (as a
+// with another picture kept apart. When the source tells how its references
+// nest (a document index, whose values hold ranges of records), not even the
+// end is kept: an item's subtree is the run of items after it whose references
+// lie in its range, found by a search over the references, and a bit per item
+// tells the last child of a parent. The first item added any other way (as a
 // string, out of preorder, renamed) turns the store to a full record per item.
 //
 // The expanded flags live here rather than in a view, as a flag every item
@@ -19,6 +23,7 @@
 // The current item lives here too, so that the commands read it as they read
 // the items; the view sets it.
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -70,6 +75,9 @@ class TreeStore : public TreeSink, public TreeReader {
   // Whether every item came by reference in preorder, so that the store
   // keeps no more than the reference and the subtree end of each.
   bool KeepsOnlyReferences() const { return compact_; }
+  // Whether the subtree ends are found from the references, so that the
+  // store keeps no more than the reference of each item and a bit.
+  bool FindsEndsFromReferences() const { return ends_from_references_; }
   // Bytes held for the items, capacity included.
   std::size_t MemoryBytes() const;
 
@@ -135,17 +143,42 @@ class TreeStore : public TreeSink, public TreeReader {
   // The child of parent whose subtree holds item (a descendant of parent),
   // with its row.
   ItemPlace ChildHolding(TreeItem parent, TreeItem item) const;
+  // Whether item, at or after above, lies in above's subtree.
+  bool SubtreeHolds(TreeItem above, TreeItem item) const;
   // For a compact store: down from the top level, calling on_the_way with each
   // ancestor of item and its row.
   template <typename OnTheWay>
   Place Descend(TreeItem item, OnTheWay&& on_the_way) const;
   Place PlaceOf(TreeItem item) const;
+  // Whether item is on the chain of the item added last and its ancestors.
+  bool IsOpen(TreeItem item) const {
+    return std::binary_search(open_chain_.begin(), open_chain_.end(), item);
+  }
+  // Marks where item's subtree ended, while in preorder.
+  void EndSubtree(TreeItem item, TreeItem end, bool last_child);
+  // For a store that finds ends from references: the end of the references
+  // of an item added below parent, when it nests as the source promises
+  // (inside the parent's range, apart from the sibling it follows).
+  std::optional<std::uint32_t> EndIfNested(TreeItem parent, std::uint32_t reference) const;
+  TreeItem EndFromReferences(TreeItem item) const;
+  bool IsLastChild(TreeItem item) const {
+    const auto at = static_cast<std::size_t>(item);
+    return (last_children_[at / 64] >> (at % 64)) & 1u;
+  }
+  // Turns the ends found from references into ends kept per item, for an
+  // item that does not nest as promised or comes any other way.
+  void KeepEnds();
   // Items no longer come in preorder: the counts of children are kept from now on.
   void LeavePreorder();
   int RowInPreorder(TreeItem item) const;
   NodeImage CompactImage(TreeItem item) const;
   // The text of an item told by reference.
   QString ReferenceText(TreeItem item, std::uint32_t reference) const;
+  static std::uint32_t Bare(std::uint32_t reference) { return reference & ~kRowTextReference; }
+  // Whether reference lies in the range from first up to end.
+  static bool InRange(std::uint32_t reference, std::uint32_t first, std::uint32_t end) {
+    return Bare(reference) - first < end - first;
+  }
   // For a compact store: calls visit(item, place, image) for every item in
   // order, in one pass.
   template <typename Visit>
@@ -179,9 +212,22 @@ class TreeStore : public TreeSink, public TreeReader {
   std::vector<std::uint32_t> subtree_ends_;
   // SubtreeEnd of an item, while in preorder.
   TreeItem EndOf(TreeItem item) const {
+    if (ends_from_references_) return EndFromReferences(item);
     const std::uint32_t end = subtree_ends_[static_cast<std::size_t>(item)];
     return end == 0 ? item_count_ : static_cast<TreeItem>(end & ~kLastChild);
   }
+  // While compact and in preorder with a source that tells how references
+  // nest: no end per item in subtree_ends_, only the bits of the items that
+  // ended with their parent (64 per word), and the reference ranges of the
+  // open chain.
+  bool ends_from_references_ = true;
+  std::vector<std::uint64_t> last_children_;
+  struct ReferenceRange {
+    std::uint32_t first;
+    std::uint32_t end;
+  };
+  std::vector<ReferenceRange> open_ranges_;
+  std::size_t reserved_items_ = 0;  // for the ends, should they be kept after all
   std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
   std::vector<int> open_child_counts_;  // children of each so far
   int top_level_count_ = 0;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "support/same_readings.h"
@@ -606,6 +609,179 @@ TEST(TreeStore, CopiesRowTextsAsTheirRowsToABoxThatTakesTexts) {
     box.TreeSink::TakeItems(stores.compact);
     EXPECT_FALSE(box.KeepsOnlyReferences());
     ExpectSameReadings(box, stores.full);
+  }
+}
+
+// --- Trees whose subtree ends are found from the references -----------------
+
+// References laid out as a document's records: an item's record, then the
+// records inside it, its range. Children may be laid out in another order
+// than they are added (as an object whose members the engine lists in another
+// order), and records the tree leaves out (values it does not list) lie before
+// some children and after the last.
+class NestedReferences : public ItemTexts {
+ public:
+  NestedReferences(const Shape& shape, bool reorder) : shape_(shape), reorder_(reorder) {
+    children_.resize(shape.size() + 1);
+    for (std::size_t item = 0; item < shape.size(); ++item) {
+      children_[static_cast<std::size_t>(shape[item].parent + 1)].push_back(
+          static_cast<TreeItem>(item));
+    }
+    references_.resize(shape.size());
+    std::uint32_t next = 0;
+    LayOut(-1, next);
+  }
+
+  std::uint32_t Reference(TreeItem item) const {
+    return references_[static_cast<std::size_t>(item)] |
+           (shape_[static_cast<std::size_t>(item)].row_text ? kRowTextReference : 0u);
+  }
+  QString Text(std::uint32_t reference) const override {
+    return u'n' + QString::number(reference);
+  }
+  NodeImage Image(std::uint32_t reference) const override {
+    return static_cast<NodeImage>((reference & ~kRowTextReference) % 7);
+  }
+  bool TellsReferenceEnds() const override { return true; }
+  std::uint32_t ReferenceEnd(std::uint32_t reference) const override {
+    return ends_.at(reference);
+  }
+
+ private:
+  unsigned Next() { return (state_ = state_ * 1103515245u + 12345u) >> 16; }
+
+  void LayOut(TreeItem parent, std::uint32_t& next) {
+    std::vector<TreeItem> order = children_[static_cast<std::size_t>(parent + 1)];
+    if (reorder_ && order.size() > 1 && Next() % 3 == 0) {
+      std::rotate(order.begin(), order.begin() + Next() % order.size(), order.end());
+      if (Next() % 2 == 0) std::reverse(order.begin(), order.end());
+    }
+    for (const TreeItem child : order) {
+      next += Next() % 4 == 0 ? 1 + Next() % 3 : 0;
+      const std::uint32_t first = next++;
+      references_[static_cast<std::size_t>(child)] = first;
+      LayOut(child, next);
+      next += Next() % 5 == 0 ? 1 : 0;
+      ends_[first] = next;
+    }
+  }
+
+  Shape shape_;
+  bool reorder_;
+  unsigned state_ = 99;
+  std::vector<std::vector<TreeItem>> children_;
+  std::vector<std::uint32_t> references_;
+  std::unordered_map<std::uint32_t, std::uint32_t> ends_;
+};
+
+// Adds a shape's items by their laid-out references to one store, and as
+// strings to another.
+void AddNestedTwins(const Shape& shape, const std::shared_ptr<NestedReferences>& texts,
+                    TreeStore& compact, TreeStore& full, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    const ShapeItem& item = shape[i];
+    const std::uint32_t reference = texts->Reference(static_cast<TreeItem>(i));
+    const NodeImage told = texts->Image(reference);
+    const NodeImage image = item.other_picture ? (told + 1) % 7 : told;
+    const int row = full.ChildCount(item.parent);
+    const QString text = item.row_text ? ElementItemText(static_cast<quint32>(row))
+                                       : texts->Text(reference);
+    ASSERT_EQ(compact.AddItemByReference(item.parent, texts, reference, image),
+              full.AddItem(item.parent, text, image));
+  }
+}
+
+// The ends found from the references read as the full records do, whatever
+// the order of the records of a parent's children and however many records
+// the tree leaves out, while items are still coming and once done.
+TEST(TreeStore, FindsSubtreeEndsFromNestedReferences) {
+  const struct {
+    const char* label;
+    Shape shape;
+    bool reorder;
+  } cases[] = {
+      {"one item", {{-1}}, false},
+      {"deep chain", DeepChain(1100), false},
+      {"deep chain, reordered", DeepChain(1100), true},
+      {"wide parents", WideParents(), false},
+      {"wide parents, reordered", WideParents(), true},
+      {"random", RandomPreorder(7, 3000), false},
+      {"random, reordered", RandomPreorder(11, 3000), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto texts = std::make_shared<NestedReferences>(c.shape, c.reorder);
+    TreeStore compact;
+    TreeStore full;
+    const std::size_t step = c.shape.size() / 4 + 1;
+    for (std::size_t from = 0; from < c.shape.size(); from += step) {
+      AddNestedTwins(c.shape, texts, compact, full, from, std::min(from + step, c.shape.size()));
+      ExpectSameReadings(compact, full);
+      if (HasFailure()) return;
+    }
+    EXPECT_TRUE(compact.FindsEndsFromReferences());
+
+    TreeStore taken;
+    taken.TakeItems(compact);
+    EXPECT_TRUE(taken.FindsEndsFromReferences());
+    ExpectSameReadings(taken, full);
+  }
+}
+
+// Ranges told by a table: an item that does not nest as told turns the store
+// to keeping its ends, which then read as before, and so does any other change.
+TEST(TreeStore, KeepsSubtreeEndsOnceAnItemDoesNotNestAsTold) {
+  class ToldRanges : public ItemTexts {
+   public:
+    QString Text(std::uint32_t reference) const override {
+      return u'n' + QString::number(reference);
+    }
+    bool TellsReferenceEnds() const override { return true; }
+    std::uint32_t ReferenceEnd(std::uint32_t reference) const override {
+      return ends.at(reference);
+    }
+    std::map<std::uint32_t, std::uint32_t> ends{{10, 30}, {11, 12}, {13, 20}, {14, 15}, {21, 22},
+                                                {30, 40}, {31, 32}, {33, 34}, {35, 37}, {36, 37},
+                                                {38, 45}, {50, 51}, {5, 60}};
+  };
+  struct Added {
+    TreeItem parent;
+    std::uint32_t reference;
+  };
+  // 0{1 2{3} 4} 5{6
+  const std::vector<Added> tree{{-1, 10}, {0, 11}, {0, 13}, {2, 14}, {0, 21}, {-1, 30}, {5, 31}};
+  const struct {
+    const char* label;
+    std::vector<Added> added;
+    bool nests;
+  } cases[] = {
+      {"nesting as told", {{5, 33}, {5, 35}, {8, 36}, {-1, 50}}, true},
+      {"reordered, apart from the sibling", {{5, 36}, {5, 33}, {-1, 50}}, true},
+      {"outside the parent's range", {{6, 50}, {5, 35}}, false},
+      {"a range past the parent's end", {{5, 38}, {-1, 50}}, false},
+      {"the parent's own reference", {{6, 31}, {5, 33}}, false},
+      {"a range meeting the sibling's", {{5, 35}, {5, 36}}, false},
+      {"a range holding the sibling's", {{-1, 5}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto texts = std::make_shared<ToldRanges>();
+    TreeStore compact;
+    TreeStore full;
+    for (const std::vector<Added>* added : {&tree, &c.added}) {
+      for (const Added& item : *added) {
+        const NodeImage image = static_cast<NodeImage>(item.reference % 5);
+        ASSERT_EQ(compact.AddItemByReference(item.parent, texts, item.reference, image),
+                  full.AddItem(item.parent, texts->Text(item.reference), image));
+      }
+      ExpectSameReadings(compact, full);
+    }
+    EXPECT_EQ(compact.FindsEndsFromReferences(), c.nests);
+    EXPECT_TRUE(compact.KeepsOnlyReferences());
+    compact.SetItemText(1, "renamed");
+    full.SetItemText(1, "renamed");
+    EXPECT_FALSE(compact.FindsEndsFromReferences());
+    ExpectSameReadings(compact, full);
   }
 }
 
