@@ -30,7 +30,7 @@ FileRead ReadFileText(const QString& file_name) {
   MappedFile mapped;
   if (mapped.Open(file_name, 0)) {
     // Padded, so that Parse indexes these same bytes rather than a copy.
-    const QByteArray copy = PaddedBytes(mapped.Bytes());
+    const QByteArray copy = PaddedBytes(mapped);
     if (mapped.ChangedSinceOpen()) {
       FileRead changed;
       changed.changed_while_read = true;

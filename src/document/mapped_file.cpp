@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -92,6 +93,16 @@ bool MappedFile::Open(const QString& path, std::size_t padding) {
   guard_ = guard;
   if (OpenedHook()) OpenedHook()(path);
   return true;
+}
+
+void MappedFile::Release(std::size_t from, std::size_t to) const {
+  if (!mapping_) return;
+  const std::size_t page = PageSize();
+  const std::size_t first = (from + page - 1) / page * page;
+  const std::size_t end = std::min(to, size_) / page * page;
+  if (end <= first) return;
+  // The mapping is private and never written: its pages hold the file's bytes only.
+  madvise(static_cast<char*>(mapping_) + first, end - first, MADV_DONTNEED);
 }
 
 void MappedFile::SetOpenedHook(std::function<void(const QString& path)> hook) {

@@ -37,6 +37,11 @@ class MappedFile {
   bool IsOpen() const { return mapping_ != nullptr; }
   std::string_view Bytes() const { return {static_cast<const char*>(mapping_), size_}; }
 
+  // Lets the whole pages inside bytes [from, to) leave the process, as a
+  // reader that has passed them will not read them again: the mapping reads
+  // them from the file (through the page cache) if they are read after all.
+  void Release(std::size_t from, std::size_t to) const;
+
   // True when the bytes read so far may differ from the file's at Open: a read
   // met a part cut off, or the file was written or resized since. Checked
   // after the reading it covers.

@@ -4,20 +4,44 @@
 #include <cstring>
 
 #include "document/json_walk.h"
+#include "document/mapped_file.h"
 
 namespace {
-constexpr qsizetype kPadding = static_cast<qsizetype>(jelvaro::json_walk::kPadding);
-}  // namespace
 
-QByteArray PaddedBytes(std::string_view bytes) {
-  const auto size = static_cast<qsizetype>(bytes.size());
+constexpr qsizetype kPadding = static_cast<qsizetype>(jelvaro::json_walk::kPadding);
+// How much is copied before the file's pages behind it are let go.
+constexpr std::size_t kCopyStretch = std::size_t{16} << 20;
+
+// An array of `size` bytes and kPadding zero bytes after them; `copy` fills
+// the bytes.
+template <typename Copy>
+QByteArray PaddedArray(qsizetype size, Copy copy) {
   QByteArray padded(size + kPadding, Qt::Uninitialized);
-  if (size > 0) std::memcpy(padded.data(), bytes.data(), bytes.size());
+  copy(padded.data());
   std::memset(padded.data() + size, 0, static_cast<std::size_t>(kPadding));
   // Shrinking an array that no one shares keeps its allocation, and with it
   // the zero bytes after the new size.
   padded.truncate(size);
   return padded;
+}
+
+}  // namespace
+
+QByteArray PaddedBytes(std::string_view bytes) {
+  return PaddedArray(static_cast<qsizetype>(bytes.size()), [&](char* out) {
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+  });
+}
+
+QByteArray PaddedBytes(const MappedFile& file) {
+  const std::string_view bytes = file.Bytes();
+  return PaddedArray(static_cast<qsizetype>(bytes.size()), [&](char* out) {
+    for (std::size_t at = 0; at < bytes.size(); at += kCopyStretch) {
+      const std::size_t count = std::min(kCopyStretch, bytes.size() - at);
+      std::memcpy(out + at, bytes.data() + at, count);
+      file.Release(at, at + count);
+    }
+  });
 }
 
 bool HasZeroPadding(const QByteArray& bytes) {
