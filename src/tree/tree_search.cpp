@@ -40,37 +40,57 @@ bool IsAscii(const QString& text) {
 
 constexpr int kItemsBetweenChecks = 1 << 14;
 
+// A byte of the needle, matched as it is or, folding, as either case of an
+// ASCII letter (the needle's letters are lowered).
+struct NeedleByte {
+  char lower;
+  char upper;
+  NeedleByte(char c, bool fold)
+      : lower(c), upper(fold && c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c) {}
+  bool Matches(char c) const { return c == lower || c == upper; }
+};
+
 // The first place at or after `from` where the text holds the needle, its
-// ASCII letters matched either way when folding (the needle's are lowered);
-// npos when none.
-std::size_t FindFolded(std::string_view text, std::size_t from, std::string_view needle) {
-  const char lower = needle[0];
-  const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - ('a' - 'A')) : lower;
-  const auto rest_matches = [&](std::size_t at) {
-    for (std::size_t k = 1; k < needle.size(); ++k) {
-      if (LowerAscii(text[at + k]) != needle[k]) return false;
+// ASCII letters matched either way when folding; npos when none. Sixteen
+// places are tried at once by the needle's first and last bytes together.
+std::size_t FindNeedle(std::string_view text, std::size_t from, std::string_view needle,
+                       bool fold) {
+  if (needle.size() > text.size()) return std::string_view::npos;
+  const NeedleByte first(needle.front(), fold);
+  const NeedleByte last(needle.back(), fold);
+  const std::size_t span = needle.size() - 1;
+  const auto matches_at = [&](std::size_t at) {
+    for (std::size_t k = 0; k < needle.size(); ++k) {
+      if (!NeedleByte(needle[k], fold).Matches(text[at + k])) return false;
     }
     return true;
   };
-  if (needle.size() > text.size()) return std::string_view::npos;
-  const std::size_t last = text.size() - needle.size();
+  const std::size_t end = text.size() - span;  // places a match may start at
   std::size_t at = from;
 #ifdef __SSE2__
-  const __m128i lowers = _mm_set1_epi8(lower);
-  const __m128i uppers = _mm_set1_epi8(upper);
-  for (; at + 16 <= last + 1; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lowers), _mm_cmpeq_epi8(v, uppers))));
+  const __m128i first_lower = _mm_set1_epi8(first.lower);
+  const __m128i first_upper = _mm_set1_epi8(first.upper);
+  const __m128i last_lower = _mm_set1_epi8(last.lower);
+  const __m128i last_upper = _mm_set1_epi8(last.upper);
+  for (; at + 16 <= end; at += 16) {
+    const auto* starts = reinterpret_cast<const __m128i*>(text.data() + at);
+    const auto* ends = reinterpret_cast<const __m128i*>(text.data() + at + span);
+    const __m128i a = _mm_loadu_si128(starts);
+    const __m128i b = _mm_loadu_si128(ends);
+    const __m128i firsts =
+        _mm_or_si128(_mm_cmpeq_epi8(a, first_lower), _mm_cmpeq_epi8(a, first_upper));
+    const __m128i lasts =
+        _mm_or_si128(_mm_cmpeq_epi8(b, last_lower), _mm_cmpeq_epi8(b, last_upper));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, lasts)));
     while (mask != 0) {
       const std::size_t hit = at + static_cast<std::size_t>(__builtin_ctz(mask));
-      if (rest_matches(hit)) return hit;
+      if (matches_at(hit)) return hit;
       mask &= mask - 1;
     }
   }
 #endif
-  for (; at <= last; ++at) {
-    if ((text[at] == lower || text[at] == upper) && rest_matches(at)) return at;
+  for (; at < end; ++at) {
+    if (matches_at(at)) return at;
   }
   return std::string_view::npos;
 }
@@ -91,9 +111,7 @@ class MatchCandidates {
     const std::string_view text = index.Text();
     const std::string& needle = matcher.Needle();
     const bool folds = matcher.FoldsAscii();
-    MarkEach([&](std::size_t from) {
-      return folds ? FindFolded(text, from, needle) : text.find(needle, from);
-    });
+    MarkEach([&](std::size_t from) { return FindNeedle(text, from, needle, folds); });
     MarkEach([&](std::size_t from) { return text.find('\\', from); });
   }
 
@@ -107,26 +125,37 @@ class MatchCandidates {
   template <typename Next>
   void MarkEach(Next next) {
     const auto count = static_cast<IndexNodeId>(index_.NodeCount());
-    IndexNodeId low = 0;
+    IndexNodeId after = 0;  // the first record starting after the last place
     for (std::size_t at = next(0); at != std::string_view::npos;) {
-      // The last record starting at or before `at`.
-      IndexNodeId high = count;
-      while (low < high) {
-        const IndexNodeId mid = low + (high - low) / 2;
-        if (index_.Node(mid).at <= at) {
-          low = mid + 1;
-        } else {
-          high = mid;
-        }
-      }
-      if (low == count) {
-        Mark(count - 1);
-        return;
-      }
-      if (low > 0) Mark(low - 1);
-      at = next(index_.Node(low).at);
+      after = FirstStartingAfter(at, after, count);
+      if (after > 0) Mark(after - 1);
+      if (after == count) return;
+      at = next(index_.Node(after).at);
     }
   }
+
+  // The first record from `low` on that starts after `at`, or `count`. The
+  // places come in order and mostly near one another: the search gallops
+  // from the last one, reading records close by first.
+  IndexNodeId FirstStartingAfter(std::size_t at, IndexNodeId low, IndexNodeId count) const {
+    IndexNodeId step = 1;
+    IndexNodeId high = low;
+    while (high < count && index_.Node(high).at <= at) {
+      low = high + 1;
+      high = count - high > step ? high + step : count;
+      step *= 2;
+    }
+    while (low < high) {
+      const IndexNodeId mid = low + (high - low) / 2;
+      if (index_.Node(mid).at <= at) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    return low;
+  }
+
   void Mark(IndexNodeId record) { marks_[record >> 6] |= std::uint64_t{1} << (record & 63); }
 
   const JsonIndex& index_;
