@@ -3,7 +3,8 @@
 // rows painted, Expand all, select items, go to a path typed into the path
 // box, find a common text in the tree, Collapse all, then scroll the source
 // box to its end, type there and Parse at once; and the whole process's
-// peak resident size over all that. For each step it prints the time, and the
+// peak resident size over all that. Then the file opened again over the tree
+// and parsed, and Format and Compress of it. For each step it prints the time, and the
 // longest the window's event loop went without running (measured by a 2 ms
 // timer), marked STALL past 100 ms, beside floors measured in the same run: a
 // memcpy of the text, simdjson's parse and walk of it, and a process of its
@@ -449,6 +450,16 @@ void OpenOverATree(MainWindow& window, StallMeter& stall, const QString& path,
               peak, peak / file_megabytes);
 }
 
+// Format and Compress of the opened file through the window, each to its
+// text painted in the source box; the result replaces the text, so the
+// Compress reads the formatted text Format left.
+void FormatAndCompress(MainWindow& window, StallMeter& stall) {
+  Print(TimeStep(window, stall, "Format through the window, painted", "<= 2 s at 1 GB",
+                 [&] { window.Button(QStringLiteral("按钮_格式化文本"))->click(); }));
+  Print(TimeStep(window, stall, "Compress through the window, painted", "<= 2 s at 1 GB",
+                 [&] { window.Button(QStringLiteral("按钮_压缩"))->click(); }));
+}
+
 // As a person works: open the file, Parse, Expand all, select, Collapse all.
 // The first rows are counted from the window's start, as from `jelvaro FILE`
 // with Parse pressed as soon as the text shows.
@@ -483,6 +494,7 @@ void OpenAndWork(const QString& path, double floor_ms, StallMeter& stall, bool c
               window.TreeItems().ItemCount(), ResidentMegabytes(), peak, peak / file_megabytes);
   if (cancel) CancelAParse(window, stall);
   OpenOverATree(window, stall, path, file_megabytes);
+  FormatAndCompress(window, stall);
 }
 
 // A text pasted or edited: nothing is ready, Parse does it all. What the

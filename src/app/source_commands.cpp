@@ -19,8 +19,9 @@ FileRead ReadOfBytes(const QByteArray& bytes, const FileStamp& stamp) {
 }
 
 // The text of a file as a drop gives it, with the shape of its bytes. A
-// regular file is copied straight from the page cache through a mapping,
-// held only while it is copied; any other is read the ordinary way. Bytes
+// regular file is copied straight from the page cache into padded room,
+// with its mapping held only to see a change during the copy; any other is
+// read the ordinary way. Bytes
 // that are UTF-8 stay the text as they are (SharedText). The stamp is taken
 // first, so a change after the read is seen later. A change during the copy
 // through the mapping may have given a text that is neither the old nor the
@@ -30,8 +31,8 @@ FileRead ReadFileText(const QString& file_name) {
   MappedFile mapped;
   if (mapped.Open(file_name, 0)) {
     // Padded, so that Parse indexes these same bytes rather than a copy.
-    const QByteArray copy = PaddedBytes(mapped);
-    if (mapped.ChangedSinceOpen()) {
+    QByteArray copy = PaddedArray(static_cast<qsizetype>(mapped.Bytes().size()));
+    if (!mapped.ReadInto(copy.data()) || mapped.ChangedSinceOpen()) {
       FileRead changed;
       changed.changed_while_read = true;
       return changed;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -95,14 +96,18 @@ bool MappedFile::Open(const QString& path, std::size_t padding) {
   return true;
 }
 
-void MappedFile::Release(std::size_t from, std::size_t to) const {
-  if (!mapping_) return;
-  const std::size_t page = PageSize();
-  const std::size_t first = (from + page - 1) / page * page;
-  const std::size_t end = std::min(to, size_) / page * page;
-  if (end <= first) return;
-  // The mapping is private and never written: its pages hold the file's bytes only.
-  madvise(static_cast<char*>(mapping_) + first, end - first, MADV_DONTNEED);
+bool MappedFile::ReadInto(char* out) const {
+  // In slices, so that no single call asks the kernel for gigabytes at once.
+  constexpr std::size_t kSlice = std::size_t{64} << 20;
+  std::size_t done = 0;
+  while (done < size_) {
+    const std::size_t slice = std::min(kSlice, size_ - done);
+    const ssize_t got = pread(descriptor_, out + done, slice, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 void MappedFile::SetOpenedHook(std::function<void(const QString& path)> hook) {

@@ -37,10 +37,12 @@ class MappedFile {
   bool IsOpen() const { return mapping_ != nullptr; }
   std::string_view Bytes() const { return {static_cast<const char*>(mapping_), size_}; }
 
-  // Lets the whole pages inside bytes [from, to) leave the process, as a
-  // reader that has passed them will not read them again: the mapping reads
-  // them from the file (through the page cache) if they are read after all.
-  void Release(std::size_t from, std::size_t to) const;
+  // Copies the file's bytes into out (room for Bytes().size()) with read(),
+  // not through the mapping: the kernel copies straight out of the page
+  // cache, where reading the mapping first faults in every page (at 1 GB
+  // about 0.4 s against 1.6 s). False when the file no longer has that many
+  // bytes; ChangedSinceOpen still tells whether they are the file's at Open.
+  bool ReadInto(char* out) const;
 
   // True when the bytes read so far may differ from the file's at Open: a read
   // met a part cut off, or the file was written or resized since. Checked

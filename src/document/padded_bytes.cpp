@@ -4,20 +4,13 @@
 #include <cstring>
 
 #include "document/json_walk.h"
-#include "document/mapped_file.h"
 
 namespace {
-
 constexpr qsizetype kPadding = static_cast<qsizetype>(jelvaro::json_walk::kPadding);
-// How much is copied before the file's pages behind it are let go.
-constexpr std::size_t kCopyStretch = std::size_t{16} << 20;
+}  // namespace
 
-// An array of `size` bytes and kPadding zero bytes after them; `copy` fills
-// the bytes.
-template <typename Copy>
-QByteArray PaddedArray(qsizetype size, Copy copy) {
+QByteArray PaddedArray(qsizetype size) {
   QByteArray padded(size + kPadding, Qt::Uninitialized);
-  copy(padded.data());
   std::memset(padded.data() + size, 0, static_cast<std::size_t>(kPadding));
   // Shrinking an array that no one shares keeps its allocation, and with it
   // the zero bytes after the new size.
@@ -25,23 +18,10 @@ QByteArray PaddedArray(qsizetype size, Copy copy) {
   return padded;
 }
 
-}  // namespace
-
 QByteArray PaddedBytes(std::string_view bytes) {
-  return PaddedArray(static_cast<qsizetype>(bytes.size()), [&](char* out) {
-    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
-  });
-}
-
-QByteArray PaddedBytes(const MappedFile& file) {
-  const std::string_view bytes = file.Bytes();
-  return PaddedArray(static_cast<qsizetype>(bytes.size()), [&](char* out) {
-    for (std::size_t at = 0; at < bytes.size(); at += kCopyStretch) {
-      const std::size_t count = std::min(kCopyStretch, bytes.size() - at);
-      std::memcpy(out + at, bytes.data() + at, count);
-      file.Release(at, at + count);
-    }
-  });
+  QByteArray padded = PaddedArray(static_cast<qsizetype>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(padded.data(), bytes.data(), bytes.size());
+  return padded;
 }
 
 bool HasZeroPadding(const QByteArray& bytes) {

@@ -9,10 +9,10 @@
 // A copy of bytes in an array whose allocation holds kPadding zero bytes
 // after them (the copy a file's text needs anyway, out of the page cache).
 QByteArray PaddedBytes(std::string_view bytes);
-// The same of a mapped file's bytes, which leave the process behind the copy
-// as it goes, so that the file and its copy are never resident together.
-class MappedFile;
-QByteArray PaddedBytes(const MappedFile& file);
+
+// An array of size bytes, not yet written, with the zero padding after them,
+// for a reader that fills it in place.
+QByteArray PaddedArray(qsizetype size);
 
 // Whether the kPadding bytes after the array's size lie within its allocation
 // and are zero. Only a reader that keeps a share of the array may rely on

@@ -11,6 +11,11 @@
 
 class BreakEnds {
  public:
+  // Positions are summed up per block of this many: the longest step to a
+  // position from the one before it (from 0 for the first), so that a reader
+  // of millions of lines can pass over whole blocks of short ones.
+  static constexpr qsizetype kSummaryEvery = 64;
+
   qsizetype Size() const { return static_cast<qsizetype>(low_.size()); }
 
   qsizetype At(qsizetype index) const {
@@ -22,7 +27,20 @@ class BreakEnds {
   // Positions must come in ascending order.
   void Append(qsizetype end) {
     while ((end >> 32) > static_cast<qsizetype>(high_steps_.size())) high_steps_.push_back(Size());
+    const auto step = static_cast<uint32_t>(std::min<qsizetype>(end - last_, UINT32_MAX));
+    if (Size() % kSummaryEvery == 0) {
+      longest_steps_.push_back(step);
+    } else {
+      longest_steps_.back() = std::max(longest_steps_.back(), step);
+    }
+    last_ = end;
     low_.push_back(static_cast<uint32_t>(end));
+  }
+
+  // The longest step among positions [block * kSummaryEvery, (block + 1) *
+  // kSummaryEvery), saturated at 2^32 - 1.
+  qsizetype LongestStepIn(qsizetype block) const {
+    return longest_steps_[static_cast<size_t>(block)];
   }
 
   // How many positions are at most `position`.
@@ -51,13 +69,19 @@ class BreakEnds {
     low_.clear();
     low_.shrink_to_fit();
     high_steps_.clear();
+    longest_steps_.clear();
+    longest_steps_.shrink_to_fit();
+    last_ = 0;
   }
 
   // A list that is complete gives back what its growth left over.
-  void ShrinkToFit() { low_.shrink_to_fit(); }
+  void ShrinkToFit() {
+    low_.shrink_to_fit();
+    longest_steps_.shrink_to_fit();
+  }
 
   qsizetype MemoryBytes() const {
-    return static_cast<qsizetype>(low_.capacity() * sizeof(uint32_t) +
+    return static_cast<qsizetype>((low_.capacity() + longest_steps_.capacity()) * sizeof(uint32_t) +
                                   high_steps_.capacity() * sizeof(qsizetype));
   }
 
@@ -74,6 +98,8 @@ class BreakEnds {
   }
 
   std::vector<uint32_t> low_;
+  std::vector<uint32_t> longest_steps_;  // one per kSummaryEvery positions
+  qsizetype last_ = 0;                   // the last position appended
   // high_steps_[h] is the index of the first position at or beyond (h + 1) << 32.
   std::vector<qsizetype> high_steps_;
 };

@@ -81,6 +81,9 @@ class PieceTexts {
 
   qsizetype MemoryBytes() const;
 
+  // The line breaks of the original text, in its units.
+  const BreakEnds& OriginalEnds() const { return EndsOf(PieceSource::kOriginal); }
+
   // The two texts as they stand now, shared for reading on another thread:
   // appending goes on behind what they hold, and a new original replaces
   // this one's rather than changing it.

@@ -155,6 +155,34 @@ qsizetype TextBuffer::LineStart(qsizetype line) const {
   return found.start + content_->texts.BreakEnd(found.piece, line - found.breaks_before - 1);
 }
 
+void TextBuffer::LineStarts(qsizetype first, qsizetype count, qsizetype* out) const {
+  qsizetype line = first;
+  const qsizetype end = first + count;
+  if (line == 0 && line < end) {
+    *out++ = 0;
+    ++line;
+  }
+  while (line < end) {
+    // Line n starts where break n ends; the piece holding it holds the
+    // breaks after it up to its own last.
+    const PieceTree::Found found = content_->tree.PieceWithBreak(line);
+    const qsizetype in_piece = found.piece.breaks - (line - found.breaks_before - 1);
+    const qsizetype here = std::min(end - line, in_piece);
+    for (qsizetype k = 0; k < here; ++k) {
+      *out++ = found.start + content_->texts.BreakEnd(found.piece, line + k - found.breaks_before - 1);
+    }
+    line += here;
+  }
+}
+
+const BreakEnds* TextBuffer::UntouchedOriginalBreaks() const {
+  if (content_->tree.PieceCount() != 1 || Length() == 0) return nullptr;
+  const Piece piece = content_->tree.PieceAt(0).piece;
+  const bool whole_original = piece.source == PieceSource::kOriginal && piece.start == 0 &&
+                              piece.first_break == 0 && !piece.ends_inside_crlf;
+  return whole_original ? &content_->texts.OriginalEnds() : nullptr;
+}
+
 qsizetype TextBuffer::LineLength(qsizetype line) const {
   line = Clip(line, 0, LineCount() - 1);
   const qsizetype start = LineStart(line);

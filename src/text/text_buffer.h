@@ -52,6 +52,8 @@ struct TextChange {
   bool whole = false;
 };
 
+class BreakEnds;
+
 class TextBuffer {
  public:
   TextBuffer();
@@ -89,6 +91,14 @@ class TextBuffer {
 
   qsizetype LineCount() const { return content_->tree.BreakCount() + 1; }
   qsizetype LineStart(qsizetype line) const;
+  // The starts of lines first .. first + count - 1 (all inside the text),
+  // into out: one look-up per piece the lines cross rather than per line, for
+  // a reader of millions of lines.
+  void LineStarts(qsizetype first, qsizetype count, qsizetype* out) const;
+  // The breaks of a text that is its original from the start, in one piece
+  // (as set, or cut short at the end): line n + 1 then starts at break n's
+  // end. Null once anything else changed it.
+  const BreakEnds* UntouchedOriginalBreaks() const;
   // Without the line's break.
   qsizetype LineLength(qsizetype line) const;
   qsizetype LineOf(qsizetype position) const;

@@ -2,57 +2,150 @@
 
 #include <algorithm>
 
+#include "text/break_ends.h"
 #include "text/text_buffer.h"
+
+namespace {
+
+// The breaks' own summary comes per as many lines, so blocks line up with it.
+constexpr qsizetype kLinesPerBlock = BreakEnds::kSummaryEvery;
+// Lines whose starts are read in one go by a whole estimate.
+constexpr qsizetype kLinesPerRead = 64 * 1024;
+
+}  // namespace
 
 qsizetype RowEstimate::RowsOf(qsizetype length, qsizetype chars_per_row) {
   return std::max<qsizetype>(1, (length + chars_per_row - 1) / chars_per_row);
 }
 
-// From the distance to the next line's start, so one look-up a line; a CR LF
-// counts one unit too many, which an estimate can bear. `start` is the line's
-// start and becomes the next line's.
-qsizetype RowEstimate::RowsOfLine(const TextBuffer& buffer, qsizetype line,
-                                  qsizetype* start) const {
-  const qsizetype next_start =
-      line + 1 < buffer.LineCount() ? buffer.LineStart(line + 1) : buffer.Length() + 1;
-  const qsizetype rows = RowsOf(next_start - *start - 1, chars_per_row_);
-  *start = next_start;
-  return rows;
+// From the distance to the next line's start; a CR LF counts one unit too
+// many, which an estimate can bear.
+void RowEstimate::RowsOfLines(qsizetype first, qsizetype count, qsizetype* rows_of) const {
+  const qsizetype lines = buffer_->LineCount();
+  const qsizetype with_next = std::min(count + 1, lines - first);
+  starts_.resize(size_t(with_next) + 1);
+  buffer_->LineStarts(first, with_next, starts_.data());
+  if (with_next == count) starts_[size_t(count)] = buffer_->Length() + 1;  // after the last line
+  for (qsizetype k = 0; k < count; ++k) {
+    rows_of[k] = RowsOf(starts_[size_t(k) + 1] - starts_[size_t(k)] - 1, chars_per_row_);
+  }
+}
+
+qsizetype RowEstimate::AppendBlocks(qsizetype first, qsizetype count, qsizetype row,
+                                    std::vector<qsizetype>& lines,
+                                    std::vector<qsizetype>& rows) const {
+  std::vector<qsizetype> rows_of(size_t(std::min(count, kLinesPerRead)));
+  for (qsizetype done = 0; done < count;) {
+    const qsizetype read = std::min(count - done, kLinesPerRead);
+    RowsOfLines(first + done, read, rows_of.data());
+    for (qsizetype k = 0; k < read; ++k) {
+      if ((done + k) % kLinesPerBlock == 0) {
+        lines.push_back(first + done + k);
+        rows.push_back(row);
+      }
+      row += rows_of[size_t(k)];
+    }
+    done += read;
+  }
+  return row;
+}
+
+// Line n (n >= 1) starts at break n - 1's end, so a block's longest step
+// between break ends is its longest line, break included; the block holding
+// the last line, which no break ends, is counted line by line.
+qsizetype RowEstimate::AppendBlocksOfOriginal(const BreakEnds& breaks) {
+  const qsizetype lines = buffer_->LineCount();
+  qsizetype row = 0;
+  for (qsizetype first = 0; first < lines; first += kLinesPerBlock) {
+    const qsizetype count = std::min(kLinesPerBlock, lines - first);
+    const bool all_fit = first + count < lines &&
+                         breaks.LongestStepIn(first / kLinesPerBlock) - 1 <= chars_per_row_;
+    if (all_fit) {
+      block_lines_.push_back(first);
+      block_rows_.push_back(row);
+      row += count;
+    } else {
+      row = AppendBlocks(first, count, row, block_lines_, block_rows_);
+    }
+  }
+  return row;
 }
 
 void RowEstimate::EstimateAll(const TextBuffer& buffer, qsizetype chars_per_row) {
+  buffer_ = &buffer;
   chars_per_row_ = std::max<qsizetype>(1, chars_per_row);
   const qsizetype lines = buffer.LineCount();
-  row_starts_.assign(size_t(lines) + 1, 0);
-  qsizetype start = 0;
-  for (qsizetype line = 0; line < lines; ++line) {
-    row_starts_[size_t(line) + 1] = row_starts_[size_t(line)] + RowsOfLine(buffer, line, &start);
-  }
+  block_lines_.clear();
+  block_rows_.clear();
+  const BreakEnds* breaks = buffer.UntouchedOriginalBreaks();
+  const qsizetype total = breaks ? AppendBlocksOfOriginal(*breaks)
+                                 : AppendBlocks(0, lines, 0, block_lines_, block_rows_);
+  block_lines_.push_back(lines);
+  block_rows_.push_back(total);
+  starts_.clear();
+  starts_.shrink_to_fit();
+}
+
+qsizetype RowEstimate::BlockOfLine(qsizetype line) const {
+  const auto after = std::upper_bound(block_lines_.begin(), block_lines_.end() - 1, line);
+  return std::max<qsizetype>(0, (after - block_lines_.begin()) - 1);
 }
 
 // Lines before the one holding `from` and after the inserted text are the
 // lines they were (a break touched by the change may shift by one line, hence
-// one line of slack on each side); only the lines between are estimated anew.
+// one line of slack on each side). The blocks holding the lines between are
+// made anew; the blocks after them move by the lines and rows the change
+// added.
 void RowEstimate::Reestimate(const TextBuffer& buffer, qsizetype from, qsizetype inserted,
                              qsizetype old_line_count) {
+  buffer_ = &buffer;
   const qsizetype lines = buffer.LineCount();
+  const qsizetype added_lines = lines - old_line_count;
   const qsizetype first = std::max<qsizetype>(0, buffer.LineOf(from) - 1);
   const qsizetype last_new = std::min(lines - 1, buffer.LineOf(from + inserted) + 1);
-  const qsizetype last_old = last_new - (lines - old_line_count);
-  std::vector<qsizetype> fresh;
-  qsizetype row = row_starts_[size_t(first)];
-  qsizetype start = buffer.LineStart(first);
-  for (qsizetype line = first; line <= last_new; ++line) {
-    row += RowsOfLine(buffer, line, &start);
-    fresh.push_back(row);
+  const qsizetype last_old = std::min(old_line_count - 1, last_new - added_lines);
+  const qsizetype first_block = BlockOfLine(first);
+  const qsizetype end_block = BlockOfLine(std::max(first, last_old)) + 1;
+  const qsizetype start_line = block_lines_[size_t(first_block)];
+  const qsizetype count = block_lines_[size_t(end_block)] - start_line + added_lines;
+  std::vector<qsizetype> fresh_lines;
+  std::vector<qsizetype> fresh_rows;
+  const qsizetype end_row =
+      AppendBlocks(start_line, count, block_rows_[size_t(first_block)], fresh_lines, fresh_rows);
+  const qsizetype added_rows = end_row - block_rows_[size_t(end_block)];
+  for (size_t i = size_t(end_block); i < block_lines_.size(); ++i) {
+    block_lines_[i] += added_lines;
+    block_rows_[i] += added_rows;
   }
-  const qsizetype shift = row - row_starts_[size_t(last_old) + 1];
-  row_starts_.erase(row_starts_.begin() + first + 1, row_starts_.begin() + last_old + 2);
-  row_starts_.insert(row_starts_.begin() + first + 1, fresh.begin(), fresh.end());
-  for (size_t i = size_t(last_new) + 2; i < row_starts_.size(); ++i) row_starts_[i] += shift;
+  block_lines_.erase(block_lines_.begin() + first_block, block_lines_.begin() + end_block);
+  block_lines_.insert(block_lines_.begin() + first_block, fresh_lines.begin(), fresh_lines.end());
+  block_rows_.erase(block_rows_.begin() + first_block, block_rows_.begin() + end_block);
+  block_rows_.insert(block_rows_.begin() + first_block, fresh_rows.begin(), fresh_rows.end());
+}
+
+qsizetype RowEstimate::FirstRowOf(qsizetype line) const {
+  const qsizetype block = BlockOfLine(line);
+  const qsizetype block_start = block_lines_[size_t(block)];
+  qsizetype row = block_rows_[size_t(block)];
+  if (line == block_start || buffer_ == nullptr) return row;
+  qsizetype rows_of[kLinesPerBlock];
+  RowsOfLines(block_start, line - block_start, rows_of);
+  for (qsizetype k = 0; k < line - block_start; ++k) row += rows_of[k];
+  return row;
 }
 
 qsizetype RowEstimate::LineAtRow(qsizetype row) const {
-  const auto after = std::upper_bound(row_starts_.begin(), row_starts_.end() - 1, row);
-  return std::max<qsizetype>(0, (after - row_starts_.begin()) - 1);
+  const auto after = std::upper_bound(block_rows_.begin(), block_rows_.end() - 1, row);
+  const qsizetype block = std::max<qsizetype>(0, (after - block_rows_.begin()) - 1);
+  const qsizetype block_start = block_lines_[size_t(block)];
+  const qsizetype count = block_lines_[size_t(block) + 1] - block_start;
+  if (buffer_ == nullptr || count <= 1) return block_start;
+  qsizetype rows_of[kLinesPerBlock];
+  RowsOfLines(block_start, count, rows_of);
+  qsizetype next_row = block_rows_[size_t(block)];
+  for (qsizetype k = 0; k < count; ++k) {
+    next_row += rows_of[k];
+    if (row < next_row) return block_start + k;
+  }
+  return block_start + count - 1;
 }

@@ -79,6 +79,27 @@ TEST_F(MappedFileChange, ReadsWithoutFaultAndTellsWhetherTheBytesAreStillTheFile
   }
 }
 
+// The copy with read() that opening a file in the window takes: a change
+// shows as a short read or as ChangedSinceOpen, never as other bytes passed off
+// as the file's.
+TEST_F(MappedFileChange, ReadIntoGivesTheBytesAsOpenedOrTellsOfTheChange) {
+  const QByteArray bytes = PagesOfBytes();
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.what);
+    const QString path = Fixture(bytes);
+    MappedFile file;
+    ASSERT_TRUE(file.Open(path, jelvaro::json_walk::kPadding));
+    c.change(path);
+    std::string copy(file.Bytes().size(), '\0');
+    const bool whole = file.ReadInto(copy.data());
+    const bool as_opened = whole && !file.ChangedSinceOpen();
+    EXPECT_EQ(as_opened, c.reads_as_opened);
+    if (as_opened) {
+      EXPECT_EQ(copy, bytes.toStdString());
+    }
+  }
+}
+
 TEST_F(MappedFileChange, ALostPartReadsAsZerosUpToThePadding) {
   const QByteArray bytes = PagesOfBytes();
   const QString path = Fixture(bytes);

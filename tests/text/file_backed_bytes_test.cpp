@@ -185,7 +185,10 @@ TEST(FileBackedBytesTest, AReadBackLetsTheOriginalGoAndTheFileChangingAfterwards
     }
     MappedFile mapped;
     ASSERT_TRUE(mapped.Open(path, 0));
-    const SharedText original = SharedText::FromFileBytes(PaddedBytes(mapped));
+    QByteArray read = PaddedArray(file_bytes.size());
+    ASSERT_TRUE(mapped.ReadInto(read.data()));
+    const SharedText original = SharedText::FromFileBytes(read);
+    read = QByteArray();
     mapped.Close();
     ASSERT_EQ(original.Utf8(), file_bytes);
     TextBuffer buffer;

@@ -944,4 +944,25 @@ TEST(TextBufferTest, CaretLeavesTheMiddleOfACrLfOrAPairForTheCharacterEdges) {
   EXPECT_EQ(buffer.PreviousCharacter(4), 3);
 }
 
+TEST(TextBuffer, LineStartsInBulkAreTheLineStartsOneByOne) {
+  TextBuffer buffer;
+  QString text;
+  for (int line = 0; line < 300; ++line) text += QString(line % 9, u'x') + u'\n';
+  buffer.SetText(text);
+  // Pieces of the original and of typed text, with breaks in both.
+  buffer.Replace(buffer.LineStart(40), 0, QStringLiteral("one\ntwo\r\nthree"));
+  buffer.Replace(buffer.LineStart(200) + 2, 30, QStringLiteral("\n\n"));
+  buffer.Replace(buffer.LineStart(5) + 1, 0, QStringLiteral("\r"));
+  std::vector<qsizetype> one_by_one;
+  for (qsizetype line = 0; line < buffer.LineCount(); ++line) {
+    one_by_one.push_back(buffer.LineStart(line));
+  }
+  for (const qsizetype first : {qsizetype{0}, qsizetype{1}, qsizetype{39}, qsizetype{41}}) {
+    std::vector<qsizetype> bulk(size_t(buffer.LineCount() - first));
+    buffer.LineStarts(first, qsizetype(bulk.size()), bulk.data());
+    EXPECT_EQ(bulk, std::vector<qsizetype>(one_by_one.begin() + first, one_by_one.end()))
+        << "from line " << first;
+  }
+}
+
 }  // namespace

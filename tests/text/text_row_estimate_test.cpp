@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "support/qstring_printer.h"
+#include "text/shared_text.h"
 #include "text/text_buffer.h"
 
 namespace {
@@ -88,6 +91,118 @@ TEST(RowEstimate, ReestimateAfterAChangeMatchesAFreshEstimate) {
     RowEstimate fresh;
     fresh.EstimateAll(buffer, kPerRow);
     EXPECT_EQ(Rows(estimate, buffer), Rows(fresh, buffer));
+  }
+}
+
+// Hundreds of lines, of lengths that wrap to one, two or more rows, so that
+// the estimate's blocks of lines and their edges are crossed.
+QString ManyLines() {
+  QString text;
+  for (int line = 0; line < 300; ++line) {
+    if (line > 0) text += (line % 7 == 0) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    text += QString((line * 13) % 37, QChar(u'a' + line % 26));
+  }
+  return text;
+}
+
+// What the estimate must give, line by line from LineStart: the first row of
+// every line, then the total.
+std::vector<qsizetype> ExpectedRows(const TextBuffer& buffer) {
+  std::vector<qsizetype> rows{0};
+  for (qsizetype line = 0; line < buffer.LineCount(); ++line) {
+    const qsizetype next = line + 1 < buffer.LineCount() ? buffer.LineStart(line + 1)
+                                                         : buffer.Length() + 1;
+    rows.push_back(rows.back() + RowEstimate::RowsOf(next - buffer.LineStart(line) - 1, kPerRow));
+  }
+  return rows;
+}
+
+void ExpectEstimateOf(const RowEstimate& estimate, const TextBuffer& buffer) {
+  const std::vector<qsizetype> expected = ExpectedRows(buffer);
+  ASSERT_EQ(Rows(estimate, buffer), expected);
+  for (qsizetype line = 0; line < buffer.LineCount(); ++line) {
+    for (qsizetype row = expected[size_t(line)]; row < expected[size_t(line) + 1]; ++row) {
+      ASSERT_EQ(estimate.LineAtRow(row), line) << "row " << row;
+    }
+  }
+  EXPECT_EQ(estimate.LineAtRow(expected.back() + 5), buffer.LineCount() - 1);
+}
+
+// A text as set, not yet changed, is estimated from its breaks block by
+// block; it must come out as line by line, whether its original is held as
+// UTF-16 or as UTF-8, at every edge of a row's width.
+TEST(RowEstimate, AnUnchangedTextComesOutAsLineByLine) {
+  const auto lines_of = [](const std::function<QString(int)>& line, const char* brk) {
+    QString text;
+    for (int n = 0; n < 200; ++n) text += line(n) + QString::fromLatin1(brk);
+    return text + QStringLiteral("last");
+  };
+  struct Case {
+    const char* label;
+    QString text;
+  };
+  const Case cases[] = {
+      {"short lines", lines_of([](int n) { return QString(n % 5, u's'); }, "\n")},
+      {"one long line in a middle block",
+       lines_of([](int n) { return QString(n == 100 ? 45 : 3, u'x'); }, "\n")},
+      {"lines as wide as a row", lines_of([](int) { return QString(kPerRow, u'w'); }, "\n")},
+      {"a row's width with CR LF", lines_of([](int) { return QString(kPerRow, u'c'); }, "\r\n")},
+      {"one under a row's width with CR LF",
+       lines_of([](int) { return QString(kPerRow - 1, u'c'); }, "\r\n")},
+      {"non-BMP characters", lines_of([](int) { return QStringLiteral("\U0001F600\U0001F600"); }, "\n")},
+      {"ending in a break", lines_of([](int) { return QStringLiteral("ab"); }, "\n") + u'\n'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const bool utf8 : {false, true}) {
+      SCOPED_TRACE(utf8 ? "held as UTF-8" : "held as UTF-16");
+      TextBuffer buffer;
+      if (utf8) {
+        buffer.SetText(SharedText::FromFileBytes(c.text.toUtf8()));
+      } else {
+        buffer.SetText(c.text);
+      }
+      ASSERT_NE(buffer.UntouchedOriginalBreaks(), nullptr);
+      RowEstimate estimate;
+      estimate.EstimateAll(buffer, kPerRow);
+      ExpectEstimateOf(estimate, buffer);
+    }
+  }
+}
+
+TEST(RowEstimate, ManyLinesAcrossBlocksAndChangesAtTheirEdges) {
+  const QString start = ManyLines();
+  TextBuffer probe;
+  probe.SetText(start);
+  struct Change {
+    const char* label;
+    qsizetype from_line;
+    qsizetype length;
+    QString text;
+  };
+  const Change changes[] = {
+      {"none", 0, 0, QString()},
+      {"type in a line", 10, 0, QStringLiteral("xyz")},
+      {"break the last line of a block", 63, 0, QStringLiteral("\n")},
+      {"join across a block's edge", 64, 1, QString()},
+      {"insert hundreds of lines", 100, 0, QString(250, u'\n')},
+      {"remove lines across blocks", 30, 2000, QString()},
+      {"paste a long line", 128, 0, QString(500, u'p')},
+      {"replace everything", 0, start.size(), QStringLiteral("a\nb")},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.label);
+    TextBuffer buffer;
+    buffer.SetText(start);
+    RowEstimate estimate;
+    estimate.EstimateAll(buffer, kPerRow);
+    ExpectEstimateOf(estimate, buffer);
+    const qsizetype from = probe.LineStart(c.from_line);
+    const qsizetype length = std::min(c.length, buffer.Length() - from);
+    const qsizetype old_lines = buffer.LineCount();
+    buffer.Replace(from, length, c.text);
+    estimate.Reestimate(buffer, from, c.text.size(), old_lines);
+    ExpectEstimateOf(estimate, buffer);
   }
 }
 
