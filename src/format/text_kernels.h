@@ -23,7 +23,7 @@ void CompressAvx2(std::string_view source, JsonTextBuffer& result);
 void FormatAvx2(std::string_view source, JsonTextBuffer& result);
 std::uint64_t FormattedLengthAvx2(std::string_view source);
 
-// Only to be called when the processor has AVX-512 with VBMI2.
+// Only to be called when the processor has AVX-512 with VBMI and VBMI2.
 void CompressAvx512(std::string_view source, std::string& result);
 void FormatAvx512(std::string_view source, std::string& result);
 void CompressAvx512(std::string_view source, JsonTextBuffer& result);
@@ -33,8 +33,8 @@ std::uint64_t FormattedLengthAvx512(std::string_view source);
 // True when the processor has AVX2 (and the BMI, POPCNT and carry-less
 // multiply the passes use).
 bool Avx2Available();
-// True when the processor has AVX-512 with byte compares and VBMI2's
-// compress (and what Avx2Available asks).
+// True when the processor has AVX-512 with byte compares, VBMI's byte
+// permutes and VBMI2's compress (and what Avx2Available asks).
 bool Avx512Available();
 
 }  // namespace jelvaro::text_scan

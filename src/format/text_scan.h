@@ -430,6 +430,9 @@ constexpr StructuralPatterns MakeStructuralPatterns() {
 }
 constexpr StructuralPatterns kStructuralPatterns = MakeStructuralPatterns();
 static_assert(2 * (kFastDepth - 1) + 6 < 64, "a pattern and its length share a line");
+// Below this depth a pattern fits the first half of its line.
+constexpr size_t kShortDepth = 14;
+static_assert(2 * (kShortDepth - 1) + 6 <= 32);
 
 // Which structural bytes of a block are met with the output at a line start
 // (see OutputBuffer::AtLineStart): those whose kept byte before is an opening
@@ -698,6 +701,48 @@ inline void FormatBlockFast(const unsigned char* block, const FormatMasks& m, in
   depth = d;
 }
 
+// A block's structural bytes laid out in advance, by a classifier that can
+// work them out for the whole block at once (see FormatBlockPlanned): for the
+// k-th structural byte, where the run of value bytes before it starts and how
+// long it is, which pattern it writes (depth * kKindCount + kind), and how far
+// the two together move the output.
+struct BlockPlan {
+  alignas(64) uint8_t run_start[64];
+  alignas(64) uint8_t gap_length[64];
+  alignas(64) uint8_t pattern[64];
+  alignas(64) uint8_t step[64];
+  size_t count;         // structural bytes in the block
+  int64_t depth_after;  // the depth after the block
+  const unsigned char* block;
+  uint64_t tail;      // the value bytes after the last structural byte
+  bool short_pieces;  // every gap and pattern at most 32 bytes
+};
+
+// Format's mask path for a planned block: every step reads its own row of the
+// plan, so no step waits on another but for the write position.
+template <class Classifier>
+inline void FormatBlockPlanned(const BlockPlan& plan, OutputBuffer& out) {
+  const unsigned char* block = plan.block;
+  out.Room(kBlockMostOutput);
+  char* o = out.data() + out.pos();
+  const char* patterns = kStructuralPatterns.at[0][0].bytes;
+  if (plan.short_pieces) {
+    for (size_t k = 0; k < plan.count; ++k) {
+      Classifier::Copy32(o, block + plan.run_start[k]);
+      Classifier::Copy32(o + plan.gap_length[k], patterns + size_t{plan.pattern[k]} * 64);
+      o += plan.step[k];
+    }
+  } else {
+    for (size_t k = 0; k < plan.count; ++k) {
+      Classifier::Copy64(o, block + plan.run_start[k]);
+      Classifier::Copy64(o + plan.gap_length[k], patterns + size_t{plan.pattern[k]} * 64);
+      o += plan.step[k];
+    }
+  }
+  o = PutGap<Classifier, true>(o, block, plan.tail, plan.tail);
+  out.pos() = static_cast<size_t>(o - out.data());
+}
+
 // Format's mask path for one block into the LengthCounter: the same rules as
 // FormatBlockFast, adding up lengths instead of writing.
 inline void FormatBlockCounted(const unsigned char* block, uint64_t blank, uint64_t structural,
@@ -749,9 +794,141 @@ inline void FormatBlockCounted(const unsigned char* block, uint64_t blank, uint6
   depth = d;
 }
 
-// Format over the whole text, into either output.
-template <class Classifier, class Output>
-inline void FormatBlocks(std::string_view source, Output& out) {
+// Adds a block counted whole (`length` bytes of output) to the count, with
+// the output's last bytes as the line-start test reads them: a structural
+// byte's output never ends in a colon.
+inline void AddCountedBlock(LengthCounter& out, const unsigned char* block, const FormatMasks& m,
+                            uint64_t opener, uint64_t length) {
+  const uint64_t kept = m.value | m.structural;
+  if (kept == 0) return;
+  LengthCounter::State st = out.Get();
+  st.length += length;
+  const int h = HighestBit(kept);
+  if ((m.structural >> h) & 1) {
+    st.last = '\t';
+    st.line_start = (opener >> h) & 1;
+  } else {
+    const uint64_t others = kept & ~(uint64_t{1} << h);
+    const int g = others != 0 ? HighestBit(others) : -1;
+    const unsigned char before_last =
+        g < 0 ? st.last : ((m.value >> g) & 1) ? block[g] : static_cast<unsigned char>('\t');
+    st.last = block[h];
+    st.line_start = (st.last == '\t' || st.last == '\n') && before_last != ':';
+  }
+  out.Set(st);
+}
+
+// A block's bytes outside strings, as Format's mask path sees them.
+struct OutsideStrings {
+  uint64_t blank;
+  uint64_t structural;
+  uint64_t opener;
+};
+
+inline FormatMasks MasksOf(const OutsideStrings& b, bool at_line_start) {
+  FormatMasks f;
+  f.value = ~(b.blank | b.structural);
+  f.structural = b.structural;
+  f.line_starts = LineStarts(~b.blank, b.opener, b.structural, at_line_start);
+  return f;
+}
+
+// A classifier that can plan a block (see BlockPlan) is asked to when the
+// block holds at least this many structural bytes: a plan costs about as much
+// as a few steps of FormatBlockFast, so sparse blocks go without one.
+constexpr int kPlanFrom = 9;
+
+// Format's blocks into the OutputBuffer. A planned block is written one block
+// later than it is planned, so that the plan's stores have landed before its
+// steps read them and the next block's masks are made meanwhile; every other
+// way of writing first writes the planned block it holds.
+template <class Classifier>
+class BlockWriter {
+ public:
+  explicit BlockWriter(OutputBuffer& out) : out_(out) {}
+
+  void Block(const unsigned char* block, const OutsideStrings& b, int64_t& depth) {
+    const FormatMasks f = MasksOf(b, line_start_);
+    const uint64_t kept = ~b.blank;
+    if (kept != 0) line_start_ = (b.opener >> HighestBit(kept)) & 1;
+    if (__builtin_expect(!OneRunPerGap(f.value, f.structural), 0)) {
+      Flush();
+      FormatBlockFast<Classifier, false>(block, f, depth, out_);
+      return;
+    }
+    if constexpr (requires { Classifier::Plan(block, f, depth, plans_[0]); }) {
+      BlockPlan& plan = plans_[next_];
+      if (std::popcount(f.structural) >= kPlanFrom && Classifier::Plan(block, f, depth, plan)) {
+        plan.block = block;
+        plan.tail = f.value & After(static_cast<size_t>(HighestBit(f.structural)));
+        depth = plan.depth_after;
+        Flush();
+        pending_ = &plan;
+        next_ ^= 1;
+        return;
+      }
+    }
+    Flush();
+    FormatBlockFast<Classifier, true>(block, f, depth, out_);
+  }
+
+  // A block the masks cannot do, by the byte-by-byte rules.
+  void Bytes(const unsigned char* in, size_t begin, size_t end, PassState& st) {
+    Flush();
+    FormatBytes(in, begin, end, st, out_);
+    line_start_ = out_.AtLineStart();
+  }
+
+  __attribute__((always_inline)) void Flush() {
+    if (pending_ != nullptr) WritePending();
+  }
+
+ private:
+  void WritePending() {
+    FormatBlockPlanned<Classifier>(*pending_, out_);
+    pending_ = nullptr;
+  }
+
+  OutputBuffer& out_;
+  // Whether the output is at a line start (OutputBuffer::AtLineStart),
+  // known from the masks without reading back what was written.
+  bool line_start_ = true;
+  BlockPlan plans_[2];
+  BlockPlan* pending_ = nullptr;
+  int next_ = 0;
+};
+
+// Format's blocks into the LengthCounter.
+template <class Classifier>
+class BlockCounter {
+ public:
+  explicit BlockCounter(LengthCounter& out) : out_(out) {}
+
+  void Block(const unsigned char* block, const OutsideStrings& b, int64_t& depth) {
+    if constexpr (requires(uint64_t& length) { Classifier::Count(block, FormatMasks{}, depth, length); }) {
+      const FormatMasks f = MasksOf(b, out_.AtLineStart());
+      uint64_t length;
+      if (Classifier::Count(block, f, depth, length)) {
+        AddCountedBlock(out_, block, f, b.opener, length);
+        return;
+      }
+    }
+    FormatBlockCounted(block, b.blank, b.structural, depth, out_);
+  }
+
+  void Bytes(const unsigned char* in, size_t begin, size_t end, PassState& st) {
+    FormatBytes(in, begin, end, st, out_);
+  }
+
+  void Flush() {}
+
+ private:
+  LengthCounter& out_;
+};
+
+// Format over the whole text, into a BlockWriter or a BlockCounter.
+template <class Classifier, class Blocks>
+inline void FormatBlocks(std::string_view source, Blocks& blocks) {
   const auto* in = reinterpret_cast<const unsigned char*>(source.data());
   const size_t n = source.size();
   PassState st;
@@ -760,40 +937,30 @@ inline void FormatBlocks(std::string_view source, Output& out) {
     BlockMasks m = Classifier::Format(in + p);
     uint64_t in_string;
     if (!StringMask<Classifier>(m, st, in_string)) {
-      FormatBytes(in, p, p + kBlock, st, out);
+      blocks.Bytes(in, p, p + kBlock, st);
       continue;
     }
-    const uint64_t blank = m.blank & ~in_string;
-    const uint64_t structural = m.structural & ~in_string;
-    if constexpr (std::is_same_v<Output, OutputBuffer>) {
-      FormatMasks f;
-      f.value = ~(blank | structural);
-      f.structural = structural;
-      f.line_starts =
-          LineStarts(~blank, m.opener & ~in_string, structural, out.AtLineStart());
-      if (__builtin_expect(OneRunPerGap(f.value, structural), 1)) {
-        FormatBlockFast<Classifier, true>(in + p, f, st.depth, out);
-      } else {
-        FormatBlockFast<Classifier, false>(in + p, f, st.depth, out);
-      }
-    } else {
-      FormatBlockCounted(in + p, blank, structural, st.depth, out);
-    }
+    blocks.Block(in + p,
+                 {m.blank & ~in_string, m.structural & ~in_string, m.opener & ~in_string},
+                 st.depth);
   }
-  FormatBytes(in, p, n, st, out);
+  blocks.Flush();
+  blocks.Bytes(in, p, n, st);
 }
 
 template <class Classifier, class Target>
 inline void FormatPass(std::string_view source, Target& result) {
   OutputBuffer out(result, 2 * source.size());
-  FormatBlocks<Classifier>(source, out);
+  BlockWriter<Classifier> blocks(out);
+  FormatBlocks<Classifier>(source, blocks);
   out.Finish();
 }
 
 template <class Classifier>
 inline uint64_t FormattedLengthPass(std::string_view source) {
   LengthCounter out;
-  FormatBlocks<Classifier>(source, out);
+  BlockCounter<Classifier> blocks(out);
+  FormatBlocks<Classifier>(source, blocks);
   return out.Length();
 }
 

@@ -5,6 +5,7 @@
 // of the processor (json_text.cpp).
 #include <cstddef>
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,17 +18,94 @@
 
 #if defined(__clang__)
 #pragma clang attribute push(                                                              \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,bmi,bmi2,popcnt,pclmul"))), \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt,pclmul"))), \
     apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,bmi,bmi2,popcnt,pclmul")
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt,pclmul")
 #endif
 
 #include "format/text_scan.h"
 
 namespace jelvaro::text_scan {
 namespace {
+
+// Tables a byte permute reads by the low six bits of a structural byte, which
+// tell the six apart: its kind when the output is not at a line start, and
+// when it is (only opening brackets differ), and how it changes the depth.
+struct ByteTable {
+  alignas(64) int8_t at[64];
+};
+constexpr ByteTable MakeKindTable(bool at_line_start) {
+  ByteTable t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const uint8_t kind = kStructuralKinds.at[at_line_start][b];
+    if (kind != 0 || b == '{') t.at[b & 63] = static_cast<int8_t>(kind);
+  }
+  return t;
+}
+constexpr ByteTable MakeDepthChangeTable() {
+  ByteTable t{};
+  for (unsigned char b : {'{', '['}) t.at[b & 63] = 1;
+  for (unsigned char b : {'}', ']'}) t.at[b & 63] = -1;
+  return t;
+}
+constexpr ByteTable kKindNotAtLineStart = MakeKindTable(false);
+constexpr ByteTable kKindAtLineStart = MakeKindTable(true);
+constexpr ByteTable kDepthChange = MakeDepthChangeTable();
+static_assert(kDepthChange.at[0] == 0, "the lanes past the last structural byte change nothing");
+
+// The length of every pattern, by depth * kKindCount + kind.
+struct PatternLengths {
+  alignas(64) uint8_t at[256];
+};
+constexpr PatternLengths MakePatternLengths() {
+  PatternLengths t{};
+  for (size_t depth = 0; depth < kFastDepth; ++depth) {
+    for (size_t kind = 0; kind < kKindCount; ++kind) {
+      t.at[depth * kKindCount + kind] =
+          static_cast<uint8_t>(kStructuralPatterns.at[depth][kind].bytes[63]);
+    }
+  }
+  return t;
+}
+constexpr PatternLengths kPatternLengths = MakePatternLengths();
+static_assert(kFastDepth * kKindCount <= 256, "a pattern's number fits a byte");
+
+struct LaneIndexes {
+  alignas(64) uint8_t at[64];
+};
+constexpr LaneIndexes MakeLaneIndexes() {
+  LaneIndexes t{};
+  for (int i = 0; i < 64; ++i) t.at[i] = static_cast<uint8_t>(i);
+  return t;
+}
+constexpr LaneIndexes kLaneIndexes = MakeLaneIndexes();
+
+__m512i Load(const void* p) { return _mm512_load_si512(p); }
+
+// Lane i of the result is lane (index lane i) % 64 of x. (The unmasked
+// intrinsic starts from an undefined register, which GCC warns of.)
+__m512i Permute(__m512i index, __m512i x) {
+  return _mm512_maskz_permutexvar_epi8(~uint64_t{0}, index, x);
+}
+
+// Lane i of the result is lane i - shift of x, zero for the first `shift` lanes.
+template <int kShift>
+__m512i ShiftLanesUp(__m512i x) {
+  const __m512i from = _mm512_sub_epi8(Load(kLaneIndexes.at), _mm512_set1_epi8(kShift));
+  return _mm512_maskz_permutexvar_epi8(~uint64_t{0} << kShift, from, x);
+}
+
+// Lane i of the result is the sum of lanes 0..i of x, in bytes.
+__m512i PrefixSum(__m512i x) {
+  x = _mm512_add_epi8(x, ShiftLanesUp<1>(x));
+  x = _mm512_add_epi8(x, ShiftLanesUp<2>(x));
+  x = _mm512_add_epi8(x, ShiftLanesUp<4>(x));
+  x = _mm512_add_epi8(x, ShiftLanesUp<8>(x));
+  x = _mm512_add_epi8(x, ShiftLanesUp<16>(x));
+  return _mm512_add_epi8(x, ShiftLanesUp<32>(x));
+}
 
 struct Avx512Classifier {
   static uint64_t Eq(__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); }
@@ -67,6 +145,125 @@ struct Avx512Classifier {
   }
   static void Copy64(void* dst, const void* src) {
     _mm512_storeu_si512(dst, _mm512_loadu_si512(src));
+  }
+
+  // Lays out the block's structural bytes (see BlockPlan), one lane each,
+  // with byte permutes and prefix sums. Returns false when the depth leaves
+  // the patterns' range somewhere in the block.
+  static bool Plan(const unsigned char* block, const FormatMasks& m, int64_t depth,
+                   BlockPlan& plan) {
+    if (static_cast<uint64_t>(depth) >= kFastDepth) return false;
+    const unsigned count = static_cast<unsigned>(std::popcount(m.structural));
+    const uint64_t lanes = _bzhi_u64(~uint64_t{0}, count);
+    const __m512i position = _mm512_maskz_compress_epi8(m.structural, Load(kLaneIndexes.at));
+    __m512i pattern, pattern_length;
+    if (!Patterns(block, m, position, lanes, depth, plan.depth_after, pattern, pattern_length)) {
+      return false;
+    }
+    __m512i run_start, gap_length;
+    if ((m.value | m.structural) == ~uint64_t{0}) {
+      // No blanks: a gap is every byte between two structural bytes.
+      run_start = ShiftLanesUp<1>(_mm512_add_epi8(position, _mm512_set1_epi8(1)));
+      gap_length = _mm512_sub_epi8(position, run_start);
+    } else {
+      Gaps(m, run_start, gap_length);
+    }
+    const __m512i step = _mm512_add_epi8(gap_length, pattern_length);
+    const uint64_t long_gaps = _mm512_mask_cmpgt_epu8_mask(lanes, gap_length, _mm512_set1_epi8(32));
+    const uint64_t long_patterns = _mm512_mask_cmpge_epu8_mask(
+        lanes, pattern, _mm512_set1_epi8(static_cast<char>(kShortDepth * kKindCount)));
+    plan.short_pieces = (long_gaps | long_patterns) == 0;
+    Store(plan.run_start, run_start, count);
+    Store(plan.gap_length, gap_length, count);
+    Store(plan.pattern, pattern, count);
+    Store(plan.step, step, count);
+    plan.count = count;
+    return true;
+  }
+
+  // The pattern of each structural byte (at `position` in the block; by its
+  // byte, the depth and whether the output is at a line start before it) and
+  // its length, and the depth after the block. False when the depth before
+  // one of them is out of the patterns' range.
+  static bool Patterns(const unsigned char* block, const FormatMasks& m, __m512i position,
+                       uint64_t lanes, int64_t depth, int64_t& depth_after, __m512i& pattern,
+                       __m512i& pattern_length) {
+    const __m512i bytes =
+        _mm512_maskz_permutexvar_epi8(lanes, position, _mm512_loadu_si512(block));
+    const __m512i change = Permute(bytes, Load(kDepthChange.at));
+    const __m512i depth_before =
+        _mm512_sub_epi8(_mm512_add_epi8(_mm512_set1_epi8(static_cast<char>(depth)),
+                                        PrefixSum(change)),
+                        change);
+    if ((_mm512_cmplt_epu8_mask(depth_before, _mm512_set1_epi8(kFastDepth)) & lanes) != lanes) {
+      return false;
+    }
+    const uint64_t opened = _mm512_cmpeq_epi8_mask(change, _mm512_set1_epi8(1));
+    const uint64_t closed = _mm512_cmpeq_epi8_mask(change, _mm512_set1_epi8(-1));
+    depth_after = depth + std::popcount(opened) - std::popcount(closed);
+    __m512i kind = Permute(bytes, Load(kKindNotAtLineStart.at));
+    kind = _mm512_mask_permutexvar_epi8(kind, _pext_u64(m.line_starts, m.structural), bytes,
+                                        Load(kKindAtLineStart.at));
+    // depth_before < 32, so the 16-bit shift moves no bit into the next byte.
+    static_assert(kKindCount == 8);
+    pattern = _mm512_or_si512(_mm512_slli_epi16(depth_before, 3), kind);
+    const __m512i low = _mm512_permutex2var_epi8(Load(kPatternLengths.at), pattern,
+                                                 Load(kPatternLengths.at + 64));
+    const __m512i high = _mm512_permutex2var_epi8(Load(kPatternLengths.at + 128), pattern,
+                                                  Load(kPatternLengths.at + 192));
+    pattern_length = _mm512_mask_blend_epi8(_mm512_movepi8_mask(pattern), low, high);
+    return true;
+  }
+
+  // The length of Format's output for the block. False, as Plan, when the
+  // depth leaves the patterns' range.
+  static bool Count(const unsigned char* block, const FormatMasks& m, int64_t& depth,
+                    uint64_t& length) {
+    if (static_cast<uint64_t>(depth) >= kFastDepth) return false;
+    const unsigned count = static_cast<unsigned>(std::popcount(m.structural));
+    const uint64_t lanes = _bzhi_u64(~uint64_t{0}, count);
+    const __m512i position = _mm512_maskz_compress_epi8(m.structural, Load(kLaneIndexes.at));
+    int64_t depth_after;
+    __m512i pattern, pattern_length;
+    if (!Patterns(block, m, position, lanes, depth, depth_after, pattern, pattern_length)) {
+      return false;
+    }
+    const __m512i sums =
+        _mm512_sad_epu8(_mm512_maskz_mov_epi8(lanes, pattern_length), _mm512_setzero_si512());
+    length = SumOfQuadwords(sums) + static_cast<uint64_t>(std::popcount(m.value));
+    depth = depth_after;
+    return true;
+  }
+
+  // Where the run of value bytes before each structural byte starts and how
+  // long it is, from the value bytes counted before each byte.
+  static void Gaps(const FormatMasks& m, __m512i& run_start, __m512i& gap_length) {
+    const __m512i value = _mm512_maskz_set1_epi8(m.value, 1);
+    const __m512i values_before_byte = _mm512_sub_epi8(PrefixSum(value), value);
+    const __m512i values_before = _mm512_maskz_compress_epi8(m.structural, values_before_byte);
+    const __m512i values_before_gap = ShiftLanesUp<1>(values_before);
+    gap_length = _mm512_sub_epi8(values_before, values_before_gap);
+    const __m512i value_at = _mm512_maskz_compress_epi8(m.value, Load(kLaneIndexes.at));
+    run_start = Permute(values_before_gap, value_at);
+  }
+
+  static uint64_t SumOfQuadwords(__m512i x) {
+    const __m256i four = _mm256_add_epi64(_mm512_maskz_extracti64x4_epi64(0xF, x, 0),
+                                          _mm512_maskz_extracti64x4_epi64(0xF, x, 1));
+    const __m128i two =
+        _mm_add_epi64(_mm256_castsi256_si128(four), _mm256_extracti128_si256(four, 1));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(two)) +
+           static_cast<uint64_t>(_mm_extract_epi64(two, 1));
+  }
+
+  // The first `count` lanes of x, and maybe more. (The masked extracts:
+  // GCC warns of the unmasked ones' undefined start.)
+  static void Store(uint8_t* to, __m512i x, unsigned count) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(to), _mm512_maskz_extracti64x4_epi64(0xF, x, 0));
+    if (count > 32) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(to + 32),
+                         _mm512_maskz_extracti64x4_epi64(0xF, x, 1));
+    }
   }
 
   // The kept bytes packed to the front of one register and stored whole.

@@ -1,5 +1,7 @@
 #include "text/piece_texts.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "text/line_breaks.h"
@@ -74,6 +76,19 @@ qsizetype PieceTexts::BreaksUpTo(const Piece& piece, qsizetype offset) const {
   return ends.CountUpTo(piece.start + offset, piece.first_break,
                         piece.first_break + BreaksOfText(piece)) -
          piece.first_break;
+}
+
+qsizetype PieceTexts::LongestStepBound(const Piece& piece, qsizetype first,
+                                       qsizetype last) const {
+  if (first < 1 || last >= BreaksOfText(piece)) return -1;
+  const BreakEnds& ends = EndsOf(piece.source);
+  constexpr qsizetype kEvery = BreakEnds::kSummaryEvery;
+  qsizetype longest = 0;
+  for (qsizetype block = (piece.first_break + first) / kEvery;
+       block <= (piece.first_break + last) / kEvery; ++block) {
+    longest = std::max(longest, ends.LongestStepIn(block));
+  }
+  return longest;
 }
 
 qsizetype PieceTexts::BreakEnd(const Piece& piece, qsizetype index) const {

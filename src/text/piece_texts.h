@@ -81,8 +81,10 @@ class PieceTexts {
 
   qsizetype MemoryBytes() const;
 
-  // The line breaks of the original text, in its units.
-  const BreakEnds& OriginalEnds() const { return EndsOf(PieceSource::kOriginal); }
+  // At least the longest step from one break end of the piece to the next,
+  // over the steps into its breaks first .. last (from 0; first >= 1), read
+  // from the breaks' summary; -1 when last is not a break of the piece's text.
+  qsizetype LongestStepBound(const Piece& piece, qsizetype first, qsizetype last) const;
 
   // The two texts as they stand now, shared for reading on another thread:
   // appending goes on behind what they hold, and a new original replaces

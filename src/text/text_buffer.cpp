@@ -175,12 +175,15 @@ void TextBuffer::LineStarts(qsizetype first, qsizetype count, qsizetype* out) co
   }
 }
 
-const BreakEnds* TextBuffer::UntouchedOriginalBreaks() const {
-  if (content_->tree.PieceCount() != 1 || Length() == 0) return nullptr;
-  const Piece piece = content_->tree.PieceAt(0).piece;
-  const bool whole_original = piece.source == PieceSource::kOriginal && piece.start == 0 &&
-                              piece.first_break == 0 && !piece.ends_inside_crlf;
-  return whole_original ? &content_->texts.OriginalEnds() : nullptr;
+// Line n ends where break n + 1 ends, so its length and break are the step
+// from break n's end to break n + 1's.
+qsizetype TextBuffer::LongestLinesBound(qsizetype first, qsizetype count) const {
+  if (first < 1 || first + count >= LineCount()) return -1;
+  const PieceTree::Found found = content_->tree.PieceWithBreak(first);
+  const qsizetype in_piece = first - found.breaks_before - 1;  // break `first`
+  const qsizetype longest =
+      content_->texts.LongestStepBound(found.piece, in_piece + 1, in_piece + count);
+  return longest < 0 ? -1 : longest - 1;
 }
 
 qsizetype TextBuffer::LineLength(qsizetype line) const {

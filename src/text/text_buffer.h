@@ -52,8 +52,6 @@ struct TextChange {
   bool whole = false;
 };
 
-class BreakEnds;
-
 class TextBuffer {
  public:
   TextBuffer();
@@ -95,10 +93,11 @@ class TextBuffer {
   // into out: one look-up per piece the lines cross rather than per line, for
   // a reader of millions of lines.
   void LineStarts(qsizetype first, qsizetype count, qsizetype* out) const;
-  // The breaks of a text that is its original from the start, in one piece
-  // (as set, or cut short at the end): line n + 1 then starts at break n's
-  // end. Null once anything else changed it.
-  const BreakEnds* UntouchedOriginalBreaks() const;
+  // At least the longest of lines first .. first + count - 1, counting one
+  // unit of its break, where their breaks lie in one piece: found from the
+  // breaks' summary without visiting the lines. -1 where it cannot tell
+  // (the first line, the last, or lines across pieces).
+  qsizetype LongestLinesBound(qsizetype first, qsizetype count) const;
   // Without the line's break.
   qsizetype LineLength(qsizetype line) const;
   qsizetype LineOf(qsizetype position) const;

@@ -7,10 +7,9 @@
 
 namespace {
 
-// The breaks' own summary comes per as many lines, so blocks line up with it.
+// As many lines as the breaks' summary sums up, so that a block's bound
+// reads at most two of its entries.
 constexpr qsizetype kLinesPerBlock = BreakEnds::kSummaryEvery;
-// Lines whose starts are read in one go by a whole estimate.
-constexpr qsizetype kLinesPerRead = 64 * 1024;
 
 }  // namespace
 
@@ -31,42 +30,23 @@ void RowEstimate::RowsOfLines(qsizetype first, qsizetype count, qsizetype* rows_
   }
 }
 
+// A block whose lines all fit a row, as the breaks' summary tells without
+// visiting them, takes a row a line; any other is counted line by line.
 qsizetype RowEstimate::AppendBlocks(qsizetype first, qsizetype count, qsizetype row,
                                     std::vector<qsizetype>& lines,
                                     std::vector<qsizetype>& rows) const {
-  std::vector<qsizetype> rows_of(size_t(std::min(count, kLinesPerRead)));
-  for (qsizetype done = 0; done < count;) {
-    const qsizetype read = std::min(count - done, kLinesPerRead);
-    RowsOfLines(first + done, read, rows_of.data());
-    for (qsizetype k = 0; k < read; ++k) {
-      if ((done + k) % kLinesPerBlock == 0) {
-        lines.push_back(first + done + k);
-        rows.push_back(row);
-      }
-      row += rows_of[size_t(k)];
+  qsizetype rows_of[kLinesPerBlock];
+  for (qsizetype done = 0; done < count; done += kLinesPerBlock) {
+    const qsizetype block = std::min(kLinesPerBlock, count - done);
+    lines.push_back(first + done);
+    rows.push_back(row);
+    const qsizetype longest = buffer_->LongestLinesBound(first + done, block);
+    if (longest >= 0 && longest <= chars_per_row_) {
+      row += block;
+      continue;
     }
-    done += read;
-  }
-  return row;
-}
-
-// Line n (n >= 1) starts at break n - 1's end, so a block's longest step
-// between break ends is its longest line, break included; the block holding
-// the last line, which no break ends, is counted line by line.
-qsizetype RowEstimate::AppendBlocksOfOriginal(const BreakEnds& breaks) {
-  const qsizetype lines = buffer_->LineCount();
-  qsizetype row = 0;
-  for (qsizetype first = 0; first < lines; first += kLinesPerBlock) {
-    const qsizetype count = std::min(kLinesPerBlock, lines - first);
-    const bool all_fit = first + count < lines &&
-                         breaks.LongestStepIn(first / kLinesPerBlock) - 1 <= chars_per_row_;
-    if (all_fit) {
-      block_lines_.push_back(first);
-      block_rows_.push_back(row);
-      row += count;
-    } else {
-      row = AppendBlocks(first, count, row, block_lines_, block_rows_);
-    }
+    RowsOfLines(first + done, block, rows_of);
+    for (qsizetype k = 0; k < block; ++k) row += rows_of[k];
   }
   return row;
 }
@@ -77,13 +57,9 @@ void RowEstimate::EstimateAll(const TextBuffer& buffer, qsizetype chars_per_row)
   const qsizetype lines = buffer.LineCount();
   block_lines_.clear();
   block_rows_.clear();
-  const BreakEnds* breaks = buffer.UntouchedOriginalBreaks();
-  const qsizetype total = breaks ? AppendBlocksOfOriginal(*breaks)
-                                 : AppendBlocks(0, lines, 0, block_lines_, block_rows_);
+  const qsizetype total = AppendBlocks(0, lines, 0, block_lines_, block_rows_);
   block_lines_.push_back(lines);
   block_rows_.push_back(total);
-  starts_.clear();
-  starts_.shrink_to_fit();
 }
 
 qsizetype RowEstimate::BlockOfLine(qsizetype line) const {

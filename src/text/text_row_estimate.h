@@ -16,7 +16,6 @@
 #include <QtGlobal>
 #include <vector>
 
-class BreakEnds;
 class TextBuffer;
 
 class RowEstimate {
@@ -46,9 +45,6 @@ class RowEstimate {
   // `row`, appended to the two lists; gives the row after them.
   qsizetype AppendBlocks(qsizetype first, qsizetype count, qsizetype row,
                          std::vector<qsizetype>& lines, std::vector<qsizetype>& rows) const;
-  // The same for the whole of a text that is its original, passing over
-  // blocks whose lines all fit a row by the breaks' own summary.
-  qsizetype AppendBlocksOfOriginal(const BreakEnds& breaks);
   // The rows of lines first .. first + count - 1, each into rows_of.
   void RowsOfLines(qsizetype first, qsizetype count, qsizetype* rows_of) const;
   qsizetype BlockOfLine(qsizetype line) const;
@@ -57,6 +53,6 @@ class RowEstimate {
   std::vector<qsizetype> block_lines_{0, 1};  // first line per block, then the line count
   std::vector<qsizetype> block_rows_{0, 1};   // first row per block, then the total
   qsizetype chars_per_row_ = 1;
-  // Line starts read in one go, reused so that no estimate allocates per call.
+  // A block's line starts, read in one go.
   mutable std::vector<qsizetype> starts_;
 };

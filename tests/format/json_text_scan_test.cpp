@@ -142,4 +142,88 @@ TEST(ScanTest, DeepAndNegativeNesting) {
   for (const std::string& text : cases) ExpectSameAsReference(text, text.substr(0, 20) + "...");
 }
 
+// Compact JSON with a structural byte every few bytes, the blocks the
+// AVX-512 pass lays out whole before writing them: objects, arrays, empty
+// ones whose closer follows the opener, short names and numbers, and now and
+// then a string longer than half a block or a space between two bytes.
+class CrowdedJson {
+ public:
+  CrowdedJson(unsigned seed, int long_string_in, int blank_in)
+      : rng_(seed), long_string_in_(long_string_in), blank_in_(blank_in) {}
+
+  std::string Make(int nesting, size_t size) {
+    std::string text(static_cast<size_t>(nesting), '[');
+    while (text.size() < size) {
+      Value(text, 4);
+      text += ',';
+      Blank(text);
+    }
+    text += '0';
+    text.append(static_cast<size_t>(nesting), ']');
+    return text;
+  }
+
+ private:
+  void Blank(std::string& text) {
+    if (blank_in_ > 0 && rng_() % blank_in_ == 0) text += (rng_() % 2) ? " " : "\n\t";
+  }
+
+  void Value(std::string& text, int levels) {
+    const unsigned pick = rng_() % (levels > 0 ? 6 : 3);
+    if (pick == 0) {
+      text += std::to_string(rng_() % 1000);
+    } else if (pick == 1) {
+      text += long_string_in_ > 0 && rng_() % long_string_in_ == 0
+                  ? "\"a string long enough to be more than half of one block\""
+                  : "\"s\"";
+    } else if (pick == 2) {
+      text += (rng_() % 2) ? "[]" : "{}";
+    } else if (pick < 5) {
+      text += '[';
+      for (unsigned i = rng_() % 4; i > 0; --i) {
+        Value(text, levels - 1);
+        text += i > 1 ? "," : "";
+        Blank(text);
+      }
+      text += ']';
+    } else {
+      text += '{';
+      for (unsigned i = rng_() % 4; i > 0; --i) {
+        text += "\"k\":";
+        Blank(text);
+        Value(text, levels - 1);
+        text += i > 1 ? "," : "";
+      }
+      text += '}';
+    }
+  }
+
+  std::mt19937 rng_;
+  int long_string_in_;  // one string in this many is long (0: none)
+  int blank_in_;        // a blank after one byte in this many (0: none)
+};
+
+// Crowded blocks at nestings around the depths where a structural byte's
+// output outgrows half a line of the pattern table (14) and the table itself
+// (29), so that the depth crosses them inside a block; with and without
+// blanks and long strings.
+TEST(ScanTest, BlocksCrowdedWithStructuralBytes) {
+  struct Shape {
+    const char* name;
+    int long_string_in;
+    int blank_in;
+  };
+  const Shape shapes[] = {{"compact", 0, 0}, {"long strings", 5, 0}, {"blanks", 0, 7},
+                          {"both", 4, 5}};
+  unsigned seed = 1;
+  for (const Shape& shape : shapes) {
+    for (int nesting : {0, 9, 11, 13, 24, 26, 28, 31}) {
+      CrowdedJson maker(seed++, shape.long_string_in, shape.blank_in);
+      ExpectSameAsReference(maker.Make(nesting, 3000),
+                            std::string(shape.name) + ", nesting " + std::to_string(nesting));
+      if (HasFailure()) return;
+    }
+  }
+}
+
 }  // namespace

@@ -128,10 +128,11 @@ void ExpectEstimateOf(const RowEstimate& estimate, const TextBuffer& buffer) {
   EXPECT_EQ(estimate.LineAtRow(expected.back() + 5), buffer.LineCount() - 1);
 }
 
-// A text as set, not yet changed, is estimated from its breaks block by
-// block; it must come out as line by line, whether its original is held as
-// UTF-16 or as UTF-8, at every edge of a row's width.
-TEST(RowEstimate, AnUnchangedTextComesOutAsLineByLine) {
+// A block of short lines is estimated from the breaks' summary without
+// visiting its lines; it must come out as line by line, whether the original
+// is held as UTF-16 or as UTF-8, as set or edited into pieces, at every edge
+// of a row's width.
+TEST(RowEstimate, BlocksPassedOverComeOutAsLineByLine) {
   const auto lines_of = [](const std::function<QString(int)>& line, const char* brk) {
     QString text;
     for (int n = 0; n < 200; ++n) text += line(n) + QString::fromLatin1(brk);
@@ -162,8 +163,12 @@ TEST(RowEstimate, AnUnchangedTextComesOutAsLineByLine) {
       } else {
         buffer.SetText(c.text);
       }
-      ASSERT_NE(buffer.UntouchedOriginalBreaks(), nullptr);
       RowEstimate estimate;
+      estimate.EstimateAll(buffer, kPerRow);
+      ExpectEstimateOf(estimate, buffer);
+      // Typed lines among the original's, long and short, near a block's edge.
+      buffer.Replace(buffer.LineStart(63) + 1, 0, QStringLiteral("ab\ncd") + QString(25, u'y'));
+      buffer.Replace(buffer.LineStart(150), 0, QStringLiteral("\n\nq\n"));
       estimate.EstimateAll(buffer, kPerRow);
       ExpectEstimateOf(estimate, buffer);
     }
