@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/file_backed_bytes.h"
 #include "text/line_breaks.h"
 
 namespace {
@@ -184,10 +185,11 @@ const unsigned char* NextBreakCandidate(const unsigned char* at, const unsigned 
 }
 
 // Whole characters of a UTF-8 original, copied as they are but for their
-// breaks (the same rule as PieceWriter's).
-// False when stopped.
+// breaks (the same rule as PieceWriter's). `passed(to)` hears, a MB or so at
+// a time, that the bytes before `to` are written. False when stopped.
+template <typename Passed>
 bool WriteBytes(const unsigned char* begin, const unsigned char* end, Utf8Writer& writer,
-                StopCheck& check) {
+                StopCheck& check, Passed passed) {
   const unsigned char* run = begin;
   bool after_cr = false;
   for (const unsigned char* at = begin; at < end;) {
@@ -195,7 +197,16 @@ bool WriteBytes(const unsigned char* begin, const unsigned char* end, Utf8Writer
     const unsigned char* found = NextBreakCandidate(at, limit);
     if (check.After(found - at)) return false;
     at = found;
-    if (at == limit) continue;
+    if (at == limit) {
+      // Written now, so that a long line's bytes are passed as they go.
+      if (at > run) {
+        writer.Bytes(run, at - run);
+        after_cr = false;
+        run = at;
+      }
+      passed(at);
+      continue;
+    }
     const int length = BreakBytesAt(at);
     if (length == 0) {
       ++at;
@@ -214,13 +225,33 @@ bool WriteBytes(const unsigned char* begin, const unsigned char* end, Utf8Writer
   return true;
 }
 
+// Lets the pages of an original that a read back has passed leave memory
+// (where the original's bytes moved to a file of their own), a stretch at a
+// time, so that the original and the copy are not both resident.
+class PassedBytes {
+ public:
+  PassedBytes(const SharedText& original, qsizetype from) : original_(original), from_(from) {}
+  void Passed(qsizetype to) {
+    if (to - from_ < FileBackedBytes::kStretch) return;
+    Release(to);
+  }
+  void Release(qsizetype to) {
+    original_.ReleaseBytes(from_, to);
+    from_ = to;
+  }
+
+ private:
+  const SharedText& original_;
+  qsizetype from_;
+};
+
 // A piece of a UTF-8 original goes over as its bytes. Only a piece's end
 // that falls between the two units of a pair is written unit by unit. False
 // when stopped.
-bool WriteOriginalPiece(const QByteArray& text, const Utf8Scan& scan, const Utf8Units& units,
+bool WriteOriginalPiece(const SharedText& original, const Utf8Scan& scan, const Utf8Units& units,
                         const Piece& piece, Utf8Writer& writer, StopCheck& check) {
   using jelvaro::utf8_decode::BytesOf;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.constData());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(original.Utf8().constData());
   qsizetype from = piece.start;
   const qsizetype to = piece.start + piece.length;
   Place start = PlaceOf(bytes, scan, from);
@@ -232,7 +263,12 @@ bool WriteOriginalPiece(const QByteArray& text, const Utf8Scan& scan, const Utf8
   const Place last = PlaceOf(bytes, scan, to - 1);
   const bool ends_inside_pair = last.unit == to - 1 && BytesOf(bytes[last.byte]) == 4;
   const qsizetype end_byte = last.byte + (ends_inside_pair ? 0 : BytesOf(bytes[last.byte]));
-  if (!WriteBytes(bytes + start.byte, bytes + end_byte, writer, check)) return false;
+  PassedBytes passed(original, start.byte);
+  if (!WriteBytes(bytes + start.byte, bytes + end_byte, writer, check,
+                  [&](const unsigned char* at) { passed.Passed(at - bytes); })) {
+    return false;
+  }
+  passed.Release(end_byte);
   if (ends_inside_pair) writer.Unit(units.At(to - 1));
   return true;
 }
@@ -271,8 +307,8 @@ EditedText::Outcome EditedText::WriteAll(Writer& writer, const Stop& stop) const
     bool stopped = false;
     if constexpr (std::is_same_v<Writer, Utf8Writer>) {
       if (piece.source == PieceSource::kOriginal && texts_.original.IsUtf8()) {
-        stopped = !WriteOriginalPiece(texts_.original.Utf8(), *texts_.original_scan, utf8, piece,
-                                      writer, check);
+        stopped = !WriteOriginalPiece(texts_.original, *texts_.original_scan, utf8, piece, writer,
+                                      check);
         if (stopped) return Outcome::kStopped;
         if (writer.Broken()) return Outcome::kLoneSurrogate;
         continue;
@@ -304,6 +340,9 @@ std::optional<QByteArray> EditedText::ToUtf8(const Stop& stop) const {
   // The zero bytes simdjson may read past the end, inside the allocation
   // (which truncating keeps): the index then reads these bytes in place.
   constexpr auto kPadding = static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
+  // A large original leaves memory as it is read, rather than stay beside
+  // the copy for undo and the source box, which read it again from its file.
+  if (texts_.original.IsUtf8()) texts_.original.MoveBytesToFile(stop);
   QByteArray bytes(Utf8BytesAtMost() + kPadding, Qt::Uninitialized);
   Utf8Writer writer{bytes.data()};
   const Outcome outcome = WriteAll(writer, stop);

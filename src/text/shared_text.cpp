@@ -2,7 +2,10 @@
 
 #include <simdjson.h>
 
+#include <atomic>
+
 #include "text/edited_text.h"
+#include "text/file_backed_bytes.h"
 #include "text/file_text.h"
 #include "text/utf8_units.h"
 
@@ -19,12 +22,35 @@ SharedText SharedText::FromUtf8(QByteArray bytes) {
   return shared;
 }
 
+namespace {
+// Below this a text's bytes stay in memory: what moving them would save is
+// small beside the rest of a document, and an allocation this large is
+// always memory mapped of its own (malloc's largest threshold is 32 MB).
+constexpr qsizetype kFileBackedFrom = qsizetype{64} << 20;
+std::atomic<qsizetype> file_backed_from{kFileBackedFrom};
+}  // namespace
+
+void SharedText::SetFileBackedFrom(qsizetype size) {
+  file_backed_from = size < 0 ? kFileBackedFrom : size;
+}
+
 SharedText SharedText::FromFileBytes(QByteArray bytes) {
   const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (!IsValidUtf8(view)) return FromUtf16(BytesToText(bytes));
   SharedText text = FromUtf8(std::move(bytes));
   text.scan_ = ScanUtf8(text.utf8_);
+  if (text.utf8_.size() >= file_backed_from) {
+    text.backing_ = std::make_shared<FileBackedBytes>(text.utf8_.constData(), text.utf8_.size());
+  }
   return text;
+}
+
+bool SharedText::MoveBytesToFile(const std::function<bool()>& stop) const {
+  return backing_ && backing_->MoveToFile(stop);
+}
+
+void SharedText::ReleaseBytes(qsizetype from, qsizetype to) const {
+  if (backing_) backing_->Release(from, to);
 }
 
 SharedText SharedText::FromEdited(std::shared_ptr<const EditedText> edited) {

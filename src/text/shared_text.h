@@ -14,6 +14,7 @@
 
 struct Utf8Scan;
 class EditedText;
+class FileBackedBytes;
 
 class SharedText {
  public:
@@ -52,6 +53,17 @@ class SharedText {
   // else decoded or read back.
   QString ToUtf16() const;
 
+  // A file's large text held as UTF-8 may move its bytes to a file of their
+  // own (FileBackedBytes), so that a reader going through them all, as an
+  // edit is read back, lets the pages it has passed leave memory. Moves them
+  // once; false while they stay in memory (then releasing does nothing).
+  bool MoveBytesToFile(const std::function<bool()>& stop = {}) const;
+  // Lets the pages of bytes [from, to) leave memory, once moved.
+  void ReleaseBytes(qsizetype from, qsizetype to) const;
+  // Tests give smaller texts a file: the size from which a file's text is
+  // file backed; -1 puts back the tool's own.
+  static void SetFileBackedFrom(qsizetype size);
+
   // The bytes the text takes as held.
   qsizetype HeldBytes() const;
   bool IsEmpty() const;
@@ -65,6 +77,7 @@ class SharedText {
   QByteArray utf8_;
   std::shared_ptr<const Utf8Scan> scan_;
   std::shared_ptr<const EditedText> edited_;
+  std::shared_ptr<FileBackedBytes> backing_;  // for large bytes of a file
   bool is_utf8_ = false;
 };
 

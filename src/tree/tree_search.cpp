@@ -1,8 +1,13 @@
 #include "tree/tree_search.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <thread>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "document/engine_json_text.h"
 #include "tree/index_tree_walk.h"
@@ -35,15 +40,144 @@ bool IsAscii(const QString& text) {
 
 constexpr int kItemsBetweenChecks = 1 << 14;
 
+// A byte of the needle, matched as it is or, folding, as either case of an
+// ASCII letter (the needle's letters are lowered).
+struct NeedleByte {
+  char lower;
+  char upper;
+  NeedleByte(char c, bool fold)
+      : lower(c), upper(fold && c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c) {}
+  bool Matches(char c) const { return c == lower || c == upper; }
+};
+
+// The first place at or after `from` where the text holds the needle, its
+// ASCII letters matched either way when folding; npos when none. Sixteen
+// places are tried at once by the needle's first and last bytes together.
+std::size_t FindNeedle(std::string_view text, std::size_t from, std::string_view needle,
+                       bool fold) {
+  if (needle.size() > text.size()) return std::string_view::npos;
+  const NeedleByte first(needle.front(), fold);
+  const NeedleByte last(needle.back(), fold);
+  const std::size_t span = needle.size() - 1;
+  const auto matches_at = [&](std::size_t at) {
+    for (std::size_t k = 0; k < needle.size(); ++k) {
+      if (!NeedleByte(needle[k], fold).Matches(text[at + k])) return false;
+    }
+    return true;
+  };
+  const std::size_t end = text.size() - span;  // places a match may start at
+  std::size_t at = from;
+#ifdef __SSE2__
+  const __m128i first_lower = _mm_set1_epi8(first.lower);
+  const __m128i first_upper = _mm_set1_epi8(first.upper);
+  const __m128i last_lower = _mm_set1_epi8(last.lower);
+  const __m128i last_upper = _mm_set1_epi8(last.upper);
+  for (; at + 16 <= end; at += 16) {
+    const auto* starts = reinterpret_cast<const __m128i*>(text.data() + at);
+    const auto* ends = reinterpret_cast<const __m128i*>(text.data() + at + span);
+    const __m128i a = _mm_loadu_si128(starts);
+    const __m128i b = _mm_loadu_si128(ends);
+    const __m128i firsts =
+        _mm_or_si128(_mm_cmpeq_epi8(a, first_lower), _mm_cmpeq_epi8(a, first_upper));
+    const __m128i lasts =
+        _mm_or_si128(_mm_cmpeq_epi8(b, last_lower), _mm_cmpeq_epi8(b, last_upper));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, lasts)));
+    while (mask != 0) {
+      const std::size_t hit = at + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (matches_at(hit)) return hit;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; at < end; ++at) {
+    if (matches_at(at)) return at;
+  }
+  return std::string_view::npos;
+}
+
+// The records that may match, found in the text as written rather than
+// record by record: those whose stretch of text, from where the record starts
+// to where the next one does, holds the needle as written (its ASCII letters
+// either way when folding) or a backslash. A record's name and value body lie
+// in its stretch; a body without a backslash matches only where its bytes
+// hold the needle, and one with a backslash (an escape) is left to decoding.
+// Where folding goes beyond ASCII every record may match.
+class MatchCandidates {
+ public:
+  MatchCandidates(const JsonIndex& index, const TextMatcher& matcher) : index_(index) {
+    if (matcher.Empty() || matcher.FoldsBeyondAscii()) return;
+    filtering_ = true;
+    marks_.assign(index.NodeCount() / 64 + 1, 0);
+    const std::string_view text = index.Text();
+    const std::string& needle = matcher.Needle();
+    const bool folds = matcher.FoldsAscii();
+    MarkEach([&](std::size_t from) { return FindNeedle(text, from, needle, folds); });
+    MarkEach([&](std::size_t from) { return text.find('\\', from); });
+  }
+
+  bool MayMatch(IndexNodeId record) const {
+    return !filtering_ || ((marks_[record >> 6] >> (record & 63)) & 1) != 0;
+  }
+
+ private:
+  // Marks the record of each place `next` finds, going on from the next
+  // record's start: more places in a record marked tell nothing more.
+  template <typename Next>
+  void MarkEach(Next next) {
+    const auto count = static_cast<IndexNodeId>(index_.NodeCount());
+    IndexNodeId after = 0;  // the first record starting after the last place
+    for (std::size_t at = next(0); at != std::string_view::npos;) {
+      after = FirstStartingAfter(at, after, count);
+      if (after > 0) Mark(after - 1);
+      if (after == count) return;
+      at = next(index_.Node(after).at);
+    }
+  }
+
+  // The first record from `low` on that starts after `at`, or `count`. The
+  // places come in order and mostly near one another: the search gallops
+  // from the last one, reading records close by first.
+  IndexNodeId FirstStartingAfter(std::size_t at, IndexNodeId low, IndexNodeId count) const {
+    IndexNodeId step = 1;
+    IndexNodeId high = low;
+    while (high < count && index_.Node(high).at <= at) {
+      low = high + 1;
+      high = count - high > step ? high + step : count;
+      step *= 2;
+    }
+    while (low < high) {
+      const IndexNodeId mid = low + (high - low) / 2;
+      if (index_.Node(mid).at <= at) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    return low;
+  }
+
+  void Mark(IndexNodeId record) { marks_[record >> 6] |= std::uint64_t{1} << (record & 63); }
+
+  const JsonIndex& index_;
+  bool filtering_ = false;
+  std::vector<std::uint64_t> marks_;
+};
+
 // The walk's visitor: counts items as the builder adds them and keeps those
 // of the span that match. Until it reaches the span's first item it only
 // counts rows down the first item's ancestors, passing over every subtree
 // before them.
 class IndexSearch {
  public:
-  IndexSearch(const JsonIndex& index, const TextMatcher& matcher, const SearchSpan& span,
-              std::size_t most, const SearchGoingOn& going_on)
-      : index_(index), matcher_(matcher), span_(span), most_(most), going_on_(going_on) {}
+  IndexSearch(const JsonIndex& index, const TextMatcher& matcher,
+              const MatchCandidates* candidates, const SearchSpan& span, std::size_t most,
+              const SearchGoingOn& going_on)
+      : index_(index),
+        matcher_(matcher),
+        candidates_(candidates),
+        span_(span),
+        most_(most),
+        going_on_(going_on) {}
 
   const QString& TopLevelName(IndexNodeId member) {
     top_name_ = index_.NameText(member);
@@ -51,13 +185,15 @@ class IndexSearch {
   }
   TreeItem Member(TreeItem, IndexNodeId member, NodeImage) {
     if (const std::optional<TreeItem> passed = Seek()) return *passed;
-    const bool match = matcher_.MatchesBody(index_.NameBody(member), index_.NameEscaped(member)) ||
-                       ValueMatches(member);
+    const bool match =
+        MayMatch(member) &&
+        (matcher_.MatchesBody(index_.NameBody(member), index_.NameEscaped(member)) ||
+         ValueMatches(member));
     return Add(match);
   }
   TreeItem Element(TreeItem, std::uint32_t, IndexNodeId element, NodeImage) {
     if (const std::optional<TreeItem> passed = Seek()) return *passed;
-    return Add(ValueMatches(element));
+    return Add(MayMatch(element) && ValueMatches(element));
   }
   bool Stopped() const { return cancelled_ || next_ >= span_.end || found.size() >= most_; }
   bool Cancelled() const { return cancelled_; }
@@ -77,6 +213,10 @@ class IndexSearch {
     row_ = 0;
     if (++depth_ == steps.size()) return std::nullopt;
     return next_++;
+  }
+
+  bool MayMatch(IndexNodeId record) const {
+    return candidates_ == nullptr || candidates_->MayMatch(record);
   }
 
   bool ValueMatches(IndexNodeId value) const {
@@ -106,6 +246,7 @@ class IndexSearch {
 
   const JsonIndex& index_;
   const TextMatcher& matcher_;
+  const MatchCandidates* candidates_;  // none: every record is checked
   const SearchSpan& span_;
   const std::size_t most_;
   const SearchGoingOn& going_on_;
@@ -115,6 +256,21 @@ class IndexSearch {
   int row_ = 0;            // children of the ancestor reached last met so far
   bool cancelled_ = false;
 };
+
+// The span's matches; with candidates, only records among them are checked.
+std::optional<std::vector<TreeItem>> SearchSpanOf(const JsonIndex& index,
+                                                  const TextMatcher& matcher,
+                                                  const MatchCandidates* candidates,
+                                                  const SearchSpan& span, std::size_t most,
+                                                  const SearchGoingOn& going_on) {
+  if (matcher.Empty() || span.end <= 0 || most == 0) return std::vector<TreeItem>();
+  IndexSearch visitor(index, matcher, candidates, span, most, going_on);
+  IndexTreeWalk<IndexSearch>(index, visitor).Run();
+  if (visitor.Cancelled()) return std::nullopt;
+  return std::move(visitor.found);
+}
+
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
@@ -159,12 +315,15 @@ bool TextMatcher::Matches(const QString& text) const {
   return text.contains(needle_text_, Qt::CaseInsensitive);
 }
 
+// Every match is looked for: the records that may match are found in the
+// text first, and only those are checked.
 std::optional<std::vector<TreeItem>> SearchIndexTree(const JsonIndex& index,
                                                      const TreeSearchText& search,
                                                      const SearchGoingOn& going_on) {
   const SearchSpan whole{{}, std::numeric_limits<TreeItem>::max()};
-  return SearchIndexTreeSpan(index, search, whole, std::numeric_limits<std::size_t>::max(),
-                             going_on);
+  const TextMatcher matcher(search);
+  const MatchCandidates candidates(index, matcher);
+  return SearchSpanOf(index, matcher, &candidates, whole, kAll, going_on);
 }
 
 SearchSpan SpanOfItems(const TreeReader& tree, TreeItem first, TreeItem end) {
@@ -182,12 +341,7 @@ std::optional<std::vector<TreeItem>> SearchIndexTreeSpan(const JsonIndex& index,
                                                          const TreeSearchText& search,
                                                          const SearchSpan& span, std::size_t most,
                                                          const SearchGoingOn& going_on) {
-  const TextMatcher matcher(search);
-  if (matcher.Empty() || span.end <= 0 || most == 0) return std::vector<TreeItem>();
-  IndexSearch visitor(index, matcher, span, most, going_on);
-  IndexTreeWalk<IndexSearch>(index, visitor).Run();
-  if (visitor.Cancelled()) return std::nullopt;
-  return std::move(visitor.found);
+  return SearchSpanOf(index, TextMatcher(search), nullptr, span, most, going_on);
 }
 
 HalvesOfTree HalvesOf(const TreeReader& tree) {
@@ -199,11 +353,14 @@ std::optional<std::vector<TreeItem>> SearchIndexTreeInHalves(const JsonIndex& in
                                                              const TreeSearchText& search,
                                                              const HalvesOfTree& halves,
                                                              const SearchGoingOn& going_on) {
-  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  const TextMatcher matcher(search);
+  const MatchCandidates candidates(index, matcher);
   std::optional<std::vector<TreeItem>> second;
-  std::thread beside([&] { second = SearchIndexTreeSpan(index, search, halves.second, kAll, going_on); });
+  std::thread beside([&] {
+    second = SearchSpanOf(index, matcher, &candidates, halves.second, kAll, going_on);
+  });
   std::optional<std::vector<TreeItem>> first =
-      SearchIndexTreeSpan(index, search, halves.first, kAll, going_on);
+      SearchSpanOf(index, matcher, &candidates, halves.first, kAll, going_on);
   beside.join();
   if (!first || !second) return std::nullopt;
   first->insert(first->end(), second->begin(), second->end());

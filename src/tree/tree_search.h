@@ -31,6 +31,13 @@ class TextMatcher {
   bool MatchesBody(std::string_view body, bool escaped) const;
   bool Matches(const QString& text) const;
 
+  // A needle beyond ASCII without case folds as QString does, which no
+  // comparison of bytes as written can foresee.
+  bool FoldsBeyondAscii() const { return mode_ == Mode::UnicodeFold; }
+  bool FoldsAscii() const { return mode_ == Mode::AsciiFold; }
+  // UTF-8; ASCII letters lowered when folding.
+  const std::string& Needle() const { return needle_; }
+
  private:
   enum class Mode { Exact, AsciiFold, UnicodeFold };
   bool MatchesUtf8(std::string_view text) const;

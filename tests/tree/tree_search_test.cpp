@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -252,6 +253,61 @@ TEST(TreeSearch, SearchesASpanOfItemsAsTheWholeTreeFindsThem) {
   for (int i = 0; i < 60 && !HasFailure(); ++i) {
     SCOPED_TRACE(i);
     ExpectSpansAsTheWholeTree(documents.Next(1 + i % 40), QStringLiteral("1"));
+  }
+}
+
+// A count finds the records that may match in the text as written before it
+// checks them: a needle met in the text where no item matches (across a
+// name and its value, between items, in an item the tree leaves out) finds
+// nothing, and an item that matches only once decoded is found all the same.
+// Every case agrees with the check of each item in turn.
+TEST(TreeSearch, ACountAgreesWithTheItemByItemCheckWhereTheTextMisleads) {
+  const struct {
+    const char* what;
+    const char* source;
+    const char* needle;
+    bool case_sensitive;
+    std::vector<TreeItem> items;
+  } cases[] = {
+      {"a value escaped", R"({"k": "a\u0062c"})", "abc", true, {0}},
+      {"a name escaped", R"({"\u0055ser": 1, "x": 2})", "user", false, {0}},
+      {"escaped, and the escape as written", R"({"k": ["a\nb"]})", "\\n", false, {}},
+      {"a quote, escaped", R"({"k": ["say \"hi\"", "hi"]})", "\"hi\"", false, {1}},
+      {"across a name and its value", R"({"ab":"cd"})", "b\":\"c", false, {}},
+      {"across two values", R"({"k": ["ab","cd"]})", "b\",\"c", false, {}},
+      {"across a number and the next", R"({"k": [12,34]})", "2,3", false, {}},
+      {"between items", R"({"k": [1, 2]})", ", ", false, {}},
+      {"in numbers and literals", R"({"k": [12.50, true, null, false, 3e5]})", "e", false,
+       {2, 4, 5}},
+      {"a literal's letters, folded", R"({"k": [true, null]})", "RU", false, {1}},
+      {"a literal's letters, with case", R"({"k": [true, null]})", "RU", true, {}},
+      {"a repeated name's value left out", R"({"a": "xuser", "a": "y", "b": "user"})", "user",
+       false, {1}},
+      {"a lone empty name left out", R"({"o": {"": "user"}, "p": "users"})", "user", false, {1}},
+      {"in the engine's order", R"({"b": "user", "1": "x", "c": "USER"})", "user", false,
+       {1, 2}},
+      {"overlapping", R"({"k": ["aaa", "a", "xaa"]})", "aa", false, {1, 3}},
+      {"near the text's start and at its end", R"({"user":1,"k":"user"})", "user", false, {0, 1}},
+      {"the whole document's last value", R"({"k": [1, "end"]})", "end", false, {2}},
+      {"a name and its own value", R"({"user": "user"})", "user", false, {0}},
+      {"only the needle's first byte", R"({"k": ["u", "us", "use"]})", "user", false, {}},
+      {"letters folded, both ends", R"({"k": ["xUsEr", "useR"]})", "user", false, {1, 2}},
+      {"beyond ASCII, folded", R"({"k": ["ÉCOLE", "école"]})", "éc", false, {1, 2}},
+      {"beyond ASCII, escaped", R"({"k": ["\u00e9t\u00e9"]})", "été", true, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto index = IndexOf(QString::fromUtf8(c.source));
+    ASSERT_TRUE(index);
+    ASSERT_TRUE(IndexBuildsTree(*index));
+    const TreeSearchText search{QString::fromUtf8(c.needle), c.case_sensitive};
+    const std::vector<TreeItem> counted = SearchIndexTree(*index, search, nullptr).value();
+    EXPECT_EQ(counted, c.items);
+    const SearchSpan whole{{}, std::numeric_limits<TreeItem>::max()};
+    EXPECT_EQ(SearchIndexTreeSpan(*index, search, whole, SIZE_MAX, nullptr).value(), counted);
+    TreeStore tree;
+    BuildTreeFromIndex(index, tree);
+    EXPECT_EQ(SearchIndexTreeInHalves(*index, search, HalvesOf(tree), nullptr).value(), counted);
   }
 }
 
