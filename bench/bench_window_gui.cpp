@@ -482,13 +482,20 @@ void OpenAndWork(const QString& path, double floor_ms, StallMeter& stall, bool c
                  [&] { window.Button(QStringLiteral("按钮_展开"))->click(); }));
   SelectSpreadItems(window, stall);
   GoToPaths(window, stall);
+  std::printf("  peak through opening, Parse, Expand all, selection and paths: %.0f MB, %.2f times "
+              "the file\n",
+              PeakResidentMegabytes(), PeakResidentMegabytes() / file_megabytes);
   SelectLargestValue(window, stall);
   FindInTree(window, stall);
   Print(TimeStep(window, stall, "Collapse all, painted", "no stall",
                  [&] { window.Button(QStringLiteral("按钮_收缩"))->click(); }));
+  const double peak_before_edit = PeakResidentMegabytes();
+  ResetPeakResident();
   WorkInTheSourceBox(window, stall);
   ParseRightAfterAnEdit(window, stall);
-  const double peak = PeakResidentMegabytes();
+  std::printf("  peak through the edit and the Parse after it: %.0f MB, %.2f times the file\n",
+              PeakResidentMegabytes(), PeakResidentMegabytes() / file_megabytes);
+  const double peak = std::max(peak_before_edit, PeakResidentMegabytes());
   std::printf("  %d items; resident %.0f MB; whole process at its peak %.0f MB, %.2f times the "
               "file (target <= 2, <= 2.5 at 100 MB)\n",
               window.TreeItems().ItemCount(), ResidentMegabytes(), peak, peak / file_megabytes);
