@@ -12,40 +12,14 @@
 #include <string>
 
 #include "document/json_walk.h"
+#include "support/walk_log.h"
 
 namespace {
 
 namespace walk = jelvaro::json_walk;
 
-class RecordingSink : public walk::Sink {
- public:
-  void Leaf(walk::Kind kind, const walk::Name& name, std::uint32_t at, std::uint32_t size,
-            bool escaped) override {
-    Write('l', kind, name, at, size, escaped);
-  }
-  std::uint32_t Open(walk::Kind kind, const walk::Name& name, std::uint32_t at) override {
-    Write('o', kind, name, at, 0, false);
-    return opened_++;
-  }
-  void Close(std::uint32_t opened, std::uint32_t children) override {
-    log += "c " + std::to_string(opened) + ' ' + std::to_string(children) + '\n';
-  }
-
-  std::string log;
-
- private:
-  void Write(char what, walk::Kind kind, const walk::Name& name, std::uint32_t at,
-             std::uint32_t size, bool escaped) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%c %d %u %u %d %u %u %d\n", what, static_cast<int>(kind),
-                  name.at, name.size, name.escaped ? 1 : 0, at, size, escaped ? 1 : 0);
-    log += line;
-  }
-  std::uint32_t opened_ = 0;
-};
-
-std::string Walked(bool accepted, const RecordingSink& sink) {
-  return accepted ? "accepted\n" + sink.log : "refused\n";
+std::string Walked(bool accepted, const WalkLog& sink) {
+  return accepted ? "accepted\n" + sink.Text() : "refused\n";
 }
 
 bool DomRefuses(const std::string& padded, std::size_t size) {
@@ -65,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.append(walk::kPadding, '\0');
   // A small limit, so that nesting past it is within reach.
   constexpr int kMaxDepth = 12;
-  RecordingSink expected_sink;
+  WalkLog expected_sink;
   const std::string expected = Walked(
       walk::WalkOnDemand(*reference, text.data(), size, kMaxDepth, expected_sink), expected_sink);
   for (const walk::ParserPtr& parser : windows) {
-    RecordingSink sink;
+    WalkLog sink;
     const std::string got = Walked(walk::Walk(*parser, text.data(), size, kMaxDepth, sink), sink);
     if (got != expected && !(got == "refused\n" && DomRefuses(text, size))) {
       std::fprintf(stderr, "the walks differ\nOn-Demand:\n%s\nwindowed:\n%s\n", expected.c_str(),

@@ -8,42 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "document/json_walk.h"
 #include "support/shared_corpus.h"
+#include "support/walk_log.h"
 
 namespace {
 
 namespace walk = jelvaro::json_walk;
-
-// Writes down every value the walk gives, and whether it accepted the text.
-class RecordingSink : public walk::Sink {
- public:
-  void Leaf(walk::Kind kind, const walk::Name& name, std::uint32_t at, std::uint32_t size,
-            bool escaped) override {
-    Write("leaf", kind, name, at, size, escaped);
-  }
-  std::uint32_t Open(walk::Kind kind, const walk::Name& name, std::uint32_t at) override {
-    Write("open", kind, name, at, 0, false);
-    return opened_++;
-  }
-  void Close(std::uint32_t opened, std::uint32_t children) override {
-    log << "close " << opened << ' ' << children << '\n';
-  }
-
-  std::ostringstream log;
-
- private:
-  void Write(const char* what, walk::Kind kind, const walk::Name& name, std::uint32_t at,
-             std::uint32_t size, bool escaped) {
-    log << what << ' ' << kind << " name " << name.at << ' ' << name.size << ' ' << name.escaped
-        << " at " << at << ' ' << size << ' ' << escaped << '\n';
-  }
-  std::uint32_t opened_ = 0;
-};
 
 struct Walked {
   bool accepted = false;
@@ -56,10 +30,10 @@ Walked WalkWith(WalkFunction function, walk::Parser& parser, const std::string& 
                 int max_depth = 1024) {
   std::string padded = text;
   padded.append(walk::kPadding, '\0');
-  RecordingSink sink;
+  WalkLog sink;
   Walked walked;
   walked.accepted = function(parser, padded.data(), text.size(), max_depth, sink);
-  if (walked.accepted) walked.values = sink.log.str();
+  if (walked.accepted) walked.values = sink.Text();
   return walked;
 }
 
