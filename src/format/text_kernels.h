@@ -23,7 +23,7 @@ void CompressAvx2(std::string_view source, JsonTextBuffer& result);
 void FormatAvx2(std::string_view source, JsonTextBuffer& result);
 std::uint64_t FormattedLengthAvx2(std::string_view source);
 
-// Only to be called when the processor has AVX-512 with VBMI and VBMI2.
+// Only to be called when the processor has AVX-512 with VBMI, VBMI2 and BITALG.
 void CompressAvx512(std::string_view source, std::string& result);
 void FormatAvx512(std::string_view source, std::string& result);
 void CompressAvx512(std::string_view source, JsonTextBuffer& result);
@@ -34,7 +34,8 @@ std::uint64_t FormattedLengthAvx512(std::string_view source);
 // multiply the passes use).
 bool Avx2Available();
 // True when the processor has AVX-512 with byte compares, VBMI's byte
-// permutes and VBMI2's compress (and what Avx2Available asks).
+// permutes, VBMI2's compress and BITALG's byte popcount (and what
+// Avx2Available asks).
 bool Avx512Available();
 
 }  // namespace jelvaro::text_scan

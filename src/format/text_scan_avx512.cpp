@@ -18,11 +18,11 @@
 
 #if defined(__clang__)
 #pragma clang attribute push(                                                              \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt,pclmul"))), \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx512bitalg,avx2,bmi,bmi2,popcnt,pclmul"))), \
     apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2,popcnt,pclmul")
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx512bitalg,avx2,bmi,bmi2,popcnt,pclmul")
 #endif
 
 #include "format/text_scan.h"
@@ -32,7 +32,7 @@ namespace {
 
 // Tables a byte permute reads by the low six bits of a structural byte, which
 // tell the six apart: its kind when the output is not at a line start, and
-// when it is (only opening brackets differ), and how it changes the depth.
+// when it is (only opening brackets differ).
 struct ByteTable {
   alignas(64) int8_t at[64];
 };
@@ -44,16 +44,8 @@ constexpr ByteTable MakeKindTable(bool at_line_start) {
   }
   return t;
 }
-constexpr ByteTable MakeDepthChangeTable() {
-  ByteTable t{};
-  for (unsigned char b : {'{', '['}) t.at[b & 63] = 1;
-  for (unsigned char b : {'}', ']'}) t.at[b & 63] = -1;
-  return t;
-}
 constexpr ByteTable kKindNotAtLineStart = MakeKindTable(false);
 constexpr ByteTable kKindAtLineStart = MakeKindTable(true);
-constexpr ByteTable kDepthChange = MakeDepthChangeTable();
-static_assert(kDepthChange.at[0] == 0, "the lanes past the last structural byte change nothing");
 
 // The length of every pattern, by depth * kKindCount + kind.
 struct PatternLengths {
@@ -82,6 +74,23 @@ constexpr LaneIndexes MakeLaneIndexes() {
 }
 constexpr LaneIndexes kLaneIndexes = MakeLaneIndexes();
 
+// For byte lane i: which byte of a 64-bit mask holds bit i (i / 8, the
+// index of a byte shuffle within its 16-byte lane), and the bits of that
+// byte below bit i.
+struct MaskByteTables {
+  alignas(64) uint8_t byte_of_lane[64];
+  alignas(64) uint8_t below_in_byte[64];
+};
+constexpr MaskByteTables MakeMaskByteTables() {
+  MaskByteTables t{};
+  for (int i = 0; i < 64; ++i) {
+    t.byte_of_lane[i] = static_cast<uint8_t>(i / 8);
+    t.below_in_byte[i] = static_cast<uint8_t>((1u << (i % 8)) - 1);
+  }
+  return t;
+}
+constexpr MaskByteTables kMaskBytes = MakeMaskByteTables();
+
 __m512i Load(const void* p) { return _mm512_load_si512(p); }
 
 // Lane i of the result is lane (index lane i) % 64 of x. (The unmasked
@@ -97,14 +106,29 @@ __m512i ShiftLanesUp(__m512i x) {
   return _mm512_maskz_permutexvar_epi8(~uint64_t{0} << kShift, from, x);
 }
 
-// Lane i of the result is the sum of lanes 0..i of x, in bytes.
-__m512i PrefixSum(__m512i x) {
-  x = _mm512_add_epi8(x, ShiftLanesUp<1>(x));
-  x = _mm512_add_epi8(x, ShiftLanesUp<2>(x));
-  x = _mm512_add_epi8(x, ShiftLanesUp<4>(x));
-  x = _mm512_add_epi8(x, ShiftLanesUp<8>(x));
-  x = _mm512_add_epi8(x, ShiftLanesUp<16>(x));
-  return _mm512_add_epi8(x, ShiftLanesUp<32>(x));
+// Lane i of the result is the number of set bits of `mask` below bit i.
+// Counted per byte of the mask, so that no step waits on more than a few
+// others: the whole bytes below bit i by a prefix sum within a quadword
+// (their counts are at most 64 and never carry into the next byte), and the
+// bits below i in its own byte by a mask.
+// Each quadword of x shifted up by kBits. (The masked intrinsic: GCC warns
+// of the unmasked one's undefined start.)
+template <unsigned kBits>
+__m512i ShiftQuadwordsUp(__m512i x) {
+  return _mm512_maskz_slli_epi64(0xFF, x, kBits);
+}
+
+__m512i BitsBelow(uint64_t mask) {
+  const __m512i bytes = _mm512_set1_epi64(static_cast<long long>(mask));
+  const __m512i byte_of_lane = Load(kMaskBytes.byte_of_lane);
+  const __m512i own_byte = _mm512_shuffle_epi8(bytes, byte_of_lane);
+  const __m512i in_own_byte =
+      _mm512_popcnt_epi8(_mm512_and_si512(own_byte, Load(kMaskBytes.below_in_byte)));
+  __m512i before = ShiftQuadwordsUp<8>(_mm512_popcnt_epi8(bytes));
+  before = _mm512_add_epi8(before, ShiftQuadwordsUp<8>(before));
+  before = _mm512_add_epi8(before, ShiftQuadwordsUp<16>(before));
+  before = _mm512_add_epi8(before, ShiftQuadwordsUp<32>(before));
+  return _mm512_add_epi8(_mm512_shuffle_epi8(before, byte_of_lane), in_own_byte);
 }
 
 struct Avx512Classifier {
@@ -188,19 +212,20 @@ struct Avx512Classifier {
   static bool Patterns(const unsigned char* block, const FormatMasks& m, __m512i position,
                        uint64_t lanes, int64_t depth, int64_t& depth_after, __m512i& pattern,
                        __m512i& pattern_length) {
-    const __m512i bytes =
-        _mm512_maskz_permutexvar_epi8(lanes, position, _mm512_loadu_si512(block));
-    const __m512i change = Permute(bytes, Load(kDepthChange.at));
-    const __m512i depth_before =
-        _mm512_sub_epi8(_mm512_add_epi8(_mm512_set1_epi8(static_cast<char>(depth)),
-                                        PrefixSum(change)),
-                        change);
+    const __m512i v = _mm512_loadu_si512(block);
+    const __m512i bytes = _mm512_maskz_permutexvar_epi8(lanes, position, v);
+    // '[' and '{' differ only in bit 5, as do ']' and '}'.
+    const __m512i folded = _mm512_or_si512(v, _mm512_set1_epi8(0x20));
+    const uint64_t opening = Eq(folded, '{') & m.structural;
+    const uint64_t closing = Eq(folded, '}') & m.structural;
+    const __m512i depth_at_byte = _mm512_sub_epi8(
+        _mm512_add_epi8(_mm512_set1_epi8(static_cast<char>(depth)), BitsBelow(opening)),
+        BitsBelow(closing));
+    const __m512i depth_before = _mm512_maskz_compress_epi8(m.structural, depth_at_byte);
     if ((_mm512_cmplt_epu8_mask(depth_before, _mm512_set1_epi8(kFastDepth)) & lanes) != lanes) {
       return false;
     }
-    const uint64_t opened = _mm512_cmpeq_epi8_mask(change, _mm512_set1_epi8(1));
-    const uint64_t closed = _mm512_cmpeq_epi8_mask(change, _mm512_set1_epi8(-1));
-    depth_after = depth + std::popcount(opened) - std::popcount(closed);
+    depth_after = depth + std::popcount(opening) - std::popcount(closing);
     __m512i kind = Permute(bytes, Load(kKindNotAtLineStart.at));
     kind = _mm512_mask_permutexvar_epi8(kind, _pext_u64(m.line_starts, m.structural), bytes,
                                         Load(kKindAtLineStart.at));
@@ -238,9 +263,7 @@ struct Avx512Classifier {
   // Where the run of value bytes before each structural byte starts and how
   // long it is, from the value bytes counted before each byte.
   static void Gaps(const FormatMasks& m, __m512i& run_start, __m512i& gap_length) {
-    const __m512i value = _mm512_maskz_set1_epi8(m.value, 1);
-    const __m512i values_before_byte = _mm512_sub_epi8(PrefixSum(value), value);
-    const __m512i values_before = _mm512_maskz_compress_epi8(m.structural, values_before_byte);
+    const __m512i values_before = _mm512_maskz_compress_epi8(m.structural, BitsBelow(m.value));
     const __m512i values_before_gap = ShiftLanesUp<1>(values_before);
     gap_length = _mm512_sub_epi8(values_before, values_before_gap);
     const __m512i value_at = _mm512_maskz_compress_epi8(m.value, Load(kLaneIndexes.at));

@@ -74,6 +74,13 @@ class BreakEnds {
     last_ = 0;
   }
 
+  // Memory for `count` positions in all, for a caller that knows about how
+  // many will come.
+  void Reserve(qsizetype count) {
+    low_.reserve(static_cast<size_t>(count));
+    longest_steps_.reserve(static_cast<size_t>(count / kSummaryEvery + 1));
+  }
+
   // A list that is complete gives back what its growth left over.
   void ShrinkToFit() {
     low_.shrink_to_fit();

@@ -10,103 +10,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/utf8_scan_blocks.h"
+
 namespace {
-
-// Bytes between two checkpoints, give or take a character.
-constexpr qsizetype kStride = 4096;
-// The line-break scan classifies this many bytes at once, one bit each.
-constexpr qsizetype kBlock = 64;
-
-struct ByteMasks {
-  uint64_t cr = 0, lf = 0;
-  uint64_t continuation = 0;     // 10xxxxxx: adds no unit
-  uint64_t four_byte_lead = 0;   // 11110xxx: a pair, two units
-  uint64_t three_byte_lead = 0;  // E2 or EF: perhaps U+2029, U+FDD0 or U+FDD1
-};
-
-#if defined(__x86_64__)
-uint64_t Bits16(__m128i compared, int block) {
-  return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(compared))) << (16 * block);
-}
-
-ByteMasks Classify(const unsigned char* p) {
-  ByteMasks masks;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    if (_mm_movemask_epi8(v) == 0) {
-      // ASCII alone, as most of a JSON text is: only CR and LF to look for.
-      masks.cr |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), i);
-      masks.lf |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), i);
-      continue;
-    }
-    const auto equal = [&](int byte) {
-      return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(byte)));
-    };
-    masks.cr |= Bits16(equal('\r'), i);
-    masks.lf |= Bits16(equal('\n'), i);
-    // Signed, continuation bytes lie below -64 and four-byte leads in [-16, -1].
-    masks.continuation |= Bits16(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)), i);
-    const __m128i four = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)),
-                                       _mm_cmplt_epi8(v, _mm_setzero_si128()));
-    masks.four_byte_lead |= Bits16(four, i);
-    masks.three_byte_lead |= Bits16(_mm_or_si128(equal(0xE2), equal(0xEF)), i);
-  }
-  return masks;
-}
-#else
-ByteMasks Classify(const unsigned char* p) {
-  ByteMasks masks;
-  for (int i = 0; i < kBlock; ++i) {
-    const uint64_t bit = uint64_t{1} << i;
-    if (p[i] == '\r') masks.cr |= bit;
-    if (p[i] == '\n') masks.lf |= bit;
-    if ((p[i] & 0xC0) == 0x80) masks.continuation |= bit;
-    if (p[i] >= 0xF0) masks.four_byte_lead |= bit;
-    if (p[i] == 0xE2 || p[i] == 0xEF) masks.three_byte_lead |= bit;
-  }
-  return masks;
-}
-#endif
-
-// Whether the three bytes at p are U+2029, U+FDD0 or U+FDD1.
-bool ThreeByteBreak(const unsigned char* p) {
-  if (p[0] == 0xE2) return p[1] == 0x80 && p[2] == 0xA9;
-  return p[1] == 0xB7 && (p[2] == 0x90 || p[2] == 0x91);
-}
-
-// One bit for the last byte that counts of each break in the block at p: the
-// LF of a CR LF (not its CR), a lone CR or LF, the lead of a three-byte break
-// (its other bytes add no unit). `end` bounds what may be read past a lead.
-uint64_t BreakBits(const ByteMasks& masks, const unsigned char* p, const unsigned char* end,
-                   bool next_is_lf) {
-  const uint64_t lf_after = (masks.lf >> 1) | (static_cast<uint64_t>(next_is_lf) << 63);
-  uint64_t breaks = (masks.cr & ~lf_after) | masks.lf;
-  for (uint64_t leads = masks.three_byte_lead; leads != 0; leads &= leads - 1) {
-    const int i = __builtin_ctzll(leads);
-    if (end - (p + i) >= 3 && ThreeByteBreak(p + i)) breaks |= uint64_t{1} << i;
-  }
-  return breaks;
-}
-
-// The units that the block's bytes marked in `bytes` make: one per byte that
-// is not a continuation, one more per pair. A block of ASCII, the most
-// common, needs no counting (a bit count is a call without POPCNT, which the
-// build does not assume).
-qsizetype UnitsIn(const ByteMasks& masks, uint64_t bytes) {
-  if ((masks.continuation | masks.four_byte_lead) == 0 && bytes == ~uint64_t{0}) return kBlock;
-  return std::popcount(~masks.continuation & bytes) + std::popcount(masks.four_byte_lead & bytes);
-}
-
-// Appends the end of each break, in units: the units before the block and
-// those of its bytes up to the break's bit.
-void AppendBreakEnds(const ByteMasks& masks, uint64_t breaks, qsizetype unit, BreakEnds* ends) {
-  const bool ascii = (masks.continuation | masks.four_byte_lead) == 0;
-  for (; breaks != 0; breaks &= breaks - 1) {
-    const int i = __builtin_ctzll(breaks);
-    const uint64_t through = i == 63 ? ~uint64_t{0} : (uint64_t{2} << i) - 1;
-    ends->Append(unit + (ascii ? i + 1 : UnitsIn(masks, through)));
-  }
-}
 
 bool EightAscii(const unsigned char* p) {
   std::uint64_t bytes;
@@ -180,37 +86,68 @@ char32_t CodePoint(const unsigned char* p) {
 
 }  // namespace jelvaro::utf8_decode
 
-std::shared_ptr<const Utf8Scan> ScanUtf8(const QByteArray& bytes) {
-  auto scan = std::make_shared<Utf8Scan>();
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const qsizetype size = bytes.size();
-  qsizetype unit = 0;  // before the block
-  for (qsizetype at = 0; at < size; at += kBlock) {
-    // The last block is read from a copy with zeros after the text.
-    alignas(16) unsigned char tail[kBlock];
-    const unsigned char* block = data + at;
-    const unsigned char* end = data + size;
-    uint64_t valid = ~uint64_t{0};
-    if (size - at < kBlock) {
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, block, static_cast<std::size_t>(size - at));
-      block = tail;
-      end = tail + kBlock;
-      valid = (uint64_t{1} << (size - at)) - 1;
-    }
-    const ByteMasks masks = Classify(block);
-    if (at % kStride == 0) {
-      // At the first character that starts in the block.
-      scan->checkpoints.push_back({at + __builtin_ctzll(~masks.continuation), unit});
-    }
-    const bool next_is_lf = size - at > kBlock && data[at + kBlock] == '\n';
-    AppendBreakEnds(masks, BreakBits(masks, block, end, next_is_lf), unit, &scan->ends);
-    unit += UnitsIn(masks, valid);
+namespace jelvaro::utf8_scan {
+namespace {
+
+// Masks of 64 bytes, 16 at a time.
+struct Sse2Classifier {
+#if defined(__x86_64__)
+  static uint64_t Bits16(__m128i compared, int block) {
+    return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(compared)))
+           << (16 * block);
   }
-  scan->checkpoints.shrink_to_fit();
-  scan->ends.ShrinkToFit();
-  scan->length = unit;
-  return scan;
+
+  static ByteMasks Classify(const unsigned char* p) {
+    ByteMasks masks;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      if (_mm_movemask_epi8(v) == 0) {
+        // ASCII alone, as most of a JSON text is: only CR and LF to look for.
+        masks.cr |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), i);
+        masks.lf |= Bits16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), i);
+        continue;
+      }
+      const auto equal = [&](int byte) {
+        return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(byte)));
+      };
+      masks.cr |= Bits16(equal('\r'), i);
+      masks.lf |= Bits16(equal('\n'), i);
+      // Signed, continuation bytes lie below -64 and four-byte leads in [-16, -1].
+      masks.continuation |= Bits16(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)), i);
+      const __m128i four = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)),
+                                         _mm_cmplt_epi8(v, _mm_setzero_si128()));
+      masks.four_byte_lead |= Bits16(four, i);
+      masks.three_byte_lead |= Bits16(_mm_or_si128(equal(0xE2), equal(0xEF)), i);
+    }
+    return masks;
+  }
+#else
+  static ByteMasks Classify(const unsigned char* p) {
+    ByteMasks masks;
+    for (int i = 0; i < kBlock; ++i) {
+      const uint64_t bit = uint64_t{1} << i;
+      if (p[i] == '\r') masks.cr |= bit;
+      if (p[i] == '\n') masks.lf |= bit;
+      if ((p[i] & 0xC0) == 0x80) masks.continuation |= bit;
+      if (p[i] >= 0xF0) masks.four_byte_lead |= bit;
+      if (p[i] == 0xE2 || p[i] == 0xEF) masks.three_byte_lead |= bit;
+    }
+    return masks;
+  }
+#endif
+};
+
+}  // namespace
+
+std::shared_ptr<const Utf8Scan> ScanSse2(const QByteArray& bytes) {
+  return ScanBlocks<Sse2Classifier>(bytes);
+}
+
+}  // namespace jelvaro::utf8_scan
+
+std::shared_ptr<const Utf8Scan> ScanUtf8(const QByteArray& bytes) {
+  if (jelvaro::utf8_scan::Avx2Available()) return jelvaro::utf8_scan::ScanAvx2(bytes);
+  return jelvaro::utf8_scan::ScanSse2(bytes);
 }
 
 void Utf8Units::Set(const QByteArray& bytes, std::shared_ptr<const Utf8Scan> scan) {

@@ -28,8 +28,18 @@ struct Utf8Scan {
   BreakEnds ends;
 };
 
-// Scans bytes that are valid UTF-8 (see IsValidUtf8).
+// Scans bytes that are valid UTF-8 (see IsValidUtf8), with the widest
+// instruction set the processor has.
 std::shared_ptr<const Utf8Scan> ScanUtf8(const QByteArray& bytes);
+
+namespace jelvaro::utf8_scan {
+// The scan for each instruction set, with the same result. The AVX2 one may
+// only be called when Avx2Available().
+std::shared_ptr<const Utf8Scan> ScanSse2(const QByteArray& bytes);
+std::shared_ptr<const Utf8Scan> ScanAvx2(const QByteArray& bytes);
+// True when the processor has AVX2 and the bit-count instructions.
+bool Avx2Available();
+}  // namespace jelvaro::utf8_scan
 
 class Utf8Units {
  public:
