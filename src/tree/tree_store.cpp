@@ -254,7 +254,9 @@ TreeItem TreeStore::EndFromReferences(TreeItem item) const {
   // whose reference lies below the end of its range: a count of bits.
   if (ascending_) {
     const std::uint32_t first = Bare(ascending_->Reference(static_cast<std::size_t>(item)));
-    return static_cast<TreeItem>(ascending_->ItemsBefore(reference_texts_->ReferenceEnd(first)));
+    const std::uint32_t end = reference_texts_->ReferenceEnd(first);
+    if (end == first + 1) return item + 1;
+    return static_cast<TreeItem>(ascending_->ItemsBefore(end));
   }
   // The items of the subtree come right after the item, and every item after
   // them holds a reference outside its range: the first item outside is found
@@ -472,6 +474,14 @@ ItemPlace TreeStore::ChildHolding(TreeItem parent, TreeItem item) const {
     if (after != marks->begin()) {
       child = {*(after - 1), static_cast<int>(after - marks->begin()) * kRowsBetweenMarks};
     }
+  }
+  if (ascending_) {
+    // The end tells whether the subtree holds the item: one count per hop.
+    for (TreeItem end = EndOf(child.item); end <= item; end = EndOf(child.item)) {
+      child.item = end;
+      ++child.row;
+    }
+    return child;
   }
   while (!SubtreeHolds(child.item, item)) {
     child.item = EndOf(child.item);
