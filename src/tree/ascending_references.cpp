@@ -8,8 +8,8 @@ namespace {
 // passed by their counts, then the bits of the one byte.
 std::size_t NthSetBit(std::uint64_t word, std::size_t n) {
   std::size_t shift = 0;
-  for (auto in_byte = static_cast<std::size_t>(std::popcount(word & 0xffu)); n >= in_byte;
-       in_byte = static_cast<std::size_t>(std::popcount(word & 0xffu))) {
+  for (auto in_byte = AscendingReferences::Ones(word & 0xffu); n >= in_byte;
+       in_byte = AscendingReferences::Ones(word & 0xffu)) {
     n -= in_byte;
     word >>= 8;
     shift += 8;
@@ -53,7 +53,7 @@ std::size_t AscendingReferences::ItemsBeforeWord(std::size_t word) const {
   const std::size_t block = word >> block_words_log2_;
   std::size_t items = block_ranks_[block];
   for (std::size_t at = block << block_words_log2_; at < word; ++at) {
-    items += static_cast<std::size_t>(std::popcount(words_[at]));
+    items += Ones(words_[at]);
   }
   return items;
 }
@@ -63,8 +63,8 @@ std::uint32_t AscendingReferences::Reference(std::size_t item) const {
   // word by word to the one holding it.
   std::size_t word = item_words_[item >> items_log2_];
   std::size_t before = ItemsBeforeWord(word);
-  for (auto in_word = static_cast<std::size_t>(std::popcount(words_[word]));
-       before + in_word <= item; in_word = static_cast<std::size_t>(std::popcount(words_[word]))) {
+  for (auto in_word = Ones(words_[word]);
+       before + in_word <= item; in_word = Ones(words_[word])) {
     before += in_word;
     ++word;
   }
@@ -76,7 +76,7 @@ std::size_t AscendingReferences::ItemsBefore(std::uint32_t reference) const {
   const std::size_t word = reference / 64;
   if (word >= words_.size()) return count_;
   const std::uint64_t below = (std::uint64_t{1} << (reference % 64)) - 1;
-  return ItemsBeforeWord(word) + static_cast<std::size_t>(std::popcount(words_[word] & below));
+  return ItemsBeforeWord(word) + Ones(words_[word] & below);
 }
 
 std::optional<std::size_t> AscendingReferences::ItemOf(std::uint32_t reference) const {

@@ -59,6 +59,15 @@ class AscendingReferences {
 
   std::size_t MemoryBytes() const;
 
+  // The set bits of a word. Counted in the word itself: built for any x86-64,
+  // the compiler's own count is a call into its support library.
+  static std::size_t Ones(std::uint64_t word) {
+    word -= (word >> 1) & 0x5555555555555555u;
+    word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<std::size_t>((word * 0x0101010101010101u) >> 56);
+  }
+
  private:
   static std::size_t Lowest(std::uint64_t bits) {
     return static_cast<std::size_t>(__builtin_ctzll(bits));

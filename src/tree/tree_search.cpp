@@ -306,13 +306,13 @@ std::optional<std::vector<TreeItem>> SearchReferenceWords(const JsonIndex& index
     for (std::uint64_t hits = bits & candidates.MayMatchInWord(word); hits != 0; hits &= hits - 1) {
       const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
       const std::size_t item =
-          before + static_cast<std::size_t>(__builtin_popcountll(bits & ((std::uint64_t{1} << bit) - 1)));
+          before + AscendingReferences::Ones(bits & ((std::uint64_t{1} << bit) - 1));
       const auto record = static_cast<IndexNodeId>(word * 64 + bit);
       if (ItemMatches(index, matcher, record, items.RowText(item))) {
         found.push_back(static_cast<TreeItem>(item));
       }
     }
-    before += static_cast<std::size_t>(__builtin_popcountll(bits));
+    before += AscendingReferences::Ones(bits);
   }
   return found;
 }
