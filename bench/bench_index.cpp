@@ -175,6 +175,22 @@ void Run(const std::string& label, const std::string& text) {
         Best(3, [&] { (void)SearchIndexTreeInHalves(index, search, halves, nullptr); });
     std::printf("  %-44s %9.1f ms\n", "find \"user\" in two halves, two threads", halves_ms);
   }
+  // The count where the store keeps its references as bits: only the records
+  // that may match and are items are visited, on two threads.
+  if (const std::shared_ptr<const AscendingReferences> items = store.SharedReferences()) {
+    for (const auto& [needle, case_sensitive] :
+         {std::pair{"user", false}, std::pair{"user", true}, std::pair{"zq~", false}}) {
+      const TreeSearchText search{QString::fromUtf8(needle), case_sensitive};
+      std::size_t found = 0;
+      const double bits_ms = Best(3, [&] {
+        found = SearchIndexTreeByReferences(index, *items, search, nullptr)->size();
+      });
+      const std::string what = std::string("find \"") + needle +
+                               (case_sensitive ? "\", case" : "\"") + " over reference bits";
+      std::printf("  %-44s %9.1f ms  %7.0f ns per item  (%zu found)\n", what.c_str(), bits_ms,
+                  bits_ms * 1e6 / std::max(1, store.ItemCount()), found);
+    }
+  }
 
   // Selections spread over the document, the deepest item first.
   std::vector<TreeItem> picks{DeepestItem(store)};

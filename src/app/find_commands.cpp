@@ -89,11 +89,16 @@ void FindCommands::StartCounting(std::shared_ptr<const JsonIndex> index) {
   stop_counting_ = stop;
   auto counted = std::make_shared<std::optional<std::vector<TreeItem>>>();
   const TreeSearchText search = matches_->search;
-  const HalvesOfTree halves = HalvesOf(toolkit_.Tree());
+  // A tree whose references are bits names the item of each record that may
+  // match at once; any other is walked item by item, in two halves.
+  std::shared_ptr<const AscendingReferences> items = toolkit_.Tree().SharedReferences();
+  HalvesOfTree halves;
+  if (!items) halves = HalvesOf(toolkit_.Tree());
   toolkit_.Work().RunBeside(
-      [index = std::move(index), search, halves, stop, counted] {
-        *counted = SearchIndexTreeInHalves(*index, search, halves,
-                                           [&stop](int) { return !*stop; });
+      [index = std::move(index), items = std::move(items), search, halves, stop, counted] {
+        const auto going_on = [&stop](int) { return !*stop; };
+        *counted = items ? SearchIndexTreeByReferences(*index, *items, search, going_on)
+                         : SearchIndexTreeInHalves(*index, search, halves, going_on);
       },
       [this, stop, counted] {
         if (*stop || !*counted || !matches_) return;

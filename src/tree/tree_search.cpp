@@ -118,6 +118,11 @@ class MatchCandidates {
   bool MayMatch(IndexNodeId record) const {
     return !filtering_ || ((marks_[record >> 6] >> (record & 63)) & 1) != 0;
   }
+  // The records of 64 in a row, from 64 * word, that may match, as bits.
+  std::uint64_t MayMatchInWord(std::size_t word) const {
+    if (!filtering_) return ~std::uint64_t{0};
+    return word < marks_.size() ? marks_[word] : 0;
+  }
 
  private:
   // Marks the record of each place `next` finds, going on from the next
@@ -163,6 +168,30 @@ class MatchCandidates {
   std::vector<std::uint64_t> marks_;
 };
 
+// Whether a leaf's value holds the needle; a container never does.
+bool ValueMatches(const JsonIndex& index, const TextMatcher& matcher, IndexNodeId value) {
+  switch (index.Kind(value)) {
+    case kKindString:
+      return matcher.MatchesBody(index.ValueBody(value), index.ValueEscaped(value));
+    case kKindNumber:
+    case kKindBoolean:
+    case kKindNull:
+      return matcher.MatchesBody(index.ValueBody(value), false);
+    default:
+      return false;
+  }
+}
+
+// Whether the item of a record matches: a member by its name or its value, an
+// element by its value alone.
+bool ItemMatches(const JsonIndex& index, const TextMatcher& matcher, IndexNodeId record,
+                 bool element) {
+  if (!element && matcher.MatchesBody(index.NameBody(record), index.NameEscaped(record))) {
+    return true;
+  }
+  return ValueMatches(index, matcher, record);
+}
+
 // The walk's visitor: counts items as the builder adds them and keeps those
 // of the span that match. Until it reaches the span's first item it only
 // counts rows down the first item's ancestors, passing over every subtree
@@ -185,15 +214,11 @@ class IndexSearch {
   }
   TreeItem Member(TreeItem, IndexNodeId member, NodeImage) {
     if (const std::optional<TreeItem> passed = Seek()) return *passed;
-    const bool match =
-        MayMatch(member) &&
-        (matcher_.MatchesBody(index_.NameBody(member), index_.NameEscaped(member)) ||
-         ValueMatches(member));
-    return Add(match);
+    return Add(MayMatch(member) && ItemMatches(index_, matcher_, member, false));
   }
   TreeItem Element(TreeItem, std::uint32_t, IndexNodeId element, NodeImage) {
     if (const std::optional<TreeItem> passed = Seek()) return *passed;
-    return Add(MayMatch(element) && ValueMatches(element));
+    return Add(MayMatch(element) && ItemMatches(index_, matcher_, element, true));
   }
   bool Stopped() const { return cancelled_ || next_ >= span_.end || found.size() >= most_; }
   bool Cancelled() const { return cancelled_; }
@@ -217,19 +242,6 @@ class IndexSearch {
 
   bool MayMatch(IndexNodeId record) const {
     return candidates_ == nullptr || candidates_->MayMatch(record);
-  }
-
-  bool ValueMatches(IndexNodeId value) const {
-    switch (index_.Kind(value)) {
-      case kKindString:
-        return matcher_.MatchesBody(index_.ValueBody(value), index_.ValueEscaped(value));
-      case kKindNumber:
-      case kKindBoolean:
-      case kKindNull:
-        return matcher_.MatchesBody(index_.ValueBody(value), false);
-      default:
-        return false;
-    }
   }
 
   TreeItem Add(bool match) {
@@ -271,6 +283,39 @@ std::optional<std::vector<TreeItem>> SearchSpanOf(const JsonIndex& index,
 }
 
 constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+
+// The matches among the items whose references lie in words first .. end - 1
+// of the bits: the records that are items and may match, each checked as the
+// walk checks it, its item the count of items before it.
+std::optional<std::vector<TreeItem>> SearchReferenceWords(const JsonIndex& index,
+                                                          const AscendingReferences& items,
+                                                          const TextMatcher& matcher,
+                                                          const MatchCandidates& candidates,
+                                                          std::size_t first, std::size_t end,
+                                                          const SearchGoingOn& going_on) {
+  constexpr std::size_t kWordsBetweenChecks = 1 << 12;
+  const std::vector<std::uint64_t>& words = items.Words();
+  std::vector<TreeItem> found;
+  std::size_t before = items.ItemsBefore(static_cast<std::uint32_t>(first * 64));
+  for (std::size_t word = first; word < end; ++word) {
+    if ((word - first) % kWordsBetweenChecks == kWordsBetweenChecks - 1 && going_on &&
+        !going_on(static_cast<int>(std::size_t{1000} * word / std::max<std::size_t>(words.size(), 1)))) {
+      return std::nullopt;
+    }
+    const std::uint64_t bits = words[word];
+    for (std::uint64_t hits = bits & candidates.MayMatchInWord(word); hits != 0; hits &= hits - 1) {
+      const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
+      const std::size_t item =
+          before + AscendingReferences::Ones(bits & ((std::uint64_t{1} << bit) - 1));
+      const auto record = static_cast<IndexNodeId>(word * 64 + bit);
+      if (ItemMatches(index, matcher, record, items.RowText(item))) {
+        found.push_back(static_cast<TreeItem>(item));
+      }
+    }
+    before += AscendingReferences::Ones(bits);
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -396,4 +441,25 @@ std::vector<TreeItem> SearchItemNames(const TreeReader& box, const TreeSearchTex
     if (!IsElementItemText(text) && matcher.Matches(text)) found.push_back(item);
   }
   return found;
+}
+
+std::optional<std::vector<TreeItem>> SearchIndexTreeByReferences(const JsonIndex& index,
+                                                                 const AscendingReferences& items,
+                                                                 const TreeSearchText& search,
+                                                                 const SearchGoingOn& going_on) {
+  const TextMatcher matcher(search);
+  if (matcher.Empty()) return std::vector<TreeItem>();
+  const MatchCandidates candidates(index, matcher);
+  const std::size_t words = items.Words().size();
+  const std::size_t middle = words / 2;
+  std::optional<std::vector<TreeItem>> second;
+  std::thread beside([&] {
+    second = SearchReferenceWords(index, items, matcher, candidates, middle, words, going_on);
+  });
+  std::optional<std::vector<TreeItem>> first =
+      SearchReferenceWords(index, items, matcher, candidates, 0, middle, going_on);
+  beside.join();
+  if (!first || !second) return std::nullopt;
+  first->insert(first->end(), second->begin(), second->end());
+  return first;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/json_index.h"
+#include "tree/ascending_references.h"
 #include "tree/tree_reader.h"
 
 struct TreeSearchText {
@@ -88,6 +89,16 @@ std::optional<std::vector<TreeItem>> SearchIndexTreeInHalves(const JsonIndex& in
                                                              const TreeSearchText& search,
                                                              const HalvesOfTree& halves,
                                                              const SearchGoingOn& going_on);
+
+// Every match of the tree, as SearchIndexTree finds them, where the store of
+// the tree built from this index keeps its references as bits (`items`): the
+// records that may match and are items are checked, and no other item is
+// visited. The bits are cut into halves, each searched on a thread of its
+// own; going_on is asked from both threads.
+std::optional<std::vector<TreeItem>> SearchIndexTreeByReferences(const JsonIndex& index,
+                                                                 const AscendingReferences& items,
+                                                                 const TreeSearchText& search,
+                                                                 const SearchGoingOn& going_on);
 
 // The spans a step of find from an item (-1: none) searches, in turn: the
 // items after it (forward) or before it, then, wrapping round, the others.

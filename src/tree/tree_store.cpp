@@ -5,7 +5,8 @@
 void TreeStore::ForgetItems() {
   item_count_ = 0;
   compact_ = true;
-  references_.clear();
+  ascending_ = std::make_shared<AscendingReferences>();
+  std::vector<std::uint32_t>().swap(references_);
   std::vector<std::pair<TreeItem, NodeImage>>().swap(other_images_);
   items_.clear();
   texts_.clear();
@@ -82,7 +83,11 @@ void TreeStore::ReserveItems(int count) {
   if (count <= 0) return;
   const auto total = static_cast<std::size_t>(ItemCount()) + static_cast<std::size_t>(count);
   reserved_items_ = total;
-  if (compact_) {
+  if (ascending_) {
+    if (ascending_.use_count() > 1) ascending_ = std::make_shared<AscendingReferences>(*ascending_);
+    // The references of a document's items lie below about as many records.
+    ascending_->Reserve(total, total + 1);
+  } else if (compact_) {
     references_.reserve(total);
   } else {
     items_.reserve(total);
@@ -135,7 +140,14 @@ TreeItem TreeStore::AppendReference(TreeItem parent, std::uint32_t reference, No
     }
   }
   const TreeItem item = ItemCount();
-  references_.push_back(reference);
+  if (ascending_ && !ContinuesBits(reference)) KeepReferences();
+  if (ascending_) {
+    // A reader on another thread holds the bits as they were.
+    if (ascending_.use_count() > 1) ascending_ = std::make_shared<AscendingReferences>(*ascending_);
+    ascending_->Append(Bare(reference), reference & kRowTextReference);
+  } else {
+    references_.push_back(reference);
+  }
   ++item_count_;
   TrackPreorder(parent, item);
   if (ends_from_references_) open_ranges_.push_back({Bare(reference), reference_end});
@@ -204,7 +216,48 @@ void TreeStore::TrackPreorder(TreeItem parent, TreeItem item) {
   }
 }
 
+bool TreeStore::ContinuesBits(std::uint32_t reference) const {
+  const std::size_t items = std::max(reserved_items_, static_cast<std::size_t>(ItemCount()));
+  return ascending_->Continues(Bare(reference)) && Bare(reference) / 64 <= items + 64;
+}
+
+void TreeStore::KeepReferences() {
+  if (!ascending_) return;
+  references_.reserve(std::max(reserved_items_, static_cast<std::size_t>(ItemCount())));
+  references_.resize(static_cast<std::size_t>(ItemCount()));
+  ascending_->ForEach([this](std::size_t item, std::uint32_t reference) {
+    references_[item] = reference;
+  });
+  ascending_.reset();
+}
+
+template <typename Visit>
+void TreeStore::ForEachReference(Visit&& visit) const {
+  if (ascending_) {
+    ascending_->ForEach([&visit](std::size_t item, std::uint32_t reference) {
+      visit(static_cast<TreeItem>(item), reference);
+    });
+    return;
+  }
+  for (TreeItem item = 0; item < ItemCount(); ++item) visit(item, references_[item]);
+}
+
+std::optional<TreeItem> TreeStore::ItemOfReference(std::uint32_t reference) const {
+  if (!ascending_) return std::nullopt;
+  const std::optional<std::size_t> item = ascending_->ItemOf(Bare(reference));
+  if (!item) return std::nullopt;
+  return static_cast<TreeItem>(*item);
+}
+
 TreeItem TreeStore::EndFromReferences(TreeItem item) const {
+  // With references in order, the subtree is every item after this one
+  // whose reference lies below the end of its range: a count of bits.
+  if (ascending_) {
+    const std::uint32_t first = Bare(ascending_->Reference(static_cast<std::size_t>(item)));
+    const std::uint32_t end = reference_texts_->ReferenceEnd(first);
+    if (end == first + 1) return item + 1;
+    return static_cast<TreeItem>(ascending_->ItemsBefore(end));
+  }
   // The items of the subtree come right after the item, and every item after
   // them holds a reference outside its range: the first item outside is found
   // by doubling steps, then halving.
@@ -234,6 +287,7 @@ TreeItem TreeStore::EndFromReferences(TreeItem item) const {
 
 void TreeStore::KeepEnds() {
   if (!ends_from_references_) return;
+  KeepReferences();
   // One pass with the chain of items whose ranges hold the item at hand.
   subtree_ends_.reserve(std::max(reserved_items_, static_cast<std::size_t>(ItemCount())));
   subtree_ends_.assign(static_cast<std::size_t>(ItemCount()), 0);
@@ -378,7 +432,7 @@ int TreeStore::IndentLevel(TreeItem item) const {
 
 QString TreeStore::ItemText(TreeItem item) const {
   if (!IsItem(item)) return QString();
-  if (compact_) return ReferenceText(item, references_[item]);
+  if (compact_) return ReferenceText(item, ReferenceOf(item));
   const Item& record = items_[item];
   return record.by_reference ? ReferenceText(item, record.text) : texts_[record.text];
 }
@@ -390,7 +444,7 @@ QString TreeStore::ReferenceText(TreeItem item, std::uint32_t reference) const {
 
 bool TreeStore::TextIsRow(TreeItem item) const {
   if (!IsItem(item)) return false;
-  if (compact_) return references_[item] & kRowTextReference;
+  if (compact_) return ReferenceOf(item) & kRowTextReference;
   const Item& record = items_[item];
   return record.by_reference && (record.text & kRowTextReference);
 }
@@ -410,7 +464,7 @@ NodeImage TreeStore::CompactImage(TreeItem item) const {
       other_images_.begin(), other_images_.end(), item,
       [](const std::pair<TreeItem, NodeImage>& kept, TreeItem value) { return kept.first < value; });
   if (other != other_images_.end() && other->first == item) return other->second;
-  return reference_texts_->Image(references_[item]);
+  return reference_texts_->Image(ReferenceOf(item));
 }
 
 ItemPlace TreeStore::ChildHolding(TreeItem parent, TreeItem item) const {
@@ -421,6 +475,14 @@ ItemPlace TreeStore::ChildHolding(TreeItem parent, TreeItem item) const {
       child = {*(after - 1), static_cast<int>(after - marks->begin()) * kRowsBetweenMarks};
     }
   }
+  if (ascending_) {
+    // The end tells whether the subtree holds the item: one count per hop.
+    for (TreeItem end = EndOf(child.item); end <= item; end = EndOf(child.item)) {
+      child.item = end;
+      ++child.row;
+    }
+    return child;
+  }
   while (!SubtreeHolds(child.item, item)) {
     child.item = EndOf(child.item);
     ++child.row;
@@ -429,7 +491,7 @@ ItemPlace TreeStore::ChildHolding(TreeItem parent, TreeItem item) const {
 }
 
 bool TreeStore::SubtreeHolds(TreeItem above, TreeItem item) const {
-  if (!ends_from_references_) return EndOf(above) > item;
+  if (!ends_from_references_ || ascending_) return EndOf(above) > item;
   // Without the search for the end: the item's reference in the range.
   const std::uint32_t first = Bare(references_[above]);
   return InRange(references_[item], first, reference_texts_->ReferenceEnd(first));
@@ -472,30 +534,32 @@ void TreeStore::WalkCompactItems(Visit&& visit) const {
   struct Open {
     TreeItem item;
     int row;
+    std::uint32_t first;
     std::uint32_t reference_end;
   };
   std::vector<Open> open;
-  const auto holds = [this](const Open& above, TreeItem item) {
+  const auto holds = [this](const Open& above, TreeItem item, std::uint32_t reference) {
     if (!ends_from_references_) return EndOf(above.item) > item;
-    return InRange(references_[item], Bare(references_[above.item]), above.reference_end);
+    return InRange(reference, above.first, above.reference_end);
   };
   int top_level_rows = 0;
   auto other = other_images_.begin();
-  for (TreeItem item = 0; item < ItemCount(); ++item) {
-    while (!open.empty() && !holds(open.back(), item)) open.pop_back();
+  ForEachReference([&](TreeItem item, std::uint32_t reference) {
+    while (!open.empty() && !holds(open.back(), item, reference)) open.pop_back();
     const TreeItem parent = open.empty() ? -1 : open.back().item;
     const int row = open.empty() ? top_level_rows++ : open.back().row++;
     NodeImage image;
     if (other != other_images_.end() && other->first == item) {
       image = (other++)->second;
     } else {
-      image = reference_texts_->Image(references_[item]);
+      image = reference_texts_->Image(reference);
     }
-    visit(item, Place{parent, static_cast<int>(open.size()) + 1, row}, image);
+    visit(item, Place{parent, static_cast<int>(open.size()) + 1, row}, image, reference);
+    const std::uint32_t first = Bare(reference);
     const std::uint32_t reference_end =
-        ends_from_references_ ? reference_texts_->ReferenceEnd(Bare(references_[item])) : 0;
-    open.push_back({item, 0, reference_end});
-  }
+        ends_from_references_ ? reference_texts_->ReferenceEnd(first) : 0;
+    open.push_back({item, 0, first, reference_end});
+  });
 }
 
 void TreeStore::LeaveCompact() {
@@ -503,8 +567,8 @@ void TreeStore::LeaveCompact() {
   compact_ = false;
   items_.clear();
   items_.reserve(std::max(references_.capacity(), static_cast<std::size_t>(ItemCount())));
-  WalkCompactItems([this](TreeItem item, const Place& place, NodeImage image) {
-    items_.push_back(Item{place.parent, references_[item], static_cast<std::uint32_t>(place.level),
+  WalkCompactItems([this](TreeItem, const Place& place, NodeImage image, std::uint32_t reference) {
+    items_.push_back(Item{place.parent, reference, static_cast<std::uint32_t>(place.level),
                           static_cast<std::uint32_t>(image), 1u});
   });
   std::vector<std::uint32_t>().swap(references_);
@@ -615,8 +679,7 @@ void TreeStore::CopyItemsTo(TreeSink& sink) const {
 
 void TreeStore::CopyCompactItemsTo(TreeSink& sink) const {
   const bool rows_told = sink.KeepsTextReferences();
-  WalkCompactItems([&](TreeItem item, const Place& place, NodeImage image) {
-    const std::uint32_t reference = references_[item];
+  WalkCompactItems([&](TreeItem, const Place& place, NodeImage image, std::uint32_t reference) {
     if ((reference & kRowTextReference) && !rows_told) {
       sink.AddItem(place.parent, ElementItemText(static_cast<quint32>(place.row)), image);
     } else {
@@ -628,7 +691,8 @@ void TreeStore::CopyCompactItemsTo(TreeSink& sink) const {
 std::size_t TreeStore::MemoryBytes() const {
   std::size_t marks = 0;
   for (const auto& [parent, children] : child_marks_) marks += children.capacity() * sizeof(TreeItem);
-  return references_.capacity() * sizeof(std::uint32_t) +
+  return (ascending_ ? ascending_->MemoryBytes() : 0) +
+         references_.capacity() * sizeof(std::uint32_t) +
          other_images_.capacity() * sizeof(std::pair<TreeItem, NodeImage>) +
          items_.capacity() * sizeof(Item) + texts_.capacity() * sizeof(QString) +
          child_counts_.capacity() * sizeof(int) + child_starts_.capacity() * sizeof(int) +
@@ -643,6 +707,7 @@ void TreeStore::TakeItems(TreeStore& built) {
   Clear();
   std::swap(item_count_, built.item_count_);
   std::swap(compact_, built.compact_);
+  std::swap(ascending_, built.ascending_);
   std::swap(references_, built.references_);
   std::swap(other_images_, built.other_images_);
   std::swap(items_, built.items_);

@@ -14,8 +14,13 @@
 // nest (a document index, whose values hold ranges of records), not even the
 // end is kept: an item's subtree is the run of items after it whose references
 // lie in its range, found by a search over the references, and a bit per item
-// tells the last child of a parent. The first item added any other way (as a
-// string, out of preorder, renamed) turns the store to a full record per item.
+// tells the last child of a parent. While, moreover, every reference is
+// greater than the one before (a document's records walked in order), not even
+// the reference is kept: a bit per reference value tells which name items, and
+// an item's reference is found by counting bits (AscendingReferences), about
+// half a byte per item in all. The first reference out of order turns the
+// store to a reference per item; the first item added any other way (as a
+// string, out of preorder, renamed) turns it to a full record per item.
 //
 // The expanded flags live here rather than in a view, as a flag every item
 // takes by default and the few items set otherwise since: Expand all and
@@ -31,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "tree/ascending_references.h"
 #include "tree/tree_observer.h"
 #include "tree/tree_reader.h"
 #include "tree/tree_sink.h"
@@ -78,6 +84,16 @@ class TreeStore : public TreeSink, public TreeReader {
   // Whether the subtree ends are found from the references, so that the
   // store keeps no more than the reference of each item and a bit.
   bool FindsEndsFromReferences() const { return ends_from_references_; }
+  // Whether, on top of that, every reference was greater than the one before,
+  // so that the store keeps a bit per reference value instead of a reference
+  // per item, and tells the item of a reference by counting.
+  bool KeepsReferencesAsBits() const { return ascending_ != nullptr; }
+  // The item whose reference (without kRowTextReference) is `reference`;
+  // nullopt when none is, or the store does not keep references as bits.
+  std::optional<TreeItem> ItemOfReference(std::uint32_t reference) const;
+  // The references as bits, for a reader on another thread: the store adds
+  // to a copy of its own while one is held. Null unless KeepsReferencesAsBits.
+  std::shared_ptr<const AscendingReferences> SharedReferences() const { return ascending_; }
   // Bytes held for the items, capacity included.
   std::size_t MemoryBytes() const;
 
@@ -168,6 +184,18 @@ class TreeStore : public TreeSink, public TreeReader {
   // Turns the ends found from references into ends kept per item, for an
   // item that does not nest as promised or comes any other way.
   void KeepEnds();
+  // Turns the bits into a reference per item, for a reference out of order.
+  void KeepReferences();
+  // Whether a reference would continue the bits: in order, and not so far
+  // past the items that the bits would take more room than the references.
+  bool ContinuesBits(std::uint32_t reference) const;
+  std::uint32_t ReferenceOf(TreeItem item) const {
+    return ascending_ ? ascending_->Reference(static_cast<std::size_t>(item))
+                      : references_[static_cast<std::size_t>(item)];
+  }
+  // Calls visit(item, reference) for every item in order, for a compact store.
+  template <typename Visit>
+  void ForEachReference(Visit&& visit) const;
   // Items no longer come in preorder: the counts of children are kept from now on.
   void LeavePreorder();
   int RowInPreorder(TreeItem item) const;
@@ -179,8 +207,8 @@ class TreeStore : public TreeSink, public TreeReader {
   static bool InRange(std::uint32_t reference, std::uint32_t first, std::uint32_t end) {
     return Bare(reference) - first < end - first;
   }
-  // For a compact store: calls visit(item, place, image) for every item in
-  // order, in one pass.
+  // For a compact store: calls visit(item, place, image, reference) for every
+  // item in order, in one pass.
   template <typename Visit>
   void WalkCompactItems(Visit&& visit) const;
   void CopyCompactItemsTo(TreeSink& sink) const;
@@ -192,7 +220,9 @@ class TreeStore : public TreeSink, public TreeReader {
   int item_count_ = 0;
   // While compact: per item its reference, and the items whose picture is not
   // the one the text source tells, ascending.
+  // The references as bits while they come in order, else one per item.
   bool compact_ = true;
+  std::shared_ptr<AscendingReferences> ascending_ = std::make_shared<AscendingReferences>();
   std::vector<std::uint32_t> references_;
   std::vector<std::pair<TreeItem, NodeImage>> other_images_;
   // Otherwise: per item its full record.

@@ -35,6 +35,7 @@ TEST(IndexTreeBuilder, TreeOfReferencesReadsAsTheTreeOfTexts) {
   const struct {
     const char* label;
     QString source;
+    bool references_in_order = true;
     std::uint32_t most_inside_record = IndexNode::kManyInside - 1;
   } cases[] = {
       {"every kind", QStringLiteral(R"({"a":[1,"s",true,null,{"b":{"c":[2]}},[3]],"e":{},"f":[]})")},
@@ -46,12 +47,13 @@ TEST(IndexTreeBuilder, TreeOfReferencesReadsAsTheTreeOfTexts) {
       // Members listed in another order than written, and values the tree
       // leaves out between the ones it lists.
       {"members in engine order",
-       QStringLiteral(R"({"b":{"z":[1],"1":[2,{"q":{"r":[3]}}],"0":{"y":[[4]]}},"2":[{"5":1,"a":2}]})")},
+       QStringLiteral(R"({"b":{"z":[1],"1":[2,{"q":{"r":[3]}}],"0":{"y":[[4]]}},"2":[{"5":1,"a":2}]})"),
+       false},
       {"repeated names",
        QStringLiteral(R"({"a":{"k":[1],"j":2,"k":{"m":[3]}},"a":{"k":{"n":[[4],{"o":5}]},"k":6},"c":1})")},
       {"values left out",
        QStringLiteral(R"({"a":[[1,[2]],{"b":[[3]],"c":{"d":[4]}},[{"e":5}]],"f":{"":[6]},"g":{"h":{"i":{"j":[7]}}}})")},
-      {"ends kept beside the records", WideDocument(), 3},
+      {"ends kept beside the records", WideDocument(), true, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -65,6 +67,7 @@ TEST(IndexTreeBuilder, TreeOfReferencesReadsAsTheTreeOfTexts) {
     ASSERT_GT(texts.ItemCount(), 0);
     EXPECT_TRUE(references.KeepsOnlyReferences());
     EXPECT_TRUE(references.FindsEndsFromReferences());
+    EXPECT_EQ(references.KeepsReferencesAsBits(), c.references_in_order);
     ExpectSameReadings(references, texts);
   }
 }

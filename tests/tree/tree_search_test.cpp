@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include <QFile>
+
 #include "app/sample_documents.h"
 #include "document/engine_json_text.h"
 #include "quirky_documents.h"
+#include "support/shared_corpus.h"
 #include "tree/index_tree_builder.h"
 #include "tree/tree_store.h"
 
@@ -308,7 +312,95 @@ TEST(TreeSearch, ACountAgreesWithTheItemByItemCheckWhereTheTextMisleads) {
     TreeStore tree;
     BuildTreeFromIndex(index, tree);
     EXPECT_EQ(SearchIndexTreeInHalves(*index, search, HalvesOf(tree), nullptr).value(), counted);
+    if (const auto items = tree.SharedReferences()) {
+      EXPECT_EQ(SearchIndexTreeByReferences(*index, *items, search, nullptr).value(), counted);
+    }
   }
+}
+
+// The count over the bits of a tree's references finds what the walk of every
+// item finds, for every needle: names and values, escaped or not, folded or
+// not. False when the tree keeps a reference per item (an object the engine
+// lists in another order than written), where the count walks as before.
+bool ExpectCountByReferencesAsTheWalk(const QString& source) {
+  const auto index = IndexOf(source);
+  if (!index || !IndexBuildsTree(*index)) return false;
+  TreeStore tree;
+  BuildTreeFromIndex(index, tree);
+  const std::shared_ptr<const AscendingReferences> items = tree.SharedReferences();
+  if (!items) return false;
+  const char* const needles[] = {"a", "E", "1", "0.", "id", "name", "[0]", "\\", "\"", "u00",
+                                 "名", "😀", "É", "é", "true", "nul", "{", "\u2028", "zzzz"};
+  for (const char* needle : needles) {
+    for (const bool case_sensitive : {false, true}) {
+      const TreeSearchText search{QString::fromUtf8(needle), case_sensitive};
+      EXPECT_EQ(SearchIndexTreeByReferences(*index, *items, search, nullptr).value(),
+                SearchIndexTree(*index, search, nullptr).value())
+          << needle << (case_sensitive ? " (case)" : "");
+    }
+  }
+  return true;
+}
+
+TEST(TreeSearch, ACountOverReferenceBitsFindsWhatTheWalkFinds) {
+  const struct {
+    const char* what;
+    const char* source;
+    bool bits;
+  } cases[] = {
+      {"arrays in arrays, their elements no items",
+       R"({"a":[[1,"a"],[[2]],{"n":[["E"]]}],"b":[[{"x":"a"}]]})", true},
+      {"repeated names", R"({"a":{"k":"a1","k":{"a":[1]}},"a":"E","k":[{"k":"k"}]})", true},
+      {"escaped names and values",
+       R"({"\u0061b":"\u00c9t\u00e9","q\"":["\\a","\u540d"],"\ud83d\ude00":{"\u0045":1}})", true},
+      {"dead and index top-level names", R"({"0":[1,{"a":2}],"1":"E","a b":{"c":"a"}})", true},
+      {"index names the engine lists first", R"({"a b":{"c":"a"},"0":[1,{"a":2}]})", false},
+      {"the engine's order", R"({"o":{"b":"a","1":"E","a":[1]},"p":"a"})", false},
+      {"empty", R"({})", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ExpectCountByReferencesAsTheWalk(QString::fromUtf8(c.source)), c.bits);
+  }
+  EXPECT_TRUE(ExpectCountByReferencesAsTheWalk(SampleDocument1()));
+  EXPECT_TRUE(ExpectCountByReferencesAsTheWalk(SampleDocument2()));
+  QuirkyDocuments documents(20261218);
+  int counted = 0;
+  constexpr int kDocuments = 300;
+  for (int i = 0; i < kDocuments && !HasFailure(); ++i) {
+    if (ExpectCountByReferencesAsTheWalk(documents.Next(1 + i % 60))) ++counted;
+  }
+  // Many generated documents hold an object the engine reorders; most do not.
+  EXPECT_GT(counted, kDocuments / 4);
+  std::printf("[ counted over bits on %d of %d documents ]\n", counted, kDocuments);
+  for (const char* name : {"twitter.json", "citm_catalog.json", "canada.json"}) {
+    QFile file(QString::fromStdString((CorpusFolder() / name).string()));
+    if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "the corpus is absent";
+    SCOPED_TRACE(name);
+    const bool bits = ExpectCountByReferencesAsTheWalk(QString::fromUtf8(file.readAll()));
+    std::printf("[ %s: %s ]\n", name, bits ? "counted over bits" : "walked");
+  }
+}
+
+// A stopped count over the bits gives nothing, having asked as it went.
+TEST(TreeSearch, ACountOverReferenceBitsStopsWhenAsked) {
+  QString source = QStringLiteral("{\"big\":[");
+  for (int i = 0; i < 300000; ++i) source += QStringLiteral("{\"a\":1},");
+  const auto index = IndexOf(source + QStringLiteral("2]}"));
+  ASSERT_TRUE(index);
+  TreeStore tree;
+  BuildTreeFromIndex(index, tree);
+  ASSERT_TRUE(tree.SharedReferences());
+  std::atomic<int> asked = 0;
+  const auto stopped = SearchIndexTreeByReferences(
+      *index, *tree.SharedReferences(), TreeSearchText{QStringLiteral("a"), false},
+      [&](int permille) {
+        EXPECT_GE(permille, 0);
+        EXPECT_LE(permille, 1000);
+        return ++asked < 2;
+      });
+  EXPECT_FALSE(stopped.has_value());
+  EXPECT_GE(asked, 2);
 }
 
 }  // namespace

@@ -618,10 +618,13 @@ TEST(TreeStore, CopiesRowTextsAsTheirRowsToABoxThatTakesTexts) {
 // records inside it, its range. Children may be laid out in another order
 // than they are added (as an object whose members the engine lists in another
 // order), and records the tree leaves out (values it does not list) lie before
-// some children and after the last.
+// some children and after the last. The children of `reversed` (a parent, or
+// -1 for the top level) are laid out last first, always.
+constexpr TreeItem kNoParent = -2;
 class NestedReferences : public ItemTexts {
  public:
-  NestedReferences(const Shape& shape, bool reorder) : shape_(shape), reorder_(reorder) {
+  NestedReferences(const Shape& shape, bool reorder, TreeItem reversed = kNoParent)
+      : shape_(shape), reorder_(reorder), reversed_(reversed) {
     children_.resize(shape.size() + 1);
     for (std::size_t item = 0; item < shape.size(); ++item) {
       children_[static_cast<std::size_t>(shape[item].parent + 1)].push_back(
@@ -656,6 +659,7 @@ class NestedReferences : public ItemTexts {
       std::rotate(order.begin(), order.begin() + Next() % order.size(), order.end());
       if (Next() % 2 == 0) std::reverse(order.begin(), order.end());
     }
+    if (parent == reversed_) std::reverse(order.begin(), order.end());
     for (const TreeItem child : order) {
       next += Next() % 4 == 0 ? 1 + Next() % 3 : 0;
       const std::uint32_t first = next++;
@@ -668,6 +672,7 @@ class NestedReferences : public ItemTexts {
 
   Shape shape_;
   bool reorder_;
+  TreeItem reversed_;
   unsigned state_ = 99;
   std::vector<std::vector<TreeItem>> children_;
   std::vector<std::uint32_t> references_;
@@ -720,12 +725,108 @@ TEST(TreeStore, FindsSubtreeEndsFromNestedReferences) {
       if (HasFailure()) return;
     }
     EXPECT_TRUE(compact.FindsEndsFromReferences());
+    // Laid out in order, the references stay bits.
+    EXPECT_EQ(compact.KeepsReferencesAsBits(), !c.reorder);
 
     TreeStore taken;
     taken.TakeItems(compact);
     EXPECT_TRUE(taken.FindsEndsFromReferences());
+    EXPECT_EQ(taken.KeepsReferencesAsBits(), !c.reorder);
     ExpectSameReadings(taken, full);
   }
+}
+
+// Each reference value tells its item, and a value that names none nothing.
+void ExpectItemsOfReferences(const TreeStore& store, const NestedReferences& texts, int items) {
+  std::uint32_t value = 0;
+  for (TreeItem item = 0; item < items; ++item) {
+    const std::uint32_t reference = texts.Reference(item) & ~kRowTextReference;
+    for (; value < reference; ++value) ASSERT_EQ(store.ItemOfReference(value), std::nullopt) << value;
+    ASSERT_EQ(store.ItemOfReference(value++), item);
+  }
+  EXPECT_EQ(store.ItemOfReference(value), std::nullopt);
+  EXPECT_EQ(store.ItemOfReference(value + 1000), std::nullopt);
+}
+
+// Parents of two children or more, in the order of their items.
+std::vector<TreeItem> ParentsOfSiblings(const Shape& shape) {
+  std::map<TreeItem, int> children;
+  for (const ShapeItem& item : shape) ++children[item.parent];
+  std::vector<TreeItem> parents;
+  for (const auto& [parent, count] : children) {
+    if (count > 1) parents.push_back(parent);
+  }
+  return parents;
+}
+
+// References that come in order are kept as bits, and each tells its item;
+// the first out of order (the second child of a parent whose children are
+// laid out last first) turns them into a reference per item, which read as
+// before, while the ends are still found from the references.
+TEST(TreeStore, KeepsReferencesAsBitsWhileTheyComeInOrder) {
+  const Shape random = RandomPreorder(5, 3000);
+  const std::vector<TreeItem> parents = ParentsOfSiblings(random);
+  ASSERT_GT(parents.size(), 3u);
+  const struct {
+    const char* label;
+    Shape shape;
+    TreeItem reversed;
+  } cases[] = {
+      {"empty", {}, kNoParent},
+      {"deep chain", DeepChain(1100), kNoParent},
+      {"wide parents", WideParents(), kNoParent},
+      {"random", random, kNoParent},
+      {"out of order at the start", random, -1},
+      {"out of order at the start of a parent", random, parents[1]},
+      {"out of order in the middle", random, parents[parents.size() / 2]},
+      {"out of order at the end", random, parents.back()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto texts = std::make_shared<NestedReferences>(c.shape, false, c.reversed);
+    // The first item out of order: the reversed parent's second child.
+    auto first_out = static_cast<std::size_t>(c.shape.size());
+    for (std::size_t item = 0, seen = 0; item < c.shape.size() && c.reversed != kNoParent; ++item) {
+      if (c.shape[item].parent == c.reversed && ++seen == 2) first_out = item;
+    }
+    TreeStore compact;
+    TreeStore full;
+    compact.ReserveItems(static_cast<int>(c.shape.size()));
+    for (const std::size_t to : {first_out / 2, first_out, first_out + 1, c.shape.size()}) {
+      const auto from = static_cast<std::size_t>(full.ItemCount());
+      if (to < from || to > c.shape.size()) continue;
+      AddNestedTwins(c.shape, texts, compact, full, from, to);
+      EXPECT_EQ(compact.KeepsReferencesAsBits(), to <= first_out) << to;
+      EXPECT_TRUE(compact.FindsEndsFromReferences());
+      ExpectSameReadings(compact, full);
+      if (compact.KeepsReferencesAsBits()) {
+        ExpectItemsOfReferences(compact, *texts, compact.ItemCount());
+      }
+      if (HasFailure()) return;
+    }
+    if (!compact.KeepsReferencesAsBits()) {
+      EXPECT_EQ(compact.ItemOfReference(0), std::nullopt);
+    }
+  }
+}
+
+// A reader on another thread keeps the bits as they were when it took them,
+// however many items the store adds after.
+TEST(TreeStore, SharedReferencesStayAsTaken) {
+  const Shape shape = RandomPreorder(9, 1000);
+  const auto texts = std::make_shared<NestedReferences>(shape, false);
+  TreeStore compact;
+  TreeStore full;
+  AddNestedTwins(shape, texts, compact, full, 0, 500);
+  const std::shared_ptr<const AscendingReferences> taken = compact.SharedReferences();
+  ASSERT_NE(taken, nullptr);
+  AddNestedTwins(shape, texts, compact, full, 500, shape.size());
+  ExpectSameReadings(compact, full);
+  EXPECT_EQ(taken->Count(), 500u);
+  EXPECT_EQ(compact.SharedReferences()->Count(), shape.size());
+  compact.Clear();
+  EXPECT_EQ(taken->Count(), 500u);
+  EXPECT_EQ(taken->Reference(499), texts->Reference(499));
 }
 
 // Ranges told by a table: an item that does not nest as told turns the store
