@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <type_traits>
 
 #include "document/array_index.h"
 #include "document/element_marks.h"

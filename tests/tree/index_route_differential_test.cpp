@@ -31,7 +31,9 @@ TEST(IndexRouteDifferential, GeneratedDocumentsWithQuirkyNames) {
     if (ExpectSameRoutes(source)) ++answered_alone;
     // As a file's bytes too, whose values the display box may share (every
     // other document: each runs both routes twice more).
-    if (i % 2 == 0) EXPECT_EQ(CompareRoutesOnBytes(source.toUtf8()).difference, "");
+    if (i % 2 == 0) {
+      EXPECT_EQ(CompareRoutesOnBytes(source.toUtf8()).difference, "");
+    }
     if (HasFailure()) return;
   }
   // The comparison means something only if the index answers most documents itself.
