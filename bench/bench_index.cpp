@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -217,6 +218,16 @@ void Run(const std::string& label, const std::string& text) {
   }
   std::printf("  %-44s %9.3f ms  (slowest of %zu paths)\n", "selection value from the index", slowest,
               paths.size());
+  // The root's JSON text whole, as the display box takes it: found in the
+  // text when it is written there as JSON.stringify writes it (a compact
+  // text), else written once. Beside memcpy of the text above.
+  std::optional<IndexValueJson> root;
+  const double root_ms = Best(3, [&] { root = IndexValueJsonAt(index, QString()); });
+  if (root) {
+    std::printf("  %-44s %9.1f ms  %7.0f MB/s  (%s, %.0f MB)\n", "the root's JSON text whole", root_ms,
+                root->size / 1048576.0 / root_ms * 1e3,
+                root->in_text ? "found in the text" : "written", root->size / 1048576.0);
+  }
   std::fflush(stdout);
 }
 

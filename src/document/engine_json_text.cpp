@@ -1,11 +1,13 @@
 #include "document/engine_json_text.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -80,6 +82,42 @@ char* WriteEngineForm(char* out, const ShortestDecimal& d) {
     return WriteDigits(out, d.digits, k);
   }
   return WriteExponential(out, d);
+}
+
+// The digits of a number token without its sign, split at the point.
+struct PlainDecimal {
+  std::string_view whole;     // before the point
+  std::string_view fraction;  // after it; empty without one
+};
+
+bool AllDigits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A decimal written plainly: digits, then perhaps a point and more digits.
+std::optional<PlainDecimal> SplitPlainDecimal(std::string_view digits) {
+  const std::size_t point = digits.find('.');
+  PlainDecimal decimal{digits.substr(0, point), {}};
+  if (point != std::string_view::npos) {
+    decimal.fraction = digits.substr(point + 1);
+    if (decimal.fraction.empty()) return std::nullopt;
+  }
+  if (decimal.whole.empty() || !AllDigits(decimal.whole) || !AllDigits(decimal.fraction)) {
+    return std::nullopt;
+  }
+  return decimal;
+}
+
+// The digits from the first that is not 0 to the last that is not 0.
+std::size_t SignificantDigits(const PlainDecimal& decimal) {
+  const std::string_view whole = decimal.whole == "0" ? std::string_view() : decimal.whole;
+  std::string_view fraction = decimal.fraction;
+  if (whole.empty()) fraction.remove_prefix(std::min(fraction.find_first_not_of('0'), fraction.size()));
+  if (!fraction.empty()) return whole.size() + fraction.size();
+  return whole.empty() ? 0 : whole.find_last_not_of('0') + 1;
 }
 
 // ---- Strings ---------------------------------------------------------------
@@ -295,6 +333,22 @@ void AppendEngineNumber(std::string& utf8_out, double value) {
   if (value < 0) *end++ = '-';
   end = WriteEngineForm(end, ShortestDigits(std::fabs(value)));
   utf8_out.append(text, static_cast<std::size_t>(end - text));
+}
+
+bool IsEngineNumberText(std::string_view token) {
+  const bool negative = !token.empty() && token[0] == '-';
+  if (negative) token.remove_prefix(1);
+  const std::optional<PlainDecimal> decimal = SplitPlainDecimal(token);
+  if (!decimal) return false;
+  const std::string_view whole = decimal->whole;
+  const std::string_view fraction = decimal->fraction;
+  if (whole.size() > 1 && whole[0] == '0') return false;  // a leading zero
+  if (!fraction.empty() && fraction.back() == '0') return false;
+  const std::size_t significant = SignificantDigits(*decimal);
+  if (significant == 0) return !negative;  // 0, but not -0
+  if (significant > 15 || whole.size() > 21) return false;
+  // Below 1e-6 the engine writes an exponent: at most five zeros after the point.
+  return whole != "0" || fraction.find_first_not_of('0') <= 5;
 }
 
 void AppendStringifiedJsonString(std::string& utf8_out, std::string_view raw) {

@@ -14,6 +14,14 @@
 // infinities write "null" (JSON.stringify's form).
 void AppendEngineNumber(std::string& utf8_out, double value);
 
+// Whether a JSON number token is written exactly as the engine writes its
+// value, so that AppendEngineNumber of the value read from it gives the token
+// back. True only for the forms this can be told of without reading the
+// value: no exponent, no leading zeros, no trailing zeros after the point,
+// not -0, at most 15 significant digits (a double keeps them all, so they are
+// its shortest digits), under 1e21 and from 0.000001 on. False tells nothing.
+bool IsEngineNumberText(std::string_view token);
+
 // raw is the body of a JSON string exactly as written in a valid JSON text
 // (between its quotes, escapes as written, UTF-8). Appends what JSON.stringify
 // writes for the decoded value, quotes included: ", \ and the control characters

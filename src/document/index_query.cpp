@@ -1,8 +1,9 @@
 #include "document/index_query.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <type_traits>
+#include <cstring>
 
 #include "document/array_index.h"
 #include "document/element_marks.h"
@@ -127,40 +128,127 @@ std::optional<Reached> ReachedByDocument(const JsonIndex& index, const QString& 
   return reached;
 }
 
-// A leaf's JSON text goes through a small buffer of its own on its way into
-// a byte array; into a string it is appended in place.
+// Takes the pieces of a value's JSON text as the writer makes them. While
+// they repeat the index's text from the value's first byte on, nothing is
+// written: only how far they reach is kept. At the first piece that differs,
+// what matched is copied out and the rest is written after it, into one
+// array sized from the value's extent in the text (JSON.stringify writes no
+// more than the text but for numbers, which may grow; then it grows).
+class ValueJsonSink {
+ public:
+  // extent: at least the bytes of the value's text from start.
+  ValueJsonSink(std::string_view text, std::size_t start, std::size_t extent)
+      : text_(text), start_(start), extent_(extent) {}
+
+  void Put(std::string_view piece) {
+    if (!writing_ && Repeats(piece)) {
+      matched_ += piece.size();
+      return;
+    }
+    if (!writing_) StartWriting();
+    Write(piece);
+  }
+
+  IndexValueJson Take() {
+    IndexValueJson json;
+    if (!writing_) {
+      json.in_text = true;
+      json.text_offset = start_;
+      json.size = matched_;
+      return json;
+    }
+    written_.resize(static_cast<qsizetype>(size_));
+    json.written = std::move(written_);
+    json.size = size_;
+    return json;
+  }
+
+ private:
+  bool Repeats(std::string_view piece) const {
+    const std::size_t at = start_ + matched_;
+    if (piece.data() == text_.data() + at) return true;  // the text's own bytes
+    if (piece.size() > text_.size() - at) return false;
+    if (piece.size() == 1) return text_[at] == piece[0];
+    return std::memcmp(text_.data() + at, piece.data(), piece.size()) == 0;
+  }
+
+  void StartWriting() {
+    writing_ = true;
+    // A little over the extent, so that a few numbers written longer than
+    // in the text need no second array. Pages never written cost nothing.
+    Reserve(std::max(extent_ + extent_ / 64, matched_) + 64);
+    std::memcpy(written_.data(), text_.data() + start_, matched_);
+    size_ = matched_;
+  }
+
+  void Reserve(std::size_t capacity) {
+    // An array no one shares grows in place where the allocator can (a large
+    // one is remapped, not copied).
+    written_.resize(static_cast<qsizetype>(capacity));
+  }
+
+  void Write(std::string_view piece) {
+    const auto capacity = static_cast<std::size_t>(written_.size());
+    if (piece.size() > capacity - size_) {
+      Reserve(std::max(capacity + capacity / 2, size_ + piece.size()));
+    }
+    std::memcpy(written_.data() + size_, piece.data(), piece.size());
+    size_ += piece.size();
+  }
+
+  std::string_view text_;
+  std::size_t start_;
+  std::size_t extent_;
+  std::size_t matched_ = 0;
+  bool writing_ = false;
+  QByteArray written_;
+  std::size_t size_ = 0;
+};
+
 void Put(std::string& out, std::string_view piece) { out += piece; }
-void Put(QByteArray& out, std::string_view piece) {
-  out.append(piece.data(), static_cast<qsizetype>(piece.size()));
+void Put(ValueJsonSink& out, std::string_view piece) { out.Put(piece); }
+
+// A string or a name without an escape: JSON.stringify writes it as it is
+// written, and the text holds its quotes around the body.
+std::string_view Quoted(std::string_view body) { return {body.data() - 1, body.size() + 2}; }
+
+// Leaves go as they are written wherever JSON.stringify writes the same: a
+// sink comparing with the text then finds the very bytes it compares with.
+template <typename Out>
+void AppendLeafJson(const JsonIndex& index, IndexNodeId leaf, Out& out, std::string& scratch) {
+  const std::string_view body = index.ValueBody(leaf);
+  scratch.clear();
+  switch (index.Kind(leaf)) {
+    case kKindNull:
+    case kKindBoolean:
+      Put(out, body);  // null, true or false, as written
+      return;
+    case kKindNumber:
+      if (IsEngineNumberText(body)) return Put(out, body);
+      AppendNumber(body, scratch);
+      break;
+    case kKindString:
+      if (!index.ValueEscaped(leaf)) return Put(out, Quoted(body));
+      AppendStringifiedJsonString(scratch, body);
+      break;
+    default:
+      return;
+  }
+  Put(out, scratch);
 }
 
 template <typename Out>
-void AppendLeafJson(const JsonIndex& index, IndexNodeId leaf, Out& out, std::string& scratch) {
-  std::string& to = [&]() -> std::string& {
-    if constexpr (std::is_same_v<Out, std::string>) {
-      return out;
-    } else {
-      scratch.clear();
-      return scratch;
-    }
-  }();
-  switch (index.Kind(leaf)) {
-    case kKindNull:
-      to += "null";
-      break;
-    case kKindBoolean:
-      to += index.ValueBody(leaf);  // true or false, as written
-      break;
-    case kKindNumber:
-      AppendNumber(index.ValueBody(leaf), to);
-      break;
-    case kKindString:
-      AppendStringifiedJsonString(to, index.ValueBody(leaf));
-      break;
-    default:
-      break;
+void AppendMemberName(const JsonIndex& index, IndexNodeId member, Out& out,
+                      std::string& scratch) {
+  if (!index.NameEscaped(member)) {
+    Put(out, Quoted(index.NameBody(member)));
+    Put(out, ":");
+    return;
   }
-  if constexpr (!std::is_same_v<Out, std::string>) Put(out, scratch);
+  scratch.clear();
+  AppendStringifiedJsonString(scratch, index.NameBody(member));
+  scratch += ':';
+  Put(out, scratch);
 }
 
 template <typename Out>
@@ -182,10 +270,7 @@ void AppendJson(const JsonIndex& index, IndexNodeId value, Out& out, std::string
       index.ForEachMember(value, [&](IndexNodeId member) {
         if (!first) Put(out, ",");
         first = false;
-        scratch.clear();
-        AppendStringifiedJsonString(scratch, index.NameBody(member));
-        scratch += ':';
-        Put(out, scratch);
+        AppendMemberName(index, member, out, scratch);
         AppendJson(index, member, out, scratch);
         return true;
       });
@@ -196,6 +281,20 @@ void AppendJson(const JsonIndex& index, IndexNodeId value, Out& out, std::string
       AppendLeafJson(index, value, out, scratch);
       return;
   }
+}
+
+// The value's JSON text, found in the index's text where it is written there
+// byte for byte.
+IndexValueJson ValueJson(const JsonIndex& index, IndexNodeId value) {
+  const std::size_t start = index.ValueOffset(value);
+  // Every record after the value's subtree lies past its text.
+  const IndexNodeId after = index.SubtreeEnd(value);
+  const std::size_t end =
+      after < index.NodeCount() ? index.Node(after).at : index.Text().size();
+  ValueJsonSink sink(index.Text(), start, end - start);
+  std::string scratch;
+  AppendJson(index, value, sink, scratch);
+  return sink.Take();
 }
 
 }  // namespace
@@ -213,13 +312,18 @@ std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path,
 
 std::optional<QByteArray> IndexJsonUtf8At(const JsonIndex& index, const QString& path,
                                           ElementMarks* marks) {
+  std::optional<IndexValueJson> json = IndexValueJsonAt(index, path, marks);
+  if (!json) return std::nullopt;
+  if (!json->in_text) return std::move(json->written);
+  return QByteArray(index.Text().data() + json->text_offset, static_cast<qsizetype>(json->size));
+}
+
+std::optional<IndexValueJson> IndexValueJsonAt(const JsonIndex& index, const QString& path,
+                                               ElementMarks* marks) {
   const std::optional<Reached> reached = ReachedByDocument(index, path, marks);
   if (!reached) return std::nullopt;
-  QByteArray json;
-  if (reached->outcome != Reached::Outcome::Value) return json;
-  std::string scratch;
-  AppendJson(index, reached->node, json, scratch);
-  return json;
+  if (reached->outcome != Reached::Outcome::Value) return IndexValueJson{};
+  return ValueJson(index, reached->node);
 }
 
 void AppendIndexJson(const JsonIndex& index, IndexNodeId value, std::string& out) {

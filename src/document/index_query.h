@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,19 @@ std::optional<QString> IndexJsonAt(const JsonIndex& index, const QString& path,
 // display box as it is.
 std::optional<QByteArray> IndexJsonUtf8At(const JsonIndex& index, const QString& path,
                                           ElementMarks* marks = nullptr);
+
+// The same text, found without a copy where it can be: when the index's text
+// holds those very bytes where the value is written (a compact text, with
+// numbers and texts written as JSON.stringify writes them, members in the
+// engine's order), only their place. nullopt as above.
+struct IndexValueJson {
+  bool in_text = false;
+  std::size_t text_offset = 0;  // in the index's Text(), when in_text
+  std::size_t size = 0;
+  QByteArray written;  // otherwise
+};
+std::optional<IndexValueJson> IndexValueJsonAt(const JsonIndex& index, const QString& path,
+                                               ElementMarks* marks = nullptr);
 
 // JSON.stringify of a value of the index, as UTF-8 (a lone surrogate written
 // as its escape, as every JSON form of the document writes it).

@@ -394,6 +394,12 @@ const char* JsonIndex::ValueStart(IndexNodeId leaf) const {
   return Kind(leaf) == kKindString ? p + 1 : p;
 }
 
+std::size_t JsonIndex::ValueOffset(IndexNodeId id) const {
+  const char* start = ValueStart(id);
+  if (Kind(id) == kKindString) --start;  // the body follows its quote
+  return static_cast<std::size_t>(start - text_data_);
+}
+
 std::string_view JsonIndex::ValueBody(IndexNodeId leaf) const {
   const IndexNode& node = nodes_[leaf];
   const char* body = ValueStart(leaf);

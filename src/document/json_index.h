@@ -186,6 +186,13 @@ class JsonIndex {
   static constexpr std::uint32_t kChildrenPerMark = 64;
 
   std::string_view Text() const { return {text_data_, text_size_}; }
+  // The bytes of Text() when the index reads them as a share of the array it
+  // was given (BuildFromSharedUtf8); empty when they are its own or a file's.
+  // A share of this array keeps those bytes alive and unchanged.
+  const QByteArray& SharedBytes() const { return shared_; }
+  // Where the value's own text starts in Text(): past a member's name and
+  // colon; a string's opening quote.
+  std::size_t ValueOffset(IndexNodeId id) const;
 
  private:
   friend class IndexWriter;

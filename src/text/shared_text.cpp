@@ -45,6 +45,15 @@ SharedText SharedText::FromFileBytes(QByteArray bytes) {
   return text;
 }
 
+SharedText SharedText::FromUtf8Slice(const QByteArray& whole, qsizetype from, qsizetype size) {
+  SharedText text = FromUtf8(QByteArray::fromRawData(whole.constData() + from, size));
+  text.whole_ = whole;
+  text.scan_ = ScanUtf8(text.utf8_);
+  // No file behind a slice: its pages are whole's, which another text may
+  // have moved to a file of its own already.
+  return text;
+}
+
 bool SharedText::MoveBytesToFile(const std::function<bool()>& stop) const {
   return backing_ && backing_->MoveToFile(stop);
 }

@@ -28,6 +28,12 @@ class SharedText {
   // Bytes kept are scanned here (see Utf8Scan), so that the box that takes
   // the text, on the window's thread, finds the scan done.
   static SharedText FromFileBytes(QByteArray bytes);
+  // The bytes [from, from + size) of whole, which must be valid UTF-8 there,
+  // as a text of their own: shared, not copied. The share of whole keeps them
+  // alive, and with them every other byte of whole; whole must not change
+  // (an array shared is never changed in place). Scanned here, as
+  // FromFileBytes scans.
+  static SharedText FromUtf8Slice(const QByteArray& whole, qsizetype from, qsizetype size);
   static SharedText FromEdited(std::shared_ptr<const EditedText> edited);
 
   // Held as an edited text's pieces: neither Utf8() nor Utf16() holds it;
@@ -78,6 +84,7 @@ class SharedText {
   std::shared_ptr<const Utf8Scan> scan_;
   std::shared_ptr<const EditedText> edited_;
   std::shared_ptr<FileBackedBytes> backing_;  // for large bytes of a file
+  QByteArray whole_;  // the array that utf8_ is a slice of, for a slice
   bool is_utf8_ = false;
 };
 

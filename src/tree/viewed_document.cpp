@@ -214,11 +214,30 @@ QString ViewedDocument::ValueJson(const QString& path, const CancelToken* cancel
   return ValueText(path, cancel).ToUtf16();
 }
 
+namespace {
+// A value's text shares the index's bytes only when it is a large part of
+// them: the share keeps the whole text alive for as long as the value is
+// shown, even once another text is loaded. Below this part of the text, a
+// copy of the value costs less than what the share could hold.
+constexpr std::size_t kSharedPartOfText = 10;
+
+// The text of a value as the display box takes it, scanned here so that the
+// box finds the scan done.
+SharedText DisplayedText(const JsonIndex& index, IndexValueJson json) {
+  if (!json.in_text) return SharedText::FromFileBytes(std::move(json.written));
+  const QByteArray& whole = index.SharedBytes();
+  const auto size = static_cast<qsizetype>(json.size);
+  if (!whole.isEmpty() && json.size * kSharedPartOfText >= index.Text().size()) {
+    return SharedText::FromUtf8Slice(whole, static_cast<qsizetype>(json.text_offset), size);
+  }
+  return SharedText::FromFileBytes(QByteArray(index.Text().data() + json.text_offset, size));
+}
+}  // namespace
+
 SharedText ViewedDocument::ValueText(const QString& path, const CancelToken* cancel) {
   if (index_->Loaded()) {
-    if (std::optional<QByteArray> json = IndexJsonUtf8At(*index_, path, &element_marks_)) {
-      // Scanned here, so that the box that shows it finds the scan done.
-      return SharedText::FromFileBytes(*std::move(json));
+    if (std::optional<IndexValueJson> json = IndexValueJsonAt(*index_, path, &element_marks_)) {
+      return DisplayedText(*index_, *std::move(json));
     }
   }
   类_json& engine = Engine(cancel);

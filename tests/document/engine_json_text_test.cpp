@@ -5,6 +5,7 @@
 #include <QJSEngine>
 #include <QString>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -150,6 +151,73 @@ TEST_F(EngineJsonTextTest, RandomNumbersMatchTheEngine) {
     ASSERT_EQ(QString::fromStdString(NativeNumber(written)), EngineStringify(QJSValue(written)))
         << Describe(written);
   }
+}
+
+// The engine's text of the number JSON.parse reads from a token.
+QString EngineNumberOfToken(QJSEngine& engine, std::string_view token) {
+  const QJSValue json = engine.globalObject().property(QStringLiteral("JSON"));
+  const QJSValue value = json.property(QStringLiteral("parse"))
+                             .callWithInstance(json, {QJSValue(QString::fromUtf8(token))});
+  return json.property(QStringLiteral("stringify")).callWithInstance(json, {value}).toString();
+}
+
+// A token passed as written must be the engine's own text of its number; one
+// turned down is merely left to the conversion.
+TEST_F(EngineJsonTextTest, TellsTokensTheEngineWritesAsTheyAre) {
+  const struct {
+    const char* token;
+    bool as_written;
+  } cases[] = {
+      {"0", true},          {"-0", false},        {"7", true},
+      {"-12", true},        {"100", true},        {"12345.25", true},
+      {"-0.5", true},       {"0.000001", true},   {"0.0000001", false},
+      {"0.000123", true},   {"1.0", false},       {"1.50", false},
+      {"0.0", false},       {"01", false},        {"-01.5", false},
+      {"1e2", false},       {"1E2", false},       {"1.5e300", false},
+      {"100000000000000000000", true},              // 1e20: the last integer form
+      {"1000000000000000000000", false},            // 1e21
+      {"123456789012345", true},                    // fifteen digits
+      {"1234567890123456", false},                  // sixteen, left to the conversion
+      {"9007199254740993", false},                  // reads as another double
+      {"0.30000000000000004", false},               {"1.2345678901234", true},
+      {"1.", false},        {".5", false},        {"-", false},
+      {"", false},          {"1.2.3", false},     {"+1", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsEngineNumberText(c.token), c.as_written) << c.token;
+    if (c.as_written) {
+      EXPECT_EQ(EngineNumberOfToken(engine_, c.token), QString::fromUtf8(c.token));
+    }
+  }
+}
+
+// Random plain tokens of every shape near the limits: each one passed is
+// written back as it is.
+TEST(EngineNumberTest, EveryTokenPassedIsWrittenBackAsItIs) {
+  std::mt19937 random(20261218);
+  const auto digits = [&random](int count, bool nonzero_first) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      const int low = i == 0 && nonzero_first ? 1 : 0;
+      text += static_cast<char>('0' + low + static_cast<int>(random() % (10 - low)));
+    }
+    return text;
+  };
+  int passed = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string token = random() % 4 == 0 ? "-" : "";
+    const bool below_one = random() % 3 == 0;
+    token += below_one ? "0" : digits(1 + static_cast<int>(random() % 22), true);
+    if (below_one || random() % 2 == 0) {
+      token += '.' + std::string(random() % 8, '0') + digits(1 + static_cast<int>(random() % 16), false);
+    }
+    if (!IsEngineNumberText(token)) continue;
+    ++passed;
+    double value = 0;
+    std::from_chars(token.data(), token.data() + token.size(), value);
+    ASSERT_EQ(NativeNumber(value), token);
+  }
+  EXPECT_GT(passed, 20000);  // the property is checked on enough tokens to mean something
 }
 
 TEST(EngineNumberTest, AppendsAfterWhatIsThere) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "format/json_text.h"
 #include "quirky_documents.h"
 #include "support/route_comparison.h"
 #include "support/shared_corpus.h"
@@ -28,6 +29,11 @@ TEST(IndexRouteDifferential, GeneratedDocumentsWithQuirkyNames) {
   for (int i = 0; i < kDocuments; ++i) {
     const QString source = documents.Next(1 + i % 60);
     if (ExpectSameRoutes(source)) ++answered_alone;
+    // As a file's bytes too, whose values the display box may share (every
+    // other document: each runs both routes twice more).
+    if (i % 2 == 0) {
+      EXPECT_EQ(CompareRoutesOnBytes(source.toUtf8()).difference, "");
+    }
     if (HasFailure()) return;
   }
   // The comparison means something only if the index answers most documents itself.
@@ -84,6 +90,19 @@ TEST(IndexRouteDifferential, BenchmarkCorpusDocuments) {
     EXPECT_TRUE(ExpectSameRoutes(QString::fromUtf8(bytes), 97))
         << "the index left " << name << " to the engine";
     EXPECT_EQ(CompareRoutesOnBytes(bytes, 997).difference, "");
+  }
+}
+
+// Compressed, most values are written as JSON.stringify writes them: the
+// display box takes them from the file's text rather than writing them.
+TEST(IndexRouteDifferential, CompressedBenchmarkCorpusDocuments) {
+  for (const char* name : {"twitter.json", "citm_catalog.json", "canada.json"}) {
+    const QString path = kCorpus + u'/' + QString::fromLatin1(name);
+    if (!QFile::exists(path)) GTEST_SKIP() << "the corpus folder " << kCorpus.toStdString() << " is absent";
+    SCOPED_TRACE(name);
+    const QByteArray bytes = FileBytes(path);
+    const std::string compressed = CompressJsonText(std::string_view(bytes.constData(), bytes.size()));
+    EXPECT_EQ(CompareRoutesOnBytes(QByteArray::fromStdString(compressed), 97).difference, "");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "support/file_changes.h"
 #include "support/temp_file.h"
 #include "support/value_at.h"
+#include "document/padded_bytes.h"
 #include "text/file_text.h"
 #include "document/cancel_token.h"
 #include "text/shared_text.h"
@@ -142,6 +143,40 @@ TEST(ViewedDocument, HandsAValueOnAsTheIndexOrTheEngineHoldsIt) {
     EXPECT_EQ(value.IsUtf8(), c.from_index);
     EXPECT_EQ(value.ToUtf16(), ValueAt(source, path));
   }
+}
+
+// A large value written in a file's text exactly as JSON.stringify writes it
+// reaches the display box as those very bytes, which the box keeps alive once
+// another text is loaded; a small part of the text is copied, so that showing
+// it never holds the whole text.
+TEST(ViewedDocument, ShowsALargeValueAsTheBytesOfTheFilesText) {
+  std::string text = R"({"small":[1,2],"large":[)";
+  for (int i = 0; i < 2000; ++i) {
+    text += (i ? "," : "") + std::string(R"({"i":)") + std::to_string(i) + R"(,"t":"名称"})";
+  }
+  text += "]}";
+  const QString large_path = QStringLiteral("large");
+  const QString expected_large = ValueAt(QString::fromStdString(text), large_path);
+  ViewedDocument document;
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  {
+    const QByteArray bytes = PaddedBytes(text);  // as a file is read for the source box
+    begin = bytes.constData();
+    end = begin + bytes.size();
+    document.Load(SharedText::FromFileBytes(bytes));
+  }
+  const SharedText large = document.ValueText(large_path);
+  const SharedText small = document.ValueText(QStringLiteral("small"));
+  const auto in_file_text = [&](const SharedText& value) {
+    const char* at = value.Utf8().constData();
+    return at >= begin && at < end;
+  };
+  EXPECT_TRUE(in_file_text(large));
+  EXPECT_FALSE(in_file_text(small));
+  document.Load(QStringLiteral("[3]"));
+  EXPECT_EQ(large.ToUtf16(), expected_large);
+  EXPECT_EQ(small.ToUtf16(), "[1,2]");
 }
 
 // A tree built from the index reads its names when shown: loading another
