@@ -81,10 +81,15 @@ void ViewedDocument::Hold(const SharedText& source, const SharedText& readable) 
   has_text_ = true;
   if (readable.IsUtf8()) {
     bytes_ = readable.Utf8();
+    held_bytes_ = readable;
   } else {
     source_ = readable.Utf16();
     has_source_ = true;
   }
+}
+
+void ViewedDocument::LetTextPagesGo(const CancelToken* cancel) {
+  held_bytes_.LetBytesGo([cancel] { return Cancelled(cancel); });
 }
 
 void ViewedDocument::LoadBytes(QByteArray bytes, const CancelToken* cancel) {
@@ -162,6 +167,7 @@ void ViewedDocument::DropText() {
   has_text_ = false;
   source_ = QString();
   bytes_ = QByteArray();
+  held_bytes_ = SharedText();
   has_source_ = false;
   error_ = ScriptErrorInfo();
 }

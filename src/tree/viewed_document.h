@@ -64,6 +64,12 @@ class ViewedDocument {
   // by another leaves the text read as it was.
   bool FileChanged() const { return index_->FileChanged(); }
 
+  // Before another text comes in while this one's tree is still shown: the
+  // text's pages leave memory where they can have a file of their own
+  // behind them (SharedText::LetBytesGo), and come back only where the tree
+  // or a selection reads them, so the two texts are not both held whole.
+  void LetTextPagesGo(const CancelToken* cancel = nullptr);
+
   // What 解析 returns for the text, and what it reports (Number 0 unless the
   // text is not JSON).
   bool Loaded() const { return loaded_; }
@@ -121,6 +127,7 @@ class ViewedDocument {
   QString source_;
   bool has_source_ = false;  // source_ holds the text; otherwise bytes_ do
   QByteArray bytes_;
+  SharedText held_bytes_;  // bytes_ as a text, whose pages may leave memory
   bool loaded_ = false;
   ScriptErrorInfo error_;
   std::shared_ptr<JsonIndex> index_;  // shared with a tree built from it
