@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,10 +14,12 @@
 #include <vector>
 
 #include "support/file_changes.h"
+#include "support/resident_pages.h"
 #include "support/temp_file.h"
 #include "support/value_at.h"
 #include "text/file_text.h"
 #include "document/cancel_token.h"
+#include "document/padded_bytes.h"
 #include "text/shared_text.h"
 #include "text/text_buffer.h"
 #include "tree/tree_store.h"
@@ -306,6 +309,70 @@ TEST(ViewedDocument, AnEditedTextLoadsAsItsTextReadBackDoes) {
     EXPECT_EQ(from_snapshot.SourceText(), buffer.Text());
     if (from_text.Loaded()) {
       EXPECT_EQ(from_snapshot.ValueJson(path), from_text.ValueJson(path));
+    }
+  }
+}
+
+// A large UTF-8 text, in padded room as a file's text is read.
+QByteArray LargeJsonBytes() {
+  QByteArray json = "[";
+  for (int i = 0; json.size() < (qsizetype{2} << 20); ++i) {
+    json += "{\"name\": \"item " + QByteArray::number(i) + "\", \"\xE5\x80\xBC\": [" +
+            QByteArray::number(i * 7) + ", true, null]},\n";
+  }
+  json += "0]";
+  QByteArray padded = PaddedArray(json.size());
+  std::memcpy(padded.data(), json.constData(), static_cast<size_t>(json.size()));
+  return padded;
+}
+
+// Before another text comes in, the pages of the text parsed leave memory
+// where a file can take them, whether it came from a file or from an edit
+// read back; its tree, its values and the next load read as before. Without
+// a temporary folder on a disk the text stays in memory and all reads alike.
+TEST(ViewedDocument, ATextsPagesLeaveMemoryAndItsTreeStillReadsIt) {
+  const FileBackedFrom every_text(1);
+  const QByteArray bytes = LargeJsonBytes();
+  const bool on_disk = TemporaryFolderOnADisk();
+  const QByteArray temporary_folder = qgetenv("TMPDIR");
+  const QString path = QStringLiteral("[20000]['\u503C'][0]");
+  for (const bool edited : {false, true}) {
+    for (const bool folder_missing : {false, true}) {
+      SCOPED_TRACE(edited ? "an edit read back" : "a file's text");
+      SCOPED_TRACE(folder_missing ? "no temporary folder" : "the temporary folder");
+      TextBuffer buffer;
+      buffer.SetText(SharedText::FromFileBytes(bytes));
+      if (edited) buffer.Replace(1, 0, u"7, ");
+      const SharedText source = buffer.Snapshot();
+      ViewedDocument document;
+      document.Load(source);
+      TreeStore tree;
+      document.BuildTree(tree);
+      const auto items = ItemsOf(tree);
+      const QString value = document.ValueJson(path);
+      // The edit puts an element before the records.
+      ASSERT_EQ(value, edited ? QStringLiteral("139993") : QStringLiteral("140000"));
+      const std::string_view text = document.Index().Text();
+      const char* const begin = text.data();
+      const auto size = static_cast<qsizetype>(text.size());
+
+      if (folder_missing) qputenv("TMPDIR", "/nonexistent/jelvaro-test");
+      document.LetTextPagesGo();
+      qputenv("TMPDIR", temporary_folder);
+      const qsizetype pages = size / PageBytes();
+      if (on_disk && !folder_missing) {
+        EXPECT_LT(ResidentPages(begin, size), pages / 4);
+      } else {
+        EXPECT_GE(ResidentPages(begin, size), pages);
+      }
+      EXPECT_EQ(ItemsOf(tree), items);
+      EXPECT_EQ(document.ValueJson(path), value);
+      EXPECT_TRUE(document.IsLoadedFrom(source));
+      document.Load(QStringLiteral(R"({"next": 1})"));
+      TreeStore next;
+      document.BuildTree(next);
+      EXPECT_EQ(next.ItemText(0), QStringLiteral("next"));
+      EXPECT_EQ(ItemsOf(tree), items) << "the tree before reads its own text still";
     }
   }
 }
