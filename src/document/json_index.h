@@ -186,6 +186,11 @@ class JsonIndex {
   static constexpr std::uint32_t kChildrenPerMark = 64;
 
   std::string_view Text() const { return {text_data_, text_size_}; }
+  // The records as bytes, for a holder that lets their pages leave memory
+  // while a tree reads them (they never change once built).
+  std::string_view RecordBytes() const {
+    return {reinterpret_cast<const char*>(nodes_.Data()), nodes_.Size() * sizeof(IndexNode)};
+  }
 
  private:
   friend class IndexWriter;

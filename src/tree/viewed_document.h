@@ -66,8 +66,9 @@ class ViewedDocument {
 
   // Before another text comes in while this one's tree is still shown: the
   // text's pages leave memory where they can have a file of their own
-  // behind them (SharedText::LetBytesGo), and come back only where the tree
-  // or a selection reads them, so the two texts are not both held whole.
+  // behind them (SharedText::LetBytesGo), and the index's records too while
+  // a tree reads them; they come back only where the tree or a selection
+  // reads them, so two texts and two indexes are not all held whole.
   void LetTextPagesGo(const CancelToken* cancel = nullptr);
 
   // What 解析 returns for the text, and what it reports (Number 0 unless the
@@ -131,6 +132,7 @@ class ViewedDocument {
   bool loaded_ = false;
   ScriptErrorInfo error_;
   std::shared_ptr<JsonIndex> index_;  // shared with a tree built from it
+  bool index_pages_gone_ = false;  // its records moved to a file (LetTextPagesGo)
   // Of index_: a selection deep in a long array hops from the nearest mark.
   ElementMarks element_marks_;
   // A tree built ahead, until BuildTree hands it over; null for none. Its

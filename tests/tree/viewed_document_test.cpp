@@ -315,12 +315,13 @@ TEST(ViewedDocument, AnEditedTextLoadsAsItsTextReadBackDoes) {
 
 // A large UTF-8 text, in padded room as a file's text is read.
 QByteArray LargeJsonBytes() {
-  QByteArray json = "[";
+  QByteArray json = "{";
   for (int i = 0; json.size() < (qsizetype{2} << 20); ++i) {
-    json += "{\"name\": \"item " + QByteArray::number(i) + "\", \"\xE5\x80\xBC\": [" +
+    const QByteArray number = QByteArray::number(i);
+    json += "\"item" + number + "\": {\"name\": \"\xE5\x80\xBC " + number + "\", \"v\": [" +
             QByteArray::number(i * 7) + ", true, null]},\n";
   }
-  json += "0]";
+  json += "\"last\": 0}";
   QByteArray padded = PaddedArray(json.size());
   std::memcpy(padded.data(), json.constData(), static_cast<size_t>(json.size()));
   return padded;
@@ -335,14 +336,14 @@ TEST(ViewedDocument, ATextsPagesLeaveMemoryAndItsTreeStillReadsIt) {
   const QByteArray bytes = LargeJsonBytes();
   const bool on_disk = TemporaryFolderOnADisk();
   const QByteArray temporary_folder = qgetenv("TMPDIR");
-  const QString path = QStringLiteral("[20000]['\u503C'][0]");
+  const QString path = QStringLiteral("item20000.v[0]");
   for (const bool edited : {false, true}) {
     for (const bool folder_missing : {false, true}) {
       SCOPED_TRACE(edited ? "an edit read back" : "a file's text");
       SCOPED_TRACE(folder_missing ? "no temporary folder" : "the temporary folder");
       TextBuffer buffer;
       buffer.SetText(SharedText::FromFileBytes(bytes));
-      if (edited) buffer.Replace(1, 0, u"7, ");
+      if (edited) buffer.Replace(1, 0, u"\"first\": 7, ");
       const SharedText source = buffer.Snapshot();
       ViewedDocument document;
       document.Load(source);
@@ -350,20 +351,27 @@ TEST(ViewedDocument, ATextsPagesLeaveMemoryAndItsTreeStillReadsIt) {
       document.BuildTree(tree);
       const auto items = ItemsOf(tree);
       const QString value = document.ValueJson(path);
-      // The edit puts an element before the records.
-      ASSERT_EQ(value, edited ? QStringLiteral("139993") : QStringLiteral("140000"));
+      ASSERT_EQ(value, QStringLiteral("140000"));
+      ASSERT_EQ(tree.ItemText(0), edited ? QStringLiteral("first") : QStringLiteral("item0"));
+      ASSERT_GT(tree.ItemCount(), 100000);
       const std::string_view text = document.Index().Text();
       const char* const begin = text.data();
       const auto size = static_cast<qsizetype>(text.size());
+      const std::string_view records = document.Index().RecordBytes();
+      const auto records_size = static_cast<qsizetype>(records.size());
 
       if (folder_missing) qputenv("TMPDIR", "/nonexistent/jelvaro-test");
       document.LetTextPagesGo();
       qputenv("TMPDIR", temporary_folder);
       const qsizetype pages = size / PageBytes();
+      // The tree reads the index: its records go as well.
+      const qsizetype record_pages = records_size / PageBytes();
       if (on_disk && !folder_missing) {
         EXPECT_LT(ResidentPages(begin, size), pages / 4);
+        EXPECT_LT(ResidentPages(records.data(), records_size), record_pages / 4);
       } else {
         EXPECT_GE(ResidentPages(begin, size), pages);
+        EXPECT_GE(ResidentPages(records.data(), records_size), record_pages);
       }
       EXPECT_EQ(ItemsOf(tree), items);
       EXPECT_EQ(document.ValueJson(path), value);
