@@ -148,30 +148,37 @@ TEST_F(MappedFileChange, AReadOnAnotherThreadIsGuardedToo) {
   EXPECT_TRUE(file.ChangedSinceOpen());
 }
 
-// A fault in a mapping of a shortened file made by hand, unwatched.
-void ReadALostPageUnwatched(const QString& path) {
-  const int descriptor = open(QFile::encodeName(path).constData(), O_RDONLY);
-  void* mapping = mmap(nullptr, 4 * kPage, PROT_READ, MAP_PRIVATE, descriptor, 0);
-  if (mapping == MAP_FAILED) return;
-  if (ftruncate(open(QFile::encodeName(path).constData(), O_WRONLY), 0) != 0) return;
+// A fault in a mapping of a shortened file made by hand, unwatched. The
+// process dies before any destructor runs, so the folder goes first; the file
+// lives on through the descriptors until the process ends.
+void ReadALostPageUnwatched(const QString& path, QTemporaryDir& folder) {
+  const QByteArray name = QFile::encodeName(path);
+  const int for_reading = open(name.constData(), O_RDONLY);
+  const int for_cutting = open(name.constData(), O_WRONLY);
+  void* mapping = mmap(nullptr, 4 * kPage, PROT_READ, MAP_PRIVATE, for_reading, 0);
+  folder.remove();
+  if (mapping == MAP_FAILED || ftruncate(for_cutting, 0) != 0) return;
   (void)static_cast<const volatile char*>(mapping)[3 * kPage];
 }
 
-void SendSigbus(const QString&) { kill(getpid(), SIGBUS); }
+void SendSigbus(const QString&, QTemporaryDir& folder) {
+  folder.remove();
+  kill(getpid(), SIGBUS);
+}
 
 // A signal the guard does not own still ends the process, as it would have
 // without the guard. (Under a sanitizer, whose handler was there first, the
 // process ends reporting it.)
 TEST_F(MappedFileChange, ABusErrorNotInAWatchedMappingStillEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (void (*signal)(const QString&) : {ReadALostPageUnwatched, SendSigbus}) {
+  for (void (*signal)(const QString&, QTemporaryDir&) : {ReadALostPageUnwatched, SendSigbus}) {
     const QString path = Fixture(PagesOfBytes());
     MappedFile watched;  // installs the guard
     ASSERT_TRUE(watched.Open(path, 0));
     // A step that fails returns, and the exit that follows is no death.
     EXPECT_DEATH(
         {
-          signal(path);
+          signal(path, folder_);
           _exit(0);
         },
         "");
