@@ -111,7 +111,12 @@ void SourceCommands::StartReading(const QString& file_name) {
   auto read = std::make_shared<FileRead>();
   toolkit_.Work().Start(LongWork{
       ReadFileTitle(),
-      [file_name, read](ViewedDocument&, WorkProgress&) { *read = ReadFileText(file_name); },
+      [file_name, read](ViewedDocument& document, WorkProgress& progress) {
+        // The text shown stays (with the tree parsed from it) until the new
+        // one replaces it, but only where it is read.
+        document.LetTextPagesGo(progress.Token());
+        *read = ReadFileText(file_name);
+      },
       [this, file_name, read] { ShowFile(file_name, *read); }});
 }
 

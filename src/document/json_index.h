@@ -193,6 +193,11 @@ class JsonIndex {
   // Where the value's own text starts in Text(): past a member's name and
   // colon; a string's opening quote.
   std::size_t ValueOffset(IndexNodeId id) const;
+  // The records as bytes, for a holder that lets their pages leave memory
+  // while a tree reads them (they never change once built).
+  std::string_view RecordBytes() const {
+    return {reinterpret_cast<const char*>(nodes_.Data()), nodes_.Size() * sizeof(IndexNode)};
+  }
 
  private:
   friend class IndexWriter;

@@ -39,9 +39,7 @@ SharedText SharedText::FromFileBytes(QByteArray bytes) {
   if (!IsValidUtf8(view)) return FromUtf16(BytesToText(bytes));
   SharedText text = FromUtf8(std::move(bytes));
   text.scan_ = ScanUtf8(text.utf8_);
-  if (text.utf8_.size() >= file_backed_from) {
-    text.backing_ = std::make_shared<FileBackedBytes>(text.utf8_.constData(), text.utf8_.size());
-  }
+  text.BackLargeBytes();
   return text;
 }
 
@@ -54,12 +52,24 @@ SharedText SharedText::FromUtf8Slice(const QByteArray& whole, qsizetype from, qs
   return text;
 }
 
+void SharedText::BackLargeBytes() {
+  if (utf8_.size() >= file_backed_from) {
+    backing_ = std::make_shared<FileBackedBytes>(utf8_.constData(), utf8_.size());
+  }
+}
+
 bool SharedText::MoveBytesToFile(const std::function<bool()>& stop) const {
   return backing_ && backing_->MoveToFile(stop);
 }
 
 void SharedText::ReleaseBytes(qsizetype from, qsizetype to) const {
   if (backing_) backing_->Release(from, to);
+}
+
+bool SharedText::LetBytesGo(const std::function<bool()>& stop) const {
+  if (!MoveBytesToFile(stop)) return false;
+  ReleaseBytes(0, utf8_.size());
+  return true;
 }
 
 SharedText SharedText::FromEdited(std::shared_ptr<const EditedText> edited) {
@@ -72,7 +82,13 @@ SharedText SharedText::Readable(const std::function<bool()>& stop) const {
   if (!edited_) return *this;
   std::optional<QByteArray> bytes = edited_->ToUtf8(stop);
   if (stop && stop()) return SharedText();
-  if (bytes) return FromUtf8(*std::move(bytes));
+  if (bytes) {
+    // As large as a file's text, and as long kept (by the document parsed
+    // from it): its pages may have to make way for the next text too.
+    SharedText text = FromUtf8(*std::move(bytes));
+    text.BackLargeBytes();
+    return text;
+  }
   QString units = edited_->ToUtf16(stop);
   if (stop && stop()) return SharedText();
   return FromUtf16(std::move(units));

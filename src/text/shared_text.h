@@ -59,13 +59,18 @@ class SharedText {
   // else decoded or read back.
   QString ToUtf16() const;
 
-  // A file's large text held as UTF-8 may move its bytes to a file of their
-  // own (FileBackedBytes), so that a reader going through them all, as an
-  // edit is read back, lets the pages it has passed leave memory. Moves them
-  // once; false while they stay in memory (then releasing does nothing).
+  // A large text held as UTF-8, a file's or an edit's read back, may move
+  // its bytes to a file of their own (FileBackedBytes), so that a reader
+  // going through them all, as an edit is read back, lets the pages it has
+  // passed leave memory. Moves them once; false while they stay in memory
+  // (then releasing does nothing).
   bool MoveBytesToFile(const std::function<bool()>& stop = {}) const;
   // Lets the pages of bytes [from, to) leave memory, once moved.
   void ReleaseBytes(qsizetype from, qsizetype to) const;
+  // Moves the bytes (as MoveBytesToFile) and lets all their pages leave
+  // memory: a reader afterwards brings back only the pages it reads. False
+  // when they stay in memory.
+  bool LetBytesGo(const std::function<bool()>& stop = {}) const;
   // Tests give smaller texts a file: the size from which a file's text is
   // file backed; -1 puts back the tool's own.
   static void SetFileBackedFrom(qsizetype size);
@@ -79,6 +84,9 @@ class SharedText {
   bool SameAs(const SharedText& other) const;
 
  private:
+  // Gives bytes of a file's size a file of their own to move to.
+  void BackLargeBytes();
+
   QString utf16_;
   QByteArray utf8_;
   std::shared_ptr<const Utf8Scan> scan_;

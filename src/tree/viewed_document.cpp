@@ -2,6 +2,7 @@
 
 #include "document/index_query.h"
 #include "document/json_syntax.h"
+#include "text/file_backed_bytes.h"
 #include "text/file_text.h"
 #include "tree/index_tree_builder.h"
 #include "tree/tree_builder.h"
@@ -26,8 +27,9 @@ void ViewedDocument::TakeUnsharedIndex() {
   // be a second index held beside the current one for as long as both live.
   // With huge pages a fresh index is written about as fast as one written
   // again (bench_index: "a fresh index each time").
-  if (index_.use_count() == 1) return;
+  if (index_.use_count() == 1 && !index_pages_gone_) return;
   index_ = std::make_shared<JsonIndex>();
+  index_pages_gone_ = false;
 }
 
 void ViewedDocument::Prepare(const SharedText& source, const CancelToken* cancel, Ahead ahead) {
@@ -81,10 +83,25 @@ void ViewedDocument::Hold(const SharedText& source, const SharedText& readable) 
   has_text_ = true;
   if (readable.IsUtf8()) {
     bytes_ = readable.Utf8();
+    held_bytes_ = readable;
   } else {
     source_ = readable.Utf16();
     has_source_ = true;
   }
+}
+
+void ViewedDocument::LetTextPagesGo(const CancelToken* cancel) {
+  const auto stop = [cancel] { return Cancelled(cancel); };
+  held_bytes_.LetBytesGo(stop);
+  // A tree shown reads its index only where it is looked at: the records can
+  // go too. The next text then gets an index of its own, as it would anyway
+  // while the tree lives, rather than write into pages that have a file behind them.
+  if (index_.use_count() == 1 || !index_->Loaded()) return;
+  const std::string_view records = index_->RecordBytes();
+  FileBackedBytes backing(records.data(), static_cast<qsizetype>(records.size()));
+  if (!backing.MoveToFile(stop)) return;
+  backing.Release(0, static_cast<qsizetype>(records.size()));
+  index_pages_gone_ = true;
 }
 
 void ViewedDocument::LoadBytes(QByteArray bytes, const CancelToken* cancel) {
@@ -162,6 +179,7 @@ void ViewedDocument::DropText() {
   has_text_ = false;
   source_ = QString();
   bytes_ = QByteArray();
+  held_bytes_ = SharedText();
   has_source_ = false;
   error_ = ScriptErrorInfo();
 }

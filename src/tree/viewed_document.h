@@ -64,6 +64,13 @@ class ViewedDocument {
   // by another leaves the text read as it was.
   bool FileChanged() const { return index_->FileChanged(); }
 
+  // Before another text comes in while this one's tree is still shown: the
+  // text's pages leave memory where they can have a file of their own
+  // behind them (SharedText::LetBytesGo), and the index's records too while
+  // a tree reads them; they come back only where the tree or a selection
+  // reads them, so two texts and two indexes are not all held whole.
+  void LetTextPagesGo(const CancelToken* cancel = nullptr);
+
   // What 解析 returns for the text, and what it reports (Number 0 unless the
   // text is not JSON).
   bool Loaded() const { return loaded_; }
@@ -121,9 +128,11 @@ class ViewedDocument {
   QString source_;
   bool has_source_ = false;  // source_ holds the text; otherwise bytes_ do
   QByteArray bytes_;
+  SharedText held_bytes_;  // bytes_ as a text, whose pages may leave memory
   bool loaded_ = false;
   ScriptErrorInfo error_;
   std::shared_ptr<JsonIndex> index_;  // shared with a tree built from it
+  bool index_pages_gone_ = false;  // its records moved to a file (LetTextPagesGo)
   // Of index_: a selection deep in a long array hops from the nearest mark.
   ElementMarks element_marks_;
   // A tree built ahead, until BuildTree hands it over; null for none. Its

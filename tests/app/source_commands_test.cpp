@@ -16,6 +16,7 @@
 #include "support/fake_toolkit.h"
 #include "support/file_changes.h"
 #include "support/qstring_printer.h"
+#include "support/resident_pages.h"
 #include "support/temp_file.h"
 #include "support/tree_dump.h"
 #include "text/file_text.h"
@@ -198,6 +199,42 @@ TEST_F(SourceFileTest, AFileOpenedOverAShownTreeReadiesItsIndexOnly) {
     EXPECT_EQ(Dump(toolkit.tree), expected);
     EXPECT_EQ(toolkit.work.document.IndexBuilds(), builds);
   }
+}
+
+// A file opened over a parsed tree: the text parsed lets its pages go before
+// the file is read, so the two are not both held whole, and the tree shown
+// still names its items from it: a selection writes the same path as before
+// and shows that path's value in the new text.
+TEST_F(SourceFileTest, AFileOpenedOverATreeLetsTheParsedTextGoWhileTheTreeStays) {
+  if (!TemporaryFolderOnADisk()) GTEST_SKIP() << "the temporary folder is not on a disk";
+  const FileBackedFrom every_text(1);
+  QByteArray old_json = "{";
+  for (int i = 0; old_json.size() < (qsizetype{2} << 20); ++i) {
+    old_json += "\"member " + QByteArray::number(i) + "\": {\"n\": [" + QByteArray::number(i) +
+                "]},";
+  }
+  old_json += "\"last\": 0}";
+  commands_.LoadFile(WriteFile(QStringLiteral("old.json"), old_json));
+  TreeCommands tree(toolkit_);
+  tree.Parse();
+  const SharedText parsed = toolkit_.SourceText();
+  const TreeItem item = toolkit_.tree.ItemCount() / 2;
+  toolkit_.tree.SetCurrentSelection(item);
+  tree.ShowSelectedNode();
+  const QString path = toolkit_.Path();
+  ASSERT_TRUE(path.startsWith(QStringLiteral("member "))) << path.toStdString();
+
+  commands_.LoadFile(WriteFile(QStringLiteral("new.json"), "{\"member 1\": 5}"));
+  ASSERT_EQ(toolkit_.Source(), QStringLiteral("{\"member 1\": 5}"));
+  EXPECT_LT(ResidentPages(parsed.Utf8()), parsed.Utf8().size() / PageBytes() / 4);
+  toolkit_.tree.SetCurrentSelection(0);
+  toolkit_.tree.SetCurrentSelection(item);
+  tree.ShowSelectedNode();
+  EXPECT_EQ(toolkit_.Path(), path);
+  EXPECT_EQ(toolkit_.tree.ItemText(0), QStringLiteral("member 0"));
+  EXPECT_EQ(toolkit_.Display(), QString()) << "the new text has no such value";
+  tree.Parse();
+  EXPECT_EQ(toolkit_.tree.ItemCount(), 1);
 }
 
 // The text of a file lives once: the index readied for Parse reads the very

@@ -13,35 +13,13 @@
 #include "document/mapped_file.h"
 #include "document/padded_bytes.h"
 #include "support/file_changes.h"
+#include "support/resident_pages.h"
 #include "text/shared_text.h"
 #include "text/text_buffer.h"
 
 namespace {
 
-const qsizetype kPage = static_cast<qsizetype>(sysconf(_SC_PAGESIZE));
-
-// How many of the pages of [begin, begin + size) the process holds now, from
-// /proc/self/pagemap (bit 63: present in memory).
-qsizetype ResidentPages(const char* begin, qsizetype size) {
-  const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-  if (pagemap < 0) return -1;
-  const auto first = reinterpret_cast<std::uintptr_t>(begin) / static_cast<std::uintptr_t>(kPage);
-  const auto last =
-      (reinterpret_cast<std::uintptr_t>(begin) + static_cast<std::uintptr_t>(size) - 1) /
-      static_cast<std::uintptr_t>(kPage);
-  qsizetype resident = 0;
-  for (std::uintptr_t page = first; page <= last; ++page) {
-    std::uint64_t entry = 0;
-    if (pread(pagemap, &entry, sizeof entry, static_cast<off_t>(page * sizeof entry)) !=
-        static_cast<ssize_t>(sizeof entry)) {
-      resident = -1;
-      break;
-    }
-    resident += static_cast<qsizetype>(entry >> 63);
-  }
-  close(pagemap);
-  return resident;
-}
+const qsizetype kPage = PageBytes();
 
 // Bytes unlike one another page to page, so a page read back from the wrong
 // place shows.
@@ -59,21 +37,6 @@ qsizetype InnerPages(const QByteArray& bytes) {
   const std::uintptr_t first = (begin + page - 1) / page;
   const std::uintptr_t end = (begin + static_cast<std::uintptr_t>(bytes.size())) / page;
   return end > first ? static_cast<qsizetype>(end - first) : 0;
-}
-
-// For its lifetime, the texts of files from this size on are file backed.
-class FileBackedFrom {
- public:
-  explicit FileBackedFrom(qsizetype size) { SharedText::SetFileBackedFrom(size); }
-  ~FileBackedFrom() { SharedText::SetFileBackedFrom(-1); }
-  FileBackedFrom(const FileBackedFrom&) = delete;
-  FileBackedFrom& operator=(const FileBackedFrom&) = delete;
-};
-
-bool TemporaryFolderOnADisk() {
-  QByteArray bytes = NumberedBytes(4 * kPage);
-  FileBackedBytes probe(bytes.constData(), bytes.size());
-  return probe.MoveToFile();
 }
 
 TEST(FileBackedBytesTest, MovedBytesReadTheSameAndLeaveMemoryWhenReleased) {

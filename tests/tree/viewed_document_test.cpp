@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "support/file_changes.h"
+#include "support/resident_pages.h"
 #include "support/temp_file.h"
 #include "support/value_at.h"
 #include "document/padded_bytes.h"
 #include "text/file_text.h"
 #include "document/cancel_token.h"
+#include "document/padded_bytes.h"
 #include "text/shared_text.h"
 #include "text/text_buffer.h"
 #include "tree/tree_store.h"
@@ -341,6 +344,78 @@ TEST(ViewedDocument, AnEditedTextLoadsAsItsTextReadBackDoes) {
     EXPECT_EQ(from_snapshot.SourceText(), buffer.Text());
     if (from_text.Loaded()) {
       EXPECT_EQ(from_snapshot.ValueJson(path), from_text.ValueJson(path));
+    }
+  }
+}
+
+// A large UTF-8 text, in padded room as a file's text is read.
+QByteArray LargeJsonBytes() {
+  QByteArray json = "{";
+  for (int i = 0; json.size() < (qsizetype{2} << 20); ++i) {
+    const QByteArray number = QByteArray::number(i);
+    json += "\"item" + number + "\": {\"name\": \"\xE5\x80\xBC " + number + "\", \"v\": [" +
+            QByteArray::number(i * 7) + ", true, null]},\n";
+  }
+  json += "\"last\": 0}";
+  QByteArray padded = PaddedArray(json.size());
+  std::memcpy(padded.data(), json.constData(), static_cast<size_t>(json.size()));
+  return padded;
+}
+
+// Before another text comes in, the pages of the text parsed leave memory
+// where a file can take them, whether it came from a file or from an edit
+// read back; its tree, its values and the next load read as before. Without
+// a temporary folder on a disk the text stays in memory and all reads alike.
+TEST(ViewedDocument, ATextsPagesLeaveMemoryAndItsTreeStillReadsIt) {
+  const FileBackedFrom every_text(1);
+  const QByteArray bytes = LargeJsonBytes();
+  const bool on_disk = TemporaryFolderOnADisk();
+  const QByteArray temporary_folder = qgetenv("TMPDIR");
+  const QString path = QStringLiteral("item20000.v[0]");
+  for (const bool edited : {false, true}) {
+    for (const bool folder_missing : {false, true}) {
+      SCOPED_TRACE(edited ? "an edit read back" : "a file's text");
+      SCOPED_TRACE(folder_missing ? "no temporary folder" : "the temporary folder");
+      TextBuffer buffer;
+      buffer.SetText(SharedText::FromFileBytes(bytes));
+      if (edited) buffer.Replace(1, 0, u"\"first\": 7, ");
+      const SharedText source = buffer.Snapshot();
+      ViewedDocument document;
+      document.Load(source);
+      TreeStore tree;
+      document.BuildTree(tree);
+      const auto items = ItemsOf(tree);
+      const QString value = document.ValueJson(path);
+      ASSERT_EQ(value, QStringLiteral("140000"));
+      ASSERT_EQ(tree.ItemText(0), edited ? QStringLiteral("first") : QStringLiteral("item0"));
+      ASSERT_GT(tree.ItemCount(), 100000);
+      const std::string_view text = document.Index().Text();
+      const char* const begin = text.data();
+      const auto size = static_cast<qsizetype>(text.size());
+      const std::string_view records = document.Index().RecordBytes();
+      const auto records_size = static_cast<qsizetype>(records.size());
+
+      if (folder_missing) qputenv("TMPDIR", "/nonexistent/jelvaro-test");
+      document.LetTextPagesGo();
+      qputenv("TMPDIR", temporary_folder);
+      const qsizetype pages = size / PageBytes();
+      // The tree reads the index: its records go as well.
+      const qsizetype record_pages = records_size / PageBytes();
+      if (on_disk && !folder_missing) {
+        EXPECT_LT(ResidentPages(begin, size), pages / 4);
+        EXPECT_LT(ResidentPages(records.data(), records_size), record_pages / 4);
+      } else {
+        EXPECT_GE(ResidentPages(begin, size), pages);
+        EXPECT_GE(ResidentPages(records.data(), records_size), record_pages);
+      }
+      EXPECT_EQ(ItemsOf(tree), items);
+      EXPECT_EQ(document.ValueJson(path), value);
+      EXPECT_TRUE(document.IsLoadedFrom(source));
+      document.Load(QStringLiteral(R"({"next": 1})"));
+      TreeStore next;
+      document.BuildTree(next);
+      EXPECT_EQ(next.ItemText(0), QStringLiteral("next"));
+      EXPECT_EQ(ItemsOf(tree), items) << "the tree before reads its own text still";
     }
   }
 }
