@@ -1,9 +1,11 @@
 #include "app/source_commands.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <memory>
 #include <optional>
 
+#include "app/memory_room.h"
 #include "app/sample_documents.h"
 #include "document/mapped_file.h"
 #include "document/padded_bytes.h"
@@ -113,8 +115,10 @@ void SourceCommands::StartReading(const QString& file_name) {
       ReadFileTitle(),
       [file_name, read](ViewedDocument& document, WorkProgress& progress) {
         // The text shown stays (with the tree parsed from it) until the new
-        // one replaces it, but only where it is read.
-        document.LetTextPagesGo(progress.Token());
+        // one replaces it; where memory would run short, only where it is read.
+        if (MemoryShortFor(QFileInfo(file_name).size(), AvailableMemoryBytes())) {
+          document.LetTextPagesGo(progress.Token());
+        }
         *read = ReadFileText(file_name);
       },
       [this, file_name, read] { ShowFile(file_name, *read); }});

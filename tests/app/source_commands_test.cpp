@@ -2,6 +2,7 @@
 // Clear, the two samples, a file loaded (dropped, or given at start) and a
 // file opened through the file dialog.
 #include "app/source_commands.h"
+#include "app/memory_room.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,7 @@ TEST_F(SourceFileTest, AFileOpenedOverAShownTreeReadiesItsIndexOnly) {
 TEST_F(SourceFileTest, AFileOpenedOverATreeLetsTheParsedTextGoWhileTheTreeStays) {
   if (!TemporaryFolderOnADisk()) GTEST_SKIP() << "the temporary folder is not on a disk";
   const FileBackedFrom every_text(1);
+  const AvailableMemoryOverride short_of_memory(0);
   QByteArray old_json = "{";
   for (int i = 0; old_json.size() < (qsizetype{2} << 20); ++i) {
     old_json += "\"member " + QByteArray::number(i) + "\": {\"n\": [" + QByteArray::number(i) +
@@ -235,6 +237,19 @@ TEST_F(SourceFileTest, AFileOpenedOverATreeLetsTheParsedTextGoWhileTheTreeStays)
   EXPECT_EQ(toolkit_.Display(), QString()) << "the new text has no such value";
   tree.Parse();
   EXPECT_EQ(toolkit_.tree.ItemCount(), 1);
+}
+
+// With memory to spare, the parsed text stays where it is: letting it go
+// would cost the time of writing it out before the new text shows.
+TEST_F(SourceFileTest, AFileOpenedOverATreeWithMemoryToSpareLeavesTheParsedTextInPlace) {
+  const FileBackedFrom every_text(1);
+  const AvailableMemoryOverride plenty(qint64{1} << 40);
+  commands_.LoadFile(WriteFile(QStringLiteral("old.json"), QByteArray(3 << 20, ' ') + "[1]"));
+  TreeCommands(toolkit_).Parse();
+  const SharedText parsed = toolkit_.SourceText();
+  commands_.LoadFile(WriteFile(QStringLiteral("new.json"), "[2]"));
+  ASSERT_EQ(toolkit_.Source(), QStringLiteral("[2]"));
+  EXPECT_GT(ResidentPages(parsed.Utf8()), parsed.Utf8().size() / PageBytes() * 3 / 4);
 }
 
 // The text of a file lives once: the index readied for Parse reads the very
