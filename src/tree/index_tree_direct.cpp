@@ -1,0 +1,219 @@
+// The tree of index_tree_walk.h written from the records in their order.
+// The walk lists an object's members in record order unless the engine orders
+// them otherwise, and lists either every child of a container or none, so its
+// items are the records of the listed containers' children, ascending: a
+// pass down the records with the chain of listed containers holding the
+// record at hand meets them in the walk's order, and jumps over the records
+// of a value whose children are not listed.
+#include <climits>
+#include <vector>
+
+#include "tree/index_item_texts.h"
+#include "tree/index_tree_builder.h"
+#include "tree/index_tree_walk.h"
+#include "tree/tree_store.h"
+
+namespace {
+
+// How the walk lists a container's children, by the way it met the container.
+enum class Listing : std::uint8_t {
+  kNone,             // not at all
+  kTopLevel,         // the root's members
+  kMembers,          // an object lists its members, an array its elements
+  kMembersOfMember,  // an object lists its members, an array nothing
+  kElements,         // elements: an object lists its members, an array nothing
+};
+
+// How a child listed by `parent` lists its own children.
+Listing ChildListing(Listing parent, JsonKind kind) {
+  const bool object = kind == kKindObject;
+  if (parent == Listing::kMembers) {
+    return object ? Listing::kMembersOfMember : kind == kKindArray ? Listing::kElements : Listing::kNone;
+  }
+  return object ? Listing::kMembers : Listing::kNone;
+}
+
+class DirectPass {
+ public:
+  enum class Outcome { Built, NotSure, Cancelled };
+
+  DirectPass(const JsonIndex& index, const CancelToken* cancel)
+      : index_(index), cancel_(cancel) {}
+
+  Outcome Run() {
+    const std::size_t records = index_.NodeCount();
+    if (records >= kRowTextReference) return Outcome::NotSure;  // past what a reference names
+    if (index_.Kind(JsonIndex::kRoot) != kKindObject) return Outcome::Built;
+    if (InEngineOrder(JsonIndex::kRoot)) return Outcome::NotSure;
+    if (OnlyNameEmpty(JsonIndex::kRoot)) return Outcome::Built;
+    words_.assign(records / 64 + 1, 0);
+    row_texts_.assign(records / 64 + 1, 0);
+    last_children_.assign(records / 64 + 1, 0);
+    open_.push_back({JsonIndex::kRoot, static_cast<IndexNodeId>(records), Listing::kTopLevel, -1, 0});
+    for (IndexNodeId id = 1; id < records;) {
+      while (id >= open_.back().end) open_.pop_back();
+      if (++items_since_check_ == kItemsPerCheck) {
+        items_since_check_ = 0;
+        if (Cancelled(cancel_)) return Outcome::Cancelled;
+      }
+      id = Add(id);
+      if (unsure_) return Outcome::NotSure;
+    }
+    return Outcome::Built;
+  }
+
+  std::size_t Count() const { return count_; }
+
+  // Tells marks of the elements the walk would tell it of (the others it
+  // passes over), once the pass is sure.
+  void TellElements(ElementMarks& marks) const {
+    for (const auto& [element, position] : marked_elements_) marks.Pass(index_, element, position);
+  }
+
+  TreeStore::AscendingItems Take(std::shared_ptr<const ItemTexts> texts) {
+    TreeStore::AscendingItems items;
+    items.texts = std::move(texts);
+    CloseOpenChain(items);
+    words_.resize(last_record_ / 64 + 1);
+    const std::size_t item_words = (count_ + 63) / 64;
+    row_texts_.resize(item_words);
+    last_children_.resize(item_words);
+    items.references.Adopt(std::move(words_), std::move(row_texts_), count_);
+    items.last_children = std::move(last_children_);
+    items.top_level_count = open_.front().children;
+    items.child_marks = std::move(child_marks_);
+    items.other_images = std::move(other_images_);
+    items.reserved_items = index_.NodeCount() - 1;
+    return items;
+  }
+
+ private:
+  // A listed container whose children the pass is among.
+  struct Open {
+    IndexNodeId first;
+    IndexNodeId end;
+    Listing listing;
+    TreeItem item;
+    int children;
+  };
+
+  static void SetBit(std::vector<std::uint64_t>& bits, std::size_t at) {
+    bits[at / 64] |= std::uint64_t{1} << (at % 64);
+  }
+
+  bool InEngineOrder(IndexNodeId object) const {
+    return index_.Node(object).KindCode() == IndexNode::kObjectInEngineOrder;
+  }
+
+  // An object whose only member has the empty name lists nothing.
+  bool OnlyNameEmpty(IndexNodeId object) const {
+    const IndexNodeId end = index_.SubtreeEnd(object);
+    const IndexNodeId first = JsonIndex::FirstChild(object);
+    return first < end && index_.SubtreeEnd(first) == end && index_.NameBody(first).empty();
+  }
+
+  // Makes the record an item of the container at the top of the chain, and
+  // answers the record to go on with.
+  IndexNodeId Add(IndexNodeId id) {
+    Open& parent = open_.back();
+    const auto item = static_cast<TreeItem>(count_++);
+    SetBit(words_, id);
+    const JsonKind kind = index_.Kind(id);
+    const Listing listing =
+        parent.listing == Listing::kTopLevel ? TopLevel(id, kind, item) : ChildListing(parent.listing, kind);
+    const int row = parent.children++;
+    if (parent.listing == Listing::kElements) {
+      SetBit(row_texts_, static_cast<std::size_t>(item));
+      if (row % ElementMarks::kElementsBetweenMarks == 0) {
+        marked_elements_.push_back({id, static_cast<std::uint32_t>(row)});
+      }
+    }
+    if (row > 0 && row % TreeStore::kRowsBetweenMarks == 0) child_marks_[parent.item].push_back(item);
+    const IndexNodeId end = index_.SubtreeEnd(id);
+    if (end == parent.end) SetBit(last_children_, static_cast<std::size_t>(item));
+    last_record_ = id;
+    if (listing == Listing::kNone) return end;
+    if (kind == kKindObject) {
+      if (InEngineOrder(id)) unsure_ = true;
+      if (OnlyNameEmpty(id)) return end;
+    }
+    open_.push_back({id, end, listing, item, 0});
+    return id + 1;
+  }
+
+  // A top-level member: as the document reads its name as a path.
+  Listing TopLevel(IndexNodeId member, JsonKind kind, TreeItem item) {
+    switch (ClassifyTopName(index_.NameText(member))) {
+      case TopName::Member:
+        return kind == kKindObject  ? Listing::kMembers
+               : kind == kKindArray ? Listing::kElements
+                                    : Listing::kNone;
+      case TopName::Index:
+        OtherImage(item, kind);
+        return kind == kKindObject ? Listing::kMembers : Listing::kNone;
+      case TopName::Dead:
+        OtherImage(item, kind);
+        return Listing::kNone;
+      case TopName::Engine:
+        break;
+    }
+    unsure_ = true;
+    return Listing::kNone;
+  }
+
+  void OtherImage(TreeItem item, JsonKind kind) {
+    if (KindToImage(kind) != kImageOther) other_images_.emplace_back(item, kImageOther);
+  }
+
+  // The walk's last item and its ancestors stay open: they have not ended
+  // with their parents yet.
+  void CloseOpenChain(TreeStore::AscendingItems& items) {
+    const auto last = static_cast<TreeItem>(count_ - 1);
+    for (std::size_t at = 1; at < open_.size(); ++at) AddOpen(items, open_[at]);
+    if (items.open_chain.empty() || items.open_chain.back() != last) {
+      AddOpen(items, {last_record_, index_.SubtreeEnd(last_record_), Listing::kNone, last, 0});
+    }
+  }
+
+  void AddOpen(TreeStore::AscendingItems& items, const Open& open) {
+    items.open_chain.push_back(open.item);
+    items.open_child_counts.push_back(open.children);
+    items.open_ranges.push_back({open.first, open.end});
+    const auto at = static_cast<std::size_t>(open.item);
+    last_children_[at / 64] &= ~(std::uint64_t{1} << (at % 64));
+  }
+
+  static constexpr int kItemsPerCheck = 1 << 14;
+
+  const JsonIndex& index_;
+  const CancelToken* cancel_;
+  std::vector<Open> open_;
+  std::vector<std::pair<IndexNodeId, std::uint32_t>> marked_elements_;
+  std::vector<std::uint64_t> words_;          // a bit per record that is an item
+  std::vector<std::uint64_t> row_texts_;      // a bit per item that is an element
+  std::vector<std::uint64_t> last_children_;  // a bit per item that ends its parent's children
+  std::unordered_map<TreeItem, std::vector<TreeItem>> child_marks_;
+  std::vector<std::pair<TreeItem, NodeImage>> other_images_;
+  std::size_t count_ = 0;
+  IndexNodeId last_record_ = 0;
+  int items_since_check_ = 0;
+  bool unsure_ = false;
+};
+
+}  // namespace
+
+bool BuildTreeDirectly(const std::shared_ptr<const JsonIndex>& index, TreeStore& store,
+                       const CancelToken* cancel, ElementMarks* marks) {
+  if (store.ItemCount() != 0 || !index->Loaded() || index->HasLineBreakNames()) return false;
+  DirectPass pass(*index, cancel);
+  const DirectPass::Outcome outcome = pass.Run();
+  if (outcome == DirectPass::Outcome::NotSure) return false;
+  if (marks) pass.TellElements(*marks);
+  if (outcome == DirectPass::Outcome::Cancelled) return true;
+  const auto reserve = static_cast<int>(std::min<std::size_t>(index->NodeCount() - 1, INT_MAX));
+  if (pass.Count() == 0) {
+    store.ReserveItems(reserve);
+    return true;
+  }
+  return store.TakeAscendingItems(pass.Take(std::make_shared<IndexItemTexts>(index)));
+}
