@@ -123,7 +123,12 @@ bool IndexBuildsTree(const JsonIndex& index) {
 
 void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
                         const CancelToken* cancel, ElementMarks* marks) {
-  auto* store = dynamic_cast<TreeStore*>(&box);
+  auto* store = box.KeepsTextReferences() ? dynamic_cast<TreeStore*>(&box) : nullptr;
   if (store && BuildTreeDirectly(index, *store, cancel, marks)) return;
+  BuildTreeByWalk(index, box, cancel, marks);
+}
+
+void BuildTreeByWalk(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
+                     const CancelToken* cancel, ElementMarks* marks) {
   IndexTreeBuilder(index, box, cancel, marks).Run();
 }

@@ -25,7 +25,12 @@ bool IndexBuildsTree(const JsonIndex& index);
 void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
                         const CancelToken* cancel = nullptr, ElementMarks* marks = nullptr);
 
-// The build BuildTreeFromIndex makes into an empty store: the items written
+// The build item by item, whatever the box: the walk the direct build below
+// must match.
+void BuildTreeByWalk(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
+                     const CancelToken* cancel = nullptr, ElementMarks* marks = nullptr);
+
+// The build BuildTreeFromIndex makes into an empty store that keeps references: the items written
 // straight from the index's records in one pass, with no call per item, and
 // taken by the store whole. The store ends exactly as the walk would leave
 // it. False, with the store untouched, where the pass cannot be sure of that:
