@@ -17,7 +17,9 @@ class TreeStore;
 // holding CR LF, which the member listing splits.
 bool IndexBuildsTree(const JsonIndex& index);
 
-// Builds below parent -1. Only where IndexBuildsTree is true. A box that keeps
+// Builds below parent -1. Only where IndexBuildsTree is true. An empty store
+// that keeps references is written in one pass (BuildTreeDirectly) where that
+// pass is sure; any other box, or any other document, by the walk. A box that keeps
 // texts by reference shares the index, which then lives as long as its items.
 // Once cancel is cancelled the build stops within a few thousand items,
 // leaving the box part-filled (a store: empty). The walk goes over the elements of every
