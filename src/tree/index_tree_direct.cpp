@@ -37,8 +37,10 @@ class DirectPass {
  public:
   enum class Outcome { Built, NotSure, Cancelled };
 
-  DirectPass(const JsonIndex& index, const CancelToken* cancel)
-      : index_(index), cancel_(cancel) {}
+  // Marks are told of the elements as the walk tells them, as the pass meets
+  // them: telling them again, should the walk run after all, adds nothing.
+  DirectPass(const JsonIndex& index, const CancelToken* cancel, ElementMarks* marks)
+      : index_(index), cancel_(cancel), marks_(marks) {}
 
   Outcome Run() {
     const std::size_t records = index_.NodeCount();
@@ -63,12 +65,6 @@ class DirectPass {
   }
 
   std::size_t Count() const { return count_; }
-
-  // Tells marks of the elements the walk would tell it of (the others it
-  // passes over), once the pass is sure.
-  void TellElements(ElementMarks& marks) const {
-    for (const auto& [element, position] : marked_elements_) marks.Pass(index_, element, position);
-  }
 
   TreeStore::AscendingItems Take(std::shared_ptr<const ItemTexts> texts) {
     TreeStore::AscendingItems items;
@@ -124,8 +120,9 @@ class DirectPass {
     const int row = parent.children++;
     if (parent.listing == Listing::kElements) {
       SetBit(row_texts_, static_cast<std::size_t>(item));
-      if (row % ElementMarks::kElementsBetweenMarks == 0) {
-        marked_elements_.push_back({id, static_cast<std::uint32_t>(row)});
+      // Marks keep one element in so many and pass over the rest.
+      if (marks_ && row % ElementMarks::kElementsBetweenMarks == 0) {
+        marks_->Pass(index_, id, static_cast<std::uint32_t>(row));
       }
     }
     if (row > 0 && row % TreeStore::kRowsBetweenMarks == 0) child_marks_[parent.item].push_back(item);
@@ -187,8 +184,8 @@ class DirectPass {
 
   const JsonIndex& index_;
   const CancelToken* cancel_;
+  ElementMarks* marks_;
   std::vector<Open> open_;
-  std::vector<std::pair<IndexNodeId, std::uint32_t>> marked_elements_;
   std::vector<std::uint64_t> words_;          // a bit per record that is an item
   std::vector<std::uint64_t> row_texts_;      // a bit per item that is an element
   std::vector<std::uint64_t> last_children_;  // a bit per item that ends its parent's children
@@ -205,10 +202,9 @@ class DirectPass {
 bool BuildTreeDirectly(const std::shared_ptr<const JsonIndex>& index, TreeStore& store,
                        const CancelToken* cancel, ElementMarks* marks) {
   if (store.ItemCount() != 0 || !index->Loaded() || index->HasLineBreakNames()) return false;
-  DirectPass pass(*index, cancel);
+  DirectPass pass(*index, cancel, marks);
   const DirectPass::Outcome outcome = pass.Run();
   if (outcome == DirectPass::Outcome::NotSure) return false;
-  if (marks) pass.TellElements(*marks);
   if (outcome == DirectPass::Outcome::Cancelled) return true;
   const auto reserve = static_cast<int>(std::min<std::size_t>(index->NodeCount() - 1, INT_MAX));
   if (pass.Count() == 0) {

@@ -61,6 +61,22 @@ void ExpectSameStores(const TreeStore& direct, const TreeStore& walked, const Js
   }
 }
 
+// Every element reached through marks left by the two builds, and the
+// arrays they had to mark on lookup: a mark told twice or out of place
+// shifts every element after it.
+void ExpectSameMarks(const JsonIndex& index, ElementMarks& direct, ElementMarks& walked) {
+  EXPECT_EQ(direct.MarkedArrays(), walked.MarkedArrays());
+  if (index.NodeCount() > kItemsForEveryReading) return;
+  for (IndexNodeId array = 0; array < index.NodeCount(); ++array) {
+    if (index.Kind(array) != kKindArray) continue;
+    for (std::uint32_t position = 0; position < index.ChildCount(array); ++position) {
+      ASSERT_EQ(direct.Element(index, array, position), walked.Element(index, array, position))
+          << "array " << array << " position " << position;
+    }
+  }
+  EXPECT_EQ(direct.MarkedOnLookup(), walked.MarkedOnLookup());
+}
+
 // Builds both ways, compares, then adds an item below the last item's parent
 // to both and compares again.
 void ExpectDirectAsWalk(const std::shared_ptr<JsonIndex>& index) {
@@ -71,7 +87,7 @@ void ExpectDirectAsWalk(const std::shared_ptr<JsonIndex>& index) {
   ElementMarks direct_marks;
   ASSERT_TRUE(BuildTreeDirectly(index, direct, nullptr, &direct_marks));
   ExpectSameStores(direct, walked, *index);
-  EXPECT_EQ(direct_marks.MarkedArrays(), walked_marks.MarkedArrays());
+  ExpectSameMarks(*index, direct_marks, walked_marks);
   if (walked.ItemCount() == 0) return;
   const TreeItem parent = walked.Parent(walked.ItemCount() - 1);
   direct.AddItem(parent, QStringLiteral("added"), kImageOther);
@@ -143,6 +159,7 @@ TEST(IndexTreeDirect, LeavesToTheWalkWhatItCannotBeSureOf) {
       {"repeated name", QStringLiteral(R"({"a":{"k":1,"j":2,"k":3}})")},
       {"line-break name", QStringLiteral(R"({"a":{"x\r\ny":1}})")},
       {"top-level name the engine reads", QStringLiteral(R"({"a.b":[1]})")},
+      {"engine order after long arrays", LongArrays().chopped(1) + QStringLiteral(R"(,"z":{"b":1,"0":2}})")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -152,12 +169,16 @@ TEST(IndexTreeDirect, LeavesToTheWalkWhatItCannotBeSureOf) {
     EXPECT_FALSE(BuildTreeDirectly(index, direct));
     EXPECT_EQ(direct.ItemCount(), 0);
     if (!IndexBuildsTree(*index)) continue;
-    // The build that leaves it to the walk is the walk's.
+    // The build that leaves it to the walk is the walk's, the marks the
+    // pass told before it gave up included.
     TreeStore built;
-    BuildTreeFromIndex(index, built);
+    ElementMarks built_marks;
+    BuildTreeFromIndex(index, built, nullptr, &built_marks);
     TreeStore walked;
-    BuildTreeByWalk(index, walked);
+    ElementMarks walked_marks;
+    BuildTreeByWalk(index, walked, nullptr, &walked_marks);
     ExpectSameStores(built, walked, *index);
+    ExpectSameMarks(*index, built_marks, walked_marks);
   }
   const std::shared_ptr<JsonIndex> index = Indexed(QStringLiteral(R"({"a":1})"));
   TreeStore holding;
