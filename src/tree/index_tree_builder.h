@@ -37,6 +37,8 @@ void BuildTreeByWalk(const std::shared_ptr<const JsonIndex>& index, TreeSink& bo
 // taken by the store whole. The store ends exactly as the walk would leave
 // it. False, with the store untouched, where the pass cannot be sure of that:
 // an object it lists whose members the engine orders otherwise, a store that
-// already holds items, more records than a reference names.
+// already holds items, more records than a reference names. Cancelled, it
+// answers true with the store left empty: a cut tree is dropped by whoever
+// cancelled it, whether the walk left it part-filled or the pass empty.
 bool BuildTreeDirectly(const std::shared_ptr<const JsonIndex>& index, TreeStore& store,
                        const CancelToken* cancel = nullptr, ElementMarks* marks = nullptr);
