@@ -5,6 +5,7 @@
 // pass down the records with the chain of listed containers holding the
 // record at hand meets them in the walk's order, and jumps over the records
 // of a value whose children are not listed.
+#include <bit>
 #include <climits>
 #include <vector>
 
@@ -54,12 +55,9 @@ class DirectPass {
     open_.push_back({JsonIndex::kRoot, static_cast<IndexNodeId>(records), Listing::kTopLevel, -1, 0});
     for (IndexNodeId id = 1; id < records;) {
       while (id >= open_.back().end) open_.pop_back();
-      if (++items_since_check_ == kItemsPerCheck) {
-        items_since_check_ = 0;
-        if (Cancelled(cancel_)) return Outcome::Cancelled;
-      }
-      id = Add(id);
+      id = open_.back().listing == Listing::kTopLevel ? AddTopLevel(id) : AddChildren(id);
       if (unsure_) return Outcome::NotSure;
+      if (cancelled_) return Outcome::Cancelled;
     }
     return Outcome::Built;
   }
@@ -69,6 +67,7 @@ class DirectPass {
   TreeStore::AscendingItems Take(std::shared_ptr<const ItemTexts> texts) {
     TreeStore::AscendingItems items;
     items.texts = std::move(texts);
+    last_record_ = LastRecord();
     CloseOpenChain(items);
     words_.resize(last_record_ / 64 + 1);
     const std::size_t item_words = (count_ + 63) / 64;
@@ -108,34 +107,80 @@ class DirectPass {
     return first < end && index_.SubtreeEnd(first) == end && index_.NameBody(first).empty();
   }
 
-  // Makes the record an item of the container at the top of the chain, and
-  // answers the record to go on with.
-  IndexNodeId Add(IndexNodeId id) {
-    Open& parent = open_.back();
+  // Looks at the token every so many items.
+  bool TimeToCheck() {
+    if (--items_until_check_ != 0) return false;
+    items_until_check_ = kItemsPerCheck;
+    cancelled_ = Cancelled(cancel_);
+    return cancelled_;
+  }
+
+  // Makes the record an item: the parent's next child, at row.
+  TreeItem AddItem(IndexNodeId id, TreeItem parent, int row, bool element) {
     const auto item = static_cast<TreeItem>(count_++);
     SetBit(words_, id);
-    const JsonKind kind = index_.Kind(id);
-    const Listing listing =
-        parent.listing == Listing::kTopLevel ? TopLevel(id, kind, item) : ChildListing(parent.listing, kind);
-    const int row = parent.children++;
-    if (parent.listing == Listing::kElements) {
+    if (element) {
       SetBit(row_texts_, static_cast<std::size_t>(item));
       // Marks keep one element in so many and pass over the rest.
       if (marks_ && row % ElementMarks::kElementsBetweenMarks == 0) {
         marks_->Pass(index_, id, static_cast<std::uint32_t>(row));
       }
     }
-    if (row > 0 && row % TreeStore::kRowsBetweenMarks == 0) child_marks_[parent.item].push_back(item);
+    if (row > 0 && row % TreeStore::kRowsBetweenMarks == 0) child_marks_[parent].push_back(item);
+    return item;
+  }
+
+  // Whether a child the walk lists the children of opens them: an object
+  // whose only member has the empty name lists nothing. One the engine
+  // orders otherwise leaves the pass unsure.
+  bool Opens(IndexNodeId id, JsonKind kind) {
+    if (kind != kKindObject) return true;
+    if (InEngineOrder(id)) unsure_ = true;
+    return !OnlyNameEmpty(id);
+  }
+
+  // A top-level member: the root's next child. Answers the record to go on with.
+  IndexNodeId AddTopLevel(IndexNodeId id) {
+    Open& root = open_.back();
+    const int row = root.children++;
+    const TreeItem item = AddItem(id, root.item, row, false);
     const IndexNodeId end = index_.SubtreeEnd(id);
-    if (end == parent.end) SetBit(last_children_, static_cast<std::size_t>(item));
-    last_record_ = id;
-    if (listing == Listing::kNone) return end;
-    if (kind == kKindObject) {
-      if (InEngineOrder(id)) unsure_ = true;
-      if (OnlyNameEmpty(id)) return end;
-    }
-    open_.push_back({id, end, listing, item, 0});
+    if (end == root.end) SetBit(last_children_, static_cast<std::size_t>(item));
+    const JsonKind kind = index_.Kind(id);
+    const Listing listing = TopLevel(id, kind, item);
+    TimeToCheck();
+    if (listing == Listing::kNone || !Opens(id, kind)) return end;
+    open_.emplace_back(id, end, listing, item, 0);
     return id + 1;
+  }
+
+  // The children of the container at the top of the chain, from the record
+  // at hand on, until the container ends, a child opens its own children or
+  // the token is cancelled. Answers the record to go on with. What the
+  // container's children share stays in locals the while.
+  IndexNodeId AddChildren(IndexNodeId id) {
+    Open& parent = open_.back();
+    const IndexNodeId parent_end = parent.end;
+    const Listing parent_listing = parent.listing;
+    const bool elements = parent_listing == Listing::kElements;
+    int row = parent.children;
+    while (id < parent_end) {
+      const TreeItem item = AddItem(id, parent.item, row++, elements);
+      const IndexNodeId end = index_.SubtreeEnd(id);
+      if (end == parent_end) SetBit(last_children_, static_cast<std::size_t>(item));
+      const JsonKind kind = index_.Kind(id);
+      const Listing listing = ChildListing(parent_listing, kind);
+      const bool cancelled = TimeToCheck();
+      if (listing != Listing::kNone && Opens(id, kind)) {
+        parent.children = row;
+        open_.emplace_back(id, end, listing, item, 0);
+        return id + 1;
+      }
+      id = end;
+      if (cancelled) break;
+    }
+    parent.children = row;
+    return id;
   }
 
   // A top-level member: as the document reads its name as a path.
@@ -180,6 +225,14 @@ class DirectPass {
     last_children_[at / 64] &= ~(std::uint64_t{1} << (at % 64));
   }
 
+  // The record of the last item: the last bit set.
+  IndexNodeId LastRecord() const {
+    std::size_t word = words_.size();
+    while (words_[--word] == 0) {
+    }
+    return static_cast<IndexNodeId>(word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(words_[word])));
+  }
+
   static constexpr int kItemsPerCheck = 1 << 14;
 
   const JsonIndex& index_;
@@ -193,7 +246,8 @@ class DirectPass {
   std::vector<std::pair<TreeItem, NodeImage>> other_images_;
   std::size_t count_ = 0;
   IndexNodeId last_record_ = 0;
-  int items_since_check_ = 0;
+  int items_until_check_ = kItemsPerCheck;
+  bool cancelled_ = false;
   bool unsure_ = false;
 };
 
