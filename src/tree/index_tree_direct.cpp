@@ -85,6 +85,12 @@ class DirectPass {
  private:
   // A listed container whose children the pass is among.
   struct Open {
+    // Built in place in the chain: one written field by field and then
+    // copied stalls on the copy's read.
+    Open(IndexNodeId first_record, IndexNodeId end_record, Listing listing_kind, TreeItem open_item,
+         int child_count)
+        : first(first_record), end(end_record), listing(listing_kind), item(open_item),
+          children(child_count) {}
     IndexNodeId first;
     IndexNodeId end;
     Listing listing;
