@@ -50,8 +50,10 @@ class DirectPass {
     if (InEngineOrder(JsonIndex::kRoot)) return Outcome::NotSure;
     if (OnlyNameEmpty(JsonIndex::kRoot)) return Outcome::Built;
     words_.assign(records / 64 + 1, 0);
-    row_texts_.assign(records / 64 + 1, 0);
-    last_children_.assign(records / 64 + 1, 0);
+    // The items' bits grow a word at a time within room for every record:
+    // the room past the last item is never written, so never takes memory.
+    row_texts_.reserve(records / 64 + 1);
+    last_children_.reserve(records / 64 + 1);
     open_.push_back({JsonIndex::kRoot, static_cast<IndexNodeId>(records), Listing::kTopLevel, -1, 0});
     for (IndexNodeId id = 1; id < records;) {
       while (id >= open_.back().end) open_.pop_back();
@@ -124,6 +126,10 @@ class DirectPass {
   // Makes the record an item: the parent's next child, at row.
   TreeItem AddItem(IndexNodeId id, TreeItem parent, int row, bool element) {
     const auto item = static_cast<TreeItem>(count_++);
+    if (item % 64 == 0) {
+      row_texts_.push_back(0);
+      last_children_.push_back(0);
+    }
     SetBit(words_, id);
     if (element) {
       SetBit(row_texts_, static_cast<std::size_t>(item));
