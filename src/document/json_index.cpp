@@ -54,6 +54,10 @@ class IndexWriter : public jelvaro::json_walk::Sink {
   IndexWriter(JsonIndex& index, const CancelToken* cancel) : index_(index), cancel_(cancel) {}
 
   bool Stopped() override { return Cancelled(cancel_); }
+  ValuePages PagesForValues() override {
+    return {reinterpret_cast<char*>(index_.nodes_.Data()),
+            index_.nodes_.Capacity() * sizeof(IndexNode), sizeof(IndexNode)};
+  }
 
   void Leaf(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name, std::uint32_t at,
             std::uint32_t size, bool escaped) override {

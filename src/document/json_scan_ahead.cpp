@@ -1,10 +1,14 @@
 #include "document/json_scan_ahead.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+
 namespace jelvaro::json_walk {
 
 ScanAhead::ScanAhead(StructureScan& scan, ScanAheadBuffers& buffers, const char* text,
-                     std::size_t size)
-    : scan_(scan), buffers_(buffers) {
+                     std::size_t size, Sink::ValuePages pages)
+    : scan_(scan), buffers_(buffers), pages_(pages) {
   for (auto& stops : buffers_.stops) {
     if (!stops) stops.reset(new std::uint32_t[scan_.StopsCapacity()]);
   }
@@ -29,6 +33,7 @@ void ScanAhead::Scan() {
     Slot& slot = slots_[window % slots_.size()];
     for (int state = slot.state.load(); state != kFree; state = slot.state.load()) {
       if (stop_.load()) return;
+      PreparePages();
       slot.state.wait(state);
     }
     if (stop_.load()) return;
@@ -39,6 +44,22 @@ void ScanAhead::Scan() {
     slot.state.notify_all();
     if (last) return;
   }
+}
+
+// Ready pages reach a huge page past the one being written: enough for the
+// windows the reader has ahead, and no more than a huge page's worth of memory
+// that may stay unwritten.
+void ScanAhead::PreparePages() {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (pages_.base == nullptr) return;
+  const std::size_t written = reached_values_.load(std::memory_order_relaxed) * pages_.per_value;
+  const std::size_t target =
+      std::min(pages_.bytes, (written / kHugePage + 2) * kHugePage);
+  if (target <= prepared_bytes_) return;
+  // The kernel makes the pages ready without writing them, whoever writes
+  // them at the same time; where it cannot, the writer's own first write does.
+  madvise(pages_.base + prepared_bytes_, target - prepared_bytes_, MADV_POPULATE_WRITE);
+  prepared_bytes_ = target;
 }
 
 bool ScanAhead::Next(Window& window) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "document/json_structure_scan.h"
+#include "document/json_walk.h"
 
 namespace jelvaro::json_walk {
 
@@ -33,7 +34,8 @@ class ScanAhead {
 
   // Starts scanning text with scan, which the thread alone uses until this
   // ends.
-  ScanAhead(StructureScan& scan, ScanAheadBuffers& buffers, const char* text, std::size_t size);
+  ScanAhead(StructureScan& scan, ScanAheadBuffers& buffers, const char* text, std::size_t size,
+            Sink::ValuePages pages);
   // Stops the scan wherever it is and waits for its thread.
   ~ScanAhead();
   ScanAhead(const ScanAhead&) = delete;
@@ -43,6 +45,9 @@ class ScanAhead {
   // the scan. False when the text has no window left (after a refused one,
   // none is left).
   bool Next(Window& window);
+  // How many values the reader has given to the sink: the thread makes the
+  // sink's pages ready a little past them.
+  void Reached(std::size_t values) { reached_values_.store(values, std::memory_order_relaxed); }
 
  private:
   enum State : int { kFree, kFull, kLast, kStopped };
@@ -53,11 +58,15 @@ class ScanAhead {
   };
 
   void Scan();
+  void PreparePages();
 
   StructureScan& scan_;
   ScanAheadBuffers& buffers_;
   std::array<Slot, ScanAheadBuffers::kWindows> slots_;
   std::atomic<bool> stop_{false};
+  Sink::ValuePages pages_;
+  std::atomic<std::size_t> reached_values_{0};
+  std::size_t prepared_bytes_ = 0;  // the thread's own
   std::size_t taken_ = 0;     // windows taken by the reader
   bool held_ = false;         // the reader holds window taken_ - 1
   bool ended_ = false;        // the reader took the last window

@@ -35,6 +35,17 @@ class Sink {
   // Asked before the text is read and then every kValuesPerStopCheck values:
   // true ends the walk there, as a text it refuses would.
   virtual bool Stopped() { return false; }
+
+  // Fresh memory that the sink fills with per_value bytes for each value, in
+  // order, from base: a walk that has a second thread makes its pages ready
+  // a little ahead of the writing, so the first writes to them cost the
+  // sink's thread nothing. Nothing by default.
+  struct ValuePages {
+    char* base = nullptr;  // page-aligned
+    std::size_t bytes = 0;
+    std::size_t per_value = 0;
+  };
+  virtual ValuePages PagesForValues() { return {}; }
 };
 inline constexpr std::uint32_t kValuesPerStopCheck = 1u << 16;
 

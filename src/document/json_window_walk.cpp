@@ -69,7 +69,7 @@ class WindowWalker {
         max_depth_(static_cast<std::size_t>(max_depth)),
         sink_(sink) {
     if (size >= kWindowsWorthAThread * scan_.WindowBytes()) {
-      ahead_.emplace(scan_, parser.ahead, text, size);
+      ahead_.emplace(scan_, parser.ahead, text, size, sink.PagesForValues());
     } else {
       scan_.Start(text, size);
     }
@@ -110,6 +110,7 @@ class WindowWalker {
   bool ReadWindow() {
     next_ = 0;
     if (ahead_) {
+      ahead_->Reached(values_);
       ScanAhead::Window window;
       if (!ahead_->Next(window)) return false;
       stops_ = window.stops;
