@@ -57,9 +57,10 @@ using ParserPtr = std::unique_ptr<Parser, ParserDeleter>;
 
 // True where the processor runs the walk.
 bool Available();
-// The walk reads the text a window at a time and holds what it found in one
-// window only: about four bytes per byte of the window, reused.
-inline constexpr std::size_t kWindowBytes = std::size_t{1} << 18;
+// The walk reads the text a window at a time and holds what it found in a few
+// windows only: about four bytes per byte of a window, a window read and (on a
+// long text) the ring of windows scanned ahead, reused.
+inline constexpr std::size_t kWindowBytes = std::size_t{1} << 17;
 // A parser whose buffers are kept from one walk to the next; null where the
 // walk is not available. window_bytes is rounded down to a multiple of 64.
 ParserPtr NewParser(std::size_t window_bytes = kWindowBytes);
