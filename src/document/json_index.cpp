@@ -115,6 +115,7 @@ class IndexWriter : public jelvaro::json_walk::Sink {
     kept_names_.push_back({NameFingerprint(body, name.size), array_index});
   }
   bool KeptNamesListAsWritten(std::size_t members);
+  static bool FewKeptNamesListAsWritten(const KeptName* names, std::size_t members);
 
   // Most objects list their members as written: no array-index names after
   // other names, none out of order, no name twice. The others get the engine's
@@ -152,12 +153,34 @@ void IndexWriter::Close(std::uint32_t opened, std::uint32_t children) {
   if (index_.Kind(opened) == kKindObject) OrderMembers(opened, children);
 }
 
+// The same for an object of few members, each other name compared with those
+// before it.
+bool IndexWriter::FewKeptNamesListAsWritten(const KeptName* names, std::size_t members) {
+  std::uint64_t next_index = 0;  // the least array index that may come next
+  bool seen_other = false;
+  for (std::size_t i = 0; i < members; ++i) {
+    const std::uint64_t array_index = names[i].array_index;
+    if (array_index == KeptName::kEscaped) return false;
+    if (array_index != KeptName::kOther) {
+      if (seen_other || array_index < next_index) return false;
+      next_index = array_index + 1;
+      continue;
+    }
+    seen_other = true;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (names[j].fingerprint == names[i].fingerprint) return false;
+    }
+  }
+  return true;
+}
+
 // True when the kept names of the object's members show that the engine lists
 // them as written. Array-index names ascending are all different; the other
 // names are different when their fingerprints are. A name with an escape is
 // compared decoded, so it is left to the full reading.
 bool IndexWriter::KeptNamesListAsWritten(std::size_t members) {
   const KeptName* names = kept_names_.data() + kept_names_.size() - members;
+  if (members <= 16) return FewKeptNamesListAsWritten(names, members);
   other_fingerprints_.clear();
   std::uint64_t next_index = 0;  // the least array index that may come next
   for (std::size_t i = 0; i < members; ++i) {
@@ -172,14 +195,6 @@ bool IndexWriter::KeptNamesListAsWritten(std::size_t members) {
     }
   }
   auto& fingerprints = other_fingerprints_;
-  if (fingerprints.size() <= 16) {
-    for (std::size_t i = 0; i < fingerprints.size(); ++i) {
-      for (std::size_t j = i + 1; j < fingerprints.size(); ++j) {
-        if (fingerprints[i] == fingerprints[j]) return false;
-      }
-    }
-    return true;
-  }
   std::sort(fingerprints.begin(), fingerprints.end());
   return std::adjacent_find(fingerprints.begin(), fingerprints.end()) == fingerprints.end();
 }
