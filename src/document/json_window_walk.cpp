@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "document/json_walk.h"
@@ -69,10 +70,14 @@ class WindowWalker {
         max_depth_(static_cast<std::size_t>(max_depth)),
         sink_(sink) {
     if (size >= kWindowsWorthAThread * scan_.WindowBytes()) {
-      ahead_.emplace(scan_, parser.ahead, text, size, sink.PagesForValues());
-    } else {
-      scan_.Start(text, size);
+      // Where no thread can be had, the scan runs here as on a short text.
+      try {
+        ahead_.emplace(scan_, parser.ahead, text, size, sink.PagesForValues());
+        return;
+      } catch (const std::system_error&) {
+      }
     }
+    scan_.Start(text, size);
   }
 
   // The root is a container.
