@@ -2,6 +2,7 @@
 
 #include <QStringEncoder>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,22 @@ bool IsNumberByte(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
+// A word that equal names always share and different names rarely do: the
+// length, the first and the last eight bytes. Bytes past a short name are
+// read but left out (the text's padding keeps them readable).
+std::uint64_t NameFingerprint(const char* body, std::uint32_t size) {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::memcpy(&head, body, sizeof head);
+  if (size < sizeof head) {
+    head &= (std::uint64_t{1} << (8 * size)) - 1;
+  } else {
+    std::memcpy(&tail, body + size - sizeof tail, sizeof tail);
+  }
+  const std::uint64_t mixed = head * 0x9e3779b97f4a7c15ull ^ std::rotl(tail * 0xc2b2ae3d27d4eb4full, 31);
+  return mixed ^ (std::uint64_t{size} * 0x165667b19e3779f9ull);
+}
+
 std::string_view BytesOf(const QString& text) {
   return {reinterpret_cast<const char*>(text.constData()),
           static_cast<std::size_t>(text.size()) * sizeof(QChar)};
@@ -37,6 +54,10 @@ class IndexWriter : public jelvaro::json_walk::Sink {
   IndexWriter(JsonIndex& index, const CancelToken* cancel) : index_(index), cancel_(cancel) {}
 
   bool Stopped() override { return Cancelled(cancel_); }
+  ValuePages PagesForValues() override {
+    return {reinterpret_cast<char*>(index_.nodes_.Data()),
+            index_.nodes_.Capacity() * sizeof(IndexNode), sizeof(IndexNode)};
+  }
 
   void Leaf(jelvaro::json_walk::Kind kind, const jelvaro::json_walk::Name& name, std::uint32_t at,
             std::uint32_t size, bool escaped) override {
@@ -63,6 +84,7 @@ class IndexWriter : public jelvaro::json_walk::Sink {
       if (name.escaped) bits |= IndexNode::kEscapedName;
     }
     index_.nodes_.PushBack(IndexNode{at, bits});
+    if (name.at != jelvaro::json_walk::Name::kNone) KeepName(name);
     // Control characters stand in a valid text only as escapes.
     if (name.escaped && index_.NameText(id).contains(QStringLiteral("\r\n"))) {
       index_.line_break_names_ = true;
@@ -73,11 +95,37 @@ class IndexWriter : public jelvaro::json_walk::Sink {
   void RecordInside(IndexNodeId container);
   void RecordChildren(IndexNodeId container, std::uint32_t children);
 
+  // What the walk gave of a member's name, kept while its object is open: the
+  // names of the objects being read lie one above the other, the innermost's
+  // last, so an object that closes finds its members' names on top.
+  struct KeptName {
+    static constexpr std::uint64_t kOther = std::uint64_t{1} << 32;  // above every array index
+    static constexpr std::uint64_t kEscaped = kOther + 1;
+    std::uint64_t fingerprint;
+    std::uint64_t array_index;  // or kOther, or kEscaped
+  };
+  void KeepName(const jelvaro::json_walk::Name& name) {
+    const char* body = index_.text_data_ + name.at;
+    std::uint64_t array_index = KeptName::kOther;
+    if (name.escaped) {
+      array_index = KeptName::kEscaped;
+    } else if (const auto found = ArrayIndexOf(std::string_view(body, name.size))) {
+      array_index = *found;
+    }
+    kept_names_.push_back({NameFingerprint(body, name.size), array_index});
+  }
+  bool KeptNamesListAsWritten(std::size_t members);
+  static bool FewKeptNamesListAsWritten(const KeptName* names, std::size_t members);
+
   // Most objects list their members as written: no array-index names after
   // other names, none out of order, no name twice. The others get the engine's
-  // order recorded beside them.
-  void OrderMembers(IndexNodeId object) {
-    if (ReadNames(object) && !RepeatsAName()) return;
+  // order recorded beside them. The names kept while the object was read show
+  // most of those at once; only an object they leave in doubt has its names
+  // read again.
+  void OrderMembers(IndexNodeId object, std::uint32_t members) {
+    const bool as_written = KeptNamesListAsWritten(members);
+    kept_names_.resize(kept_names_.size() - members);
+    if (as_written || (ReadNames(object) && !RepeatsAName())) return;
     RecordEngineOrder(object);
   }
 
@@ -95,12 +143,60 @@ class IndexWriter : public jelvaro::json_walk::Sink {
   std::vector<std::optional<std::uint32_t>> array_indexes_;
   std::vector<QString> decoded_;
   std::unordered_set<std::string_view> seen_keys_;
+  std::vector<KeptName> kept_names_;
+  std::vector<std::uint64_t> other_fingerprints_;
 };
 
 void IndexWriter::Close(std::uint32_t opened, std::uint32_t children) {
   RecordInside(opened);
   RecordChildren(opened, children);
-  if (index_.Kind(opened) == kKindObject) OrderMembers(opened);
+  if (index_.Kind(opened) == kKindObject) OrderMembers(opened, children);
+}
+
+// The same for an object of few members, each other name compared with those
+// before it.
+bool IndexWriter::FewKeptNamesListAsWritten(const KeptName* names, std::size_t members) {
+  std::uint64_t next_index = 0;  // the least array index that may come next
+  bool seen_other = false;
+  for (std::size_t i = 0; i < members; ++i) {
+    const std::uint64_t array_index = names[i].array_index;
+    if (array_index == KeptName::kEscaped) return false;
+    if (array_index != KeptName::kOther) {
+      if (seen_other || array_index < next_index) return false;
+      next_index = array_index + 1;
+      continue;
+    }
+    seen_other = true;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (names[j].fingerprint == names[i].fingerprint) return false;
+    }
+  }
+  return true;
+}
+
+// True when the kept names of the object's members show that the engine lists
+// them as written. Array-index names ascending are all different; the other
+// names are different when their fingerprints are. A name with an escape is
+// compared decoded, so it is left to the full reading.
+bool IndexWriter::KeptNamesListAsWritten(std::size_t members) {
+  const KeptName* names = kept_names_.data() + kept_names_.size() - members;
+  if (members <= 16) return FewKeptNamesListAsWritten(names, members);
+  other_fingerprints_.clear();
+  std::uint64_t next_index = 0;  // the least array index that may come next
+  for (std::size_t i = 0; i < members; ++i) {
+    const std::uint64_t array_index = names[i].array_index;
+    if (array_index == KeptName::kEscaped) return false;
+    if (array_index == KeptName::kOther) {
+      other_fingerprints_.push_back(names[i].fingerprint);
+    } else if (!other_fingerprints_.empty() || array_index < next_index) {
+      return false;
+    } else {
+      next_index = array_index + 1;
+    }
+  }
+  auto& fingerprints = other_fingerprints_;
+  std::sort(fingerprints.begin(), fingerprints.end());
+  return std::adjacent_find(fingerprints.begin(), fingerprints.end()) == fingerprints.end();
 }
 
 // Records closed later belong to enclosing containers, with smaller ids, so

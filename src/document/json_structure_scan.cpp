@@ -111,7 +111,9 @@ constexpr std::size_t kSurplusStops = 64;
 
 StructureScan::StructureScan(std::size_t window_bytes)
     : window_bytes_(std::max<std::size_t>(64, window_bytes / 64 * 64)),
-      stops_(new std::uint32_t[window_bytes_ + kSurplusStops]) {}
+      stops_(new std::uint32_t[StopsCapacity()]) {}
+
+std::size_t StructureScan::StopsCapacity() const { return window_bytes_ + kSurplusStops; }
 
 void StructureScan::Start(const char* text, std::size_t size) {
   text_ = text;
@@ -124,9 +126,11 @@ void StructureScan::Start(const char* text, std::size_t size) {
   refused_ = false;
 }
 
-std::size_t StructureScan::ScanWindow() {
+std::size_t StructureScan::ScanWindow() { return ScanWindowInto(stops_.get()); }
+
+std::size_t StructureScan::ScanWindowInto(std::uint32_t* stops) {
   const std::size_t end = std::min(size_, at_ + window_bytes_);
-  std::uint32_t* out = stops_.get();
+  std::uint32_t* out = stops;
   std::size_t at = at_;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text_);
   for (; at + 64 <= end; at += 64) ScanBlock(bytes + at, static_cast<std::uint32_t>(at), out);
@@ -140,7 +144,7 @@ std::size_t StructureScan::ScanWindow() {
   CheckUtf8(end);
   at_ = end;
   if (Done() && in_string_ != 0) refused_ = true;
-  return static_cast<std::size_t>(out - stops_.get());
+  return static_cast<std::size_t>(out - stops);
 }
 
 void StructureScan::ScanBlock(const unsigned char* block, std::uint32_t offset,

@@ -34,6 +34,9 @@ class StructureScan {
   // Sets Refused() when the window shows the text is not JSON.
   std::size_t ScanWindow();
   const std::uint32_t* Stops() const { return stops_.get(); }
+  // The same into a buffer of StopsCapacity() stops.
+  std::size_t ScanWindowInto(std::uint32_t* stops);
+  std::size_t StopsCapacity() const;
   bool Refused() const { return refused_; }
 
  private:

@@ -35,6 +35,17 @@ class Sink {
   // Asked before the text is read and then every kValuesPerStopCheck values:
   // true ends the walk there, as a text it refuses would.
   virtual bool Stopped() { return false; }
+
+  // Fresh memory that the sink fills with per_value bytes for each value, in
+  // order, from base: a walk that has a second thread makes its pages ready
+  // a little ahead of the writing, so the first writes to them cost the
+  // sink's thread nothing. Nothing by default.
+  struct ValuePages {
+    char* base = nullptr;  // page-aligned
+    std::size_t bytes = 0;
+    std::size_t per_value = 0;
+  };
+  virtual ValuePages PagesForValues() { return {}; }
 };
 inline constexpr std::uint32_t kValuesPerStopCheck = 1u << 16;
 
@@ -46,9 +57,10 @@ using ParserPtr = std::unique_ptr<Parser, ParserDeleter>;
 
 // True where the processor runs the walk.
 bool Available();
-// The walk reads the text a window at a time and holds what it found in one
-// window only: about four bytes per byte of the window, reused.
-inline constexpr std::size_t kWindowBytes = std::size_t{1} << 18;
+// The walk reads the text a window at a time and holds what it found in a few
+// windows only: about four bytes per byte of a window, a window read and (on a
+// long text) the ring of windows scanned ahead, reused.
+inline constexpr std::size_t kWindowBytes = std::size_t{1} << 17;
 // A parser whose buffers are kept from one walk to the next; null where the
 // walk is not available. window_bytes is rounded down to a multiple of 64.
 ParserPtr NewParser(std::size_t window_bytes = kWindowBytes);

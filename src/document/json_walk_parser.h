@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "document/json_scan_ahead.h"
 #include "document/json_structure_scan.h"
 #include "document/json_walk.h"
 
@@ -18,6 +19,8 @@ class Parser {
   explicit Parser(std::size_t window_bytes) : scan(window_bytes) {}
 
   StructureScan scan;
+  // The windows of a scan run ahead on a thread of its own.
+  ScanAheadBuffers ahead;
   // Allocated at its first use only: for a text whose root is not a
   // container, and for the odd number whose value is far from 1.
   simdjson::ondemand::parser on_demand{kMaxText};

@@ -6,7 +6,9 @@
 // values; what only On-Demand can say (a number far from 1, a text whose
 // root is not a container) it asks On-Demand.
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "document/json_walk.h"
@@ -67,6 +69,14 @@ class WindowWalker {
         size_(static_cast<std::uint32_t>(size)),
         max_depth_(static_cast<std::size_t>(max_depth)),
         sink_(sink) {
+    if (size >= kWindowsWorthAThread * scan_.WindowBytes()) {
+      // Where no thread can be had, the scan runs here as on a short text.
+      try {
+        ahead_.emplace(scan_, parser.ahead, text, size, sink.PagesForValues());
+        return;
+      } catch (const std::system_error&) {
+      }
+    }
     scan_.Start(text, size);
   }
 
@@ -82,23 +92,41 @@ class WindowWalker {
 
   // The next stop, or size_ past the last one (or once the walk failed).
   std::uint32_t Next() {
-    if (next_ < count_) return scan_.Stops()[next_++];
+    if (next_ < count_) return stops_[next_++];
     return NextWindow();
   }
 
   std::uint32_t NextWindow() {
-    while (!failed_ && !scan_.Done()) {
+    while (!failed_) {
+      if (!ahead_ && scan_.Done()) break;
       if (sink_.Stopped()) {
         failed_ = true;
         break;
       }
-      count_ = scan_.ScanWindow();
-      next_ = 0;
-      if (scan_.Refused()) failed_ = true;
-      if (!failed_ && count_ > 0) return scan_.Stops()[next_++];
+      if (!ReadWindow()) break;
+      if (!failed_ && count_ > 0) return stops_[next_++];
     }
     count_ = next_ = 0;
     return size_;
+  }
+
+  // The next window's stops, scanned here or taken from the scan ahead; false
+  // when the text has none left.
+  bool ReadWindow() {
+    next_ = 0;
+    if (ahead_) {
+      ahead_->Reached(values_);
+      ScanAhead::Window window;
+      if (!ahead_->Next(window)) return false;
+      stops_ = window.stops;
+      count_ = window.count;
+      failed_ = window.refused;
+      return true;
+    }
+    count_ = scan_.ScanWindow();
+    stops_ = scan_.Stops();
+    failed_ = scan_.Refused();
+    return true;
   }
 
   // Counts the values inside containers; the sink is asked every so many.
@@ -121,6 +149,8 @@ class WindowWalker {
   std::uint32_t size_;
   std::size_t max_depth_;
   Sink& sink_;
+  std::optional<ScanAhead> ahead_;
+  const std::uint32_t* stops_ = nullptr;
   std::size_t next_ = 0;
   std::size_t count_ = 0;
   bool failed_ = false;

@@ -103,6 +103,16 @@ TEST(JsonIndex, ListsMembersInTheEnginesOrder) {
       R"("k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k17":17,"k3":"again"})",
       R"({"k0":0,"k\u0031":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,)"
       R"("k11":11,"k12":12,"9":13,"k14":14,"k15":15,"k16":16,"k1":17,"\u0039":"again"})",
+      // Names alike in length, head and tail, told apart only in the middle.
+      R"({"abcdefgh-1-12345678":1,"abcdefgh-2-12345678":2,"abcdefgh-1-12345678":3})",
+      R"({"abcdefgh-1-12345678":1,"abcdefgh-2-12345678":2})",
+      R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,)"
+      R"("k11":11,"k12":12,"k13":13,"k14":14,"k15":15,"abcdefgh-1-12345678":16,)"
+      R"("abcdefgh-2-12345678":17})",
+      // Inner objects' names, the same as the outer ones, between the outer names.
+      R"({"a":{"b":1,"a":2},"b":{"a":{"a":1,"b":2}},"c":[{"a":1},{"c":2}],"a":3})",
+      R"({"1":{"2":1,"0":2},"2":{"x":1},"3":4})",
+      R"({"0":1,"4294967294":2,"x":3,"ab":4,"abc":5,"abc":6})",
   };
   for (const char* object : objects) {
     const QString text = QString::fromUtf8(object);
