@@ -685,7 +685,13 @@ inline void FormatBlockFast(const unsigned char* block, const FormatMasks& m, in
     if (static_cast<uint64_t>(d) < kFastDepth) {
       const uint8_t kind = kStructuralKinds.at[(m.line_starts >> i) & 1][b];
       const StructuralPattern& pattern = kStructuralPatterns.at[d][kind];
-      Classifier::Copy64(o, pattern.bytes);
+      // Half a line where the pattern fits it: a 64-byte store costs twice
+      // a 32-byte one, and more when it crosses a cache line.
+      if (static_cast<uint64_t>(d) < kShortDepth) {
+        Classifier::Copy32(o, pattern.bytes);
+      } else {
+        Classifier::Copy64(o, pattern.bytes);
+      }
       o += pattern.bytes[63];
       d += kStructuralPatterns.depth_change[kind];
     } else {
