@@ -70,10 +70,7 @@ class PathLineWriter {
       box_path_.clear();
     }
     box_path_ += PathOfPieces(text, !up);
-    if (form_ != PathForm::PathBox && !IsRootItem(up ? up->item : -1, text)) {
-      const PathPiece piece = element ? PathPiece::Element(row) : PathPiece::Member(text);
-      AppendPathPiece(form_, piece, !up, form_path_);
-    }
+    if (form_ != PathForm::PathBox) AppendPieces(up, text, element, row);
     level.form_end = form_path_.size();
     level.box_end = box_path_.size();
     const bool empty_jq = form_ == PathForm::Jq && form_path_.isEmpty();
@@ -94,6 +91,21 @@ class PathLineWriter {
     qsizetype box_end;   // and in box_path_
     bool plain;          // selection shows the item's own value
   };
+
+  // The item's pieces in the form: its member or element, or at the top
+  // level whatever the document reads the name as.
+  void AppendPieces(const Level* up, const QString& text, bool element, int row) {
+    if (up) {
+      const PathPiece piece = element ? PathPiece::Element(row) : PathPiece::Member(text);
+      AppendPathPiece(form_, piece, false, form_path_);
+      return;
+    }
+    bool first = true;
+    for (const PathPiece& piece : TopLevelPieces(text)) {
+      AppendPathPiece(form_, piece, first, form_path_);
+      first = false;
+    }
+  }
 
   void WriteLine(std::optional<IndexNodeId> node, const QString& form_path) {
     AppendLineText(form_ == PathForm::PathBox ? box_path_ : form_path);

@@ -1,10 +1,15 @@
 #include "tree/path_forms.h"
 
 #include <QChar>
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
+#include "document/path_check.h"
+#include "document/path_tokens.h"
 #include "document/root_name.h"
+#include "tree/index_tree_walk.h"
 #include "tree/node_image.h"
 #include "tree/selection_path.h"
 #include "tree/tree_item.h"
@@ -325,7 +330,33 @@ bool IsArrayItem(const TreeReader& box, TreeItem item) {
 
 }  // namespace
 
-bool IsRootItem(TreeItem parent, QStringView text) { return parent < 0 && text == kRootName; }
+// Locate reads a path as absolute where that names a value; a name that
+// passes the check as absolute is the root name with selectors after it,
+// which names the root's members below (or the root) in every document a
+// tree lists them for.
+std::vector<PathPiece> TopLevelPieces(const QString& text) {
+  const TopName reading = ClassifyTopName(text);
+  if (reading != TopName::Engine) return {PathPiece::Member(text)};
+  const QString path = PathPassesCheck(text) ? text : RootedPath(text, kRootName);
+  PathTokenizer selectors(path, kRootName);
+  std::vector<PathPiece> pieces;
+  PathStep step;
+  QString name;
+  while (selectors.Next(step)) {
+    if (step.kind == PathStepKind::Index) {
+      PathPiece piece{PathPiece::Kind::Either, step.text.toString(), 0, true, 0, 0};
+      piece.index = step.text.toLongLong();
+      pieces.push_back(std::move(piece));
+    } else if (step.kind == PathStepKind::Member || DecodeNameSelector(step.text, name)) {
+      pieces.push_back(PathPiece::Member(step.kind == PathStepKind::Member ? step.text.toString()
+                                                                            : name));
+    } else {
+      return {PathPiece::Member(text)};
+    }
+  }
+  if (selectors.Failed()) return {PathPiece::Member(text)};
+  return pieces;
+}
 
 std::vector<PathPiece> ItemPieces(const TreeReader& box, TreeItem item) {
   const std::vector<ItemPlace> lineage = box.Lineage(item);
@@ -334,7 +365,8 @@ std::vector<PathPiece> ItemPieces(const TreeReader& box, TreeItem item) {
   TreeItem parent = -1;
   for (const ItemPlace& place : lineage) {
     const QString text = box.ItemText(place.item);
-    if (IsRootItem(parent, text)) {
+    if (parent < 0) {
+      pieces = TopLevelPieces(text);
       parent = place.item;
       continue;
     }
@@ -478,18 +510,69 @@ TreeItem StepTo(const TreeReader& box, TreeItem from, const PathPiece& piece) {
   return -1;
 }
 
-}  // namespace
-
-PathItemLookup FindItemByPieces(const TreeReader& box, const std::vector<PathPiece>& pieces,
-                                qsizetype text_size) {
-  // The root has no item.
-  if (pieces.empty()) return {-1, PathMiss::NotFound, 0, text_size};
-  TreeItem item = -1;
+// The walk from an item (-1: the root's top level) down the pieces.
+PathItemLookup WalkPieces(const TreeReader& box, TreeItem from,
+                          const std::vector<PathPiece>& pieces) {
+  TreeItem item = from;
   for (const PathPiece& piece : pieces) {
     item = StepTo(box, item, piece);
     if (item < 0) return {-1, PathMiss::NotFound, piece.begin, piece.end};
   }
   return {item, PathMiss::None, 0, 0};
+}
+
+}  // namespace
+
+namespace {
+
+// Two pieces the engine reads alike.
+bool SamePiece(const PathPiece& a, const PathPiece& b) {
+  return EnginePath({a}) == EnginePath({b});
+}
+
+// The top-level items whose names the document reads as paths of their own
+// (the root name, the empty name, "['a']") stand for the value that path
+// names and list its members: each such item whose reading opens the pieces
+// is walked for the rest, the longer readings first.
+PathItemLookup WalkFromReadTopNames(const TreeReader& box, const std::vector<PathPiece>& pieces) {
+  std::vector<std::pair<std::size_t, TreeItem>> starts;
+  for (TreeItem top = box.FirstChild(-1); top >= 0; top = box.NextSibling(top)) {
+    const QString text = box.ItemText(top);
+    if (ClassifyTopName(text) != TopName::Engine) continue;
+    const std::vector<PathPiece> reading = TopLevelPieces(text);
+    if (reading.size() > pieces.size() ||
+        !std::equal(reading.begin(), reading.end(), pieces.begin(), SamePiece)) {
+      continue;
+    }
+    starts.emplace_back(reading.size(), top);
+  }
+  std::stable_sort(starts.begin(), starts.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [read, top] : starts) {
+    const std::vector<PathPiece> rest(pieces.begin() + qsizetype(read), pieces.end());
+    if (rest.empty()) return {top, PathMiss::None, 0, 0};
+    const PathItemLookup found = WalkPieces(box, top, rest);
+    if (found.item >= 0) return found;
+  }
+  return {-1, PathMiss::NotFound, 0, 0};
+}
+
+}  // namespace
+
+PathItemLookup FindItemByPieces(const TreeReader& box, const std::vector<PathPiece>& pieces,
+                                qsizetype text_size) {
+  // The root has no item of its own, unless a name that reads as the root does.
+  const PathItemLookup read = WalkFromReadTopNames(box, pieces);
+  if (pieces.empty()) return read.item >= 0 ? read : PathItemLookup{-1, PathMiss::NotFound, 0, text_size};
+  // A top-level item whose name reads as another path is not that member.
+  const PathPiece& first = pieces.front();
+  const TreeItem top = StepTo(box, -1, first);
+  PathItemLookup plain{-1, PathMiss::NotFound, first.begin, first.end};
+  if (top >= 0 && ClassifyTopName(box.ItemText(top)) != TopName::Engine) {
+    plain = WalkPieces(box, top, {pieces.begin() + 1, pieces.end()});
+  }
+  if (plain.item >= 0) return plain;
+  return read.item >= 0 ? read : plain;
 }
 
 PathItemLookup FindPathItemInAnyForm(const TreeReader& box, QStringView path) {
@@ -505,9 +588,14 @@ PathItemLookup FindPathItemInAnyForm(const TreeReader& box, QStringView path) {
 QString EnginePath(const std::vector<PathPiece>& pieces) {
   QString path;
   for (const PathPiece& piece : pieces) {
-    if (IsElementPiece(piece)) {
-      if (piece.index < 0) return QString();
-      AppendIndex(piece.index, path);
+    // A name that is an array index reads as that index: written so, a
+    // pointer's token and a name come out the same either way.
+    const std::optional<quint32> index_name =
+        piece.kind == PathPiece::Kind::Index ? std::nullopt : IndexSelectorValue(piece.name);
+    if (piece.kind == PathPiece::Kind::Index || index_name) {
+      const qint64 index = index_name ? qint64(*index_name) : piece.index;
+      if (index < 0) return QString();
+      AppendIndex(index, path);
       continue;
     }
     path += u"['";

@@ -39,12 +39,18 @@ struct PathPiece {
   static PathPiece Element(qint64 index) { return {Kind::Index, QString(), index, true, 0, 0}; }
 };
 
-// The pieces from the top level to the item: an element where the item's
-// text is its row and its parent's picture is an array's; a member, named by
-// its text, otherwise (every top-level item is a member of the root). A
-// top-level item named as the root is, and lists, the root itself in the
-// engine's reading: it adds no piece.
+// The pieces from the root to the item: an element where the item's text is
+// its row and its parent's picture is an array's; a member, named by its
+// text, otherwise. A top-level item is a member of the root, unless the
+// document reads its name as a path of its own (TopLevelPieces).
 std::vector<PathPiece> ItemPieces(const TreeReader& box, TreeItem item);
+
+// The pieces of the value a top-level item of this text stands for. The
+// document reads a top-level name as a path: where that is not simply the
+// root's member of that name (the root name and the empty name read as the
+// root, "['a']" as the member a, "a.b" as b of a), the item shows and lists
+// the value of that path. An index selector there gives an Either piece.
+std::vector<PathPiece> TopLevelPieces(const QString& text);
 
 // Appends one piece as the form writes it; first: the piece opens the path
 // (after the form's start, which StartOfPath gives). Not for PathBox, whose
@@ -53,11 +59,9 @@ void AppendPathPiece(PathForm form, const PathPiece& piece, bool first, QString&
 // What a path of the form starts with before its first piece: "$" for
 // JSONPath, nothing for the others.
 QStringView StartOfPath(PathForm form);
-// The whole path of the pieces in the form (not PathBox).
+// The whole path of the pieces in the form (not PathBox); jq writes no
+// pieces as ".".
 QString WritePath(PathForm form, const std::vector<PathPiece>& pieces);
-
-// Whether an item of this text below parent stands for the root.
-bool IsRootItem(TreeItem parent, QStringView text);
 
 // The item's path in the form; for PathBox, ItemPath.
 QString ItemPathIn(PathForm form, const TreeReader& box, TreeItem item);
