@@ -1,8 +1,10 @@
 #include "app/path_lines.h"
 
 #include <QStringEncoder>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/index_query.h"
@@ -44,6 +46,15 @@ std::string_view ValueColumn(std::string_view shown) {
   return shown;
 }
 
+// How an item's step is written: the path box's piece, the form's piece as
+// it goes into a line (UTF-8, escaped where the form leaves names raw), and
+// whether the engine reads the box's piece as the item itself.
+struct ItemStep {
+  QString box_piece;
+  std::string line_piece;
+  bool reads_as_itself = false;
+};
+
 class PathLineWriter {
  public:
   PathLineWriter(ViewedDocument& document, PathForm form, const PathLinesOutput& output)
@@ -52,31 +63,77 @@ class PathLineWriter {
         output_(output),
         utf8_(QStringEncoder::Utf8, QStringConverter::Flag::Stateless) {}
 
-  // One item, added below parent as the tree adds it. node: the index value
-  // the item stands for, when the tree came from the index.
-  TreeItem Add(TreeItem parent, const QString& text, NodeImage image,
-               std::optional<IndexNodeId> node) {
+  // Where the next item goes: its parent's row count is taken, so that an
+  // element's text can be told from a member named "[0]".
+  struct Place {
+    bool top;
+    bool in_array;
+    int row;
+  };
+  Place PlaceBelow(TreeItem parent) {
     while (!levels_.empty() && levels_.back().item != parent) levels_.pop_back();
-    Level* up = levels_.empty() ? nullptr : &levels_.back();
-    const int row = up ? up->children++ : top_children_++;
-    const bool element = up && up->image == kImageArray && text == ElementItemText(quint32(row));
-    Level level{next_item_++, image, 0, qsizetype(form_path_.size()), qsizetype(box_path_.size()),
-                (!up || up->plain) && ReadsAsItself(text, element, !up)};
-    if (up) {
-      form_path_.truncate(up->form_end);
-      box_path_.truncate(up->box_end);
+    if (levels_.empty()) return {true, false, top_children_++};
+    Level& up = levels_.back();
+    return {false, up.image == kImageArray, up.children++};
+  }
+
+  // The step of a member (or an element, by its text) at the place.
+  ItemStep Step(const QString& text, const Place& place) {
+    const bool element = place.in_array && text == ElementItemText(quint32(place.row));
+    ItemStep step;
+    step.box_piece = PathOfPieces(text, place.top);
+    step.reads_as_itself = ReadsAsItself(text, element, place.top);
+    QString piece;
+    if (form_ == PathForm::PathBox) {
+      piece = step.box_piece;
+    } else if (place.top) {
+      piece = WritePieces(TopLevelPieces(text));
     } else {
-      form_path_ = StartOfPath(form_).toString();
-      box_path_.clear();
+      AppendPathPiece(form_, element ? PathPiece::Element(place.row) : PathPiece::Member(text),
+                      false, piece);
     }
-    box_path_ += PathOfPieces(text, !up);
-    if (form_ != PathForm::PathBox) AppendPieces(up, text, element, row);
-    level.form_end = form_path_.size();
-    level.box_end = box_path_.size();
-    const bool empty_jq = form_ == PathForm::Jq && form_path_.isEmpty();
-    WriteLine(level.plain ? node : std::nullopt, empty_jq ? QStringLiteral(".") : form_path_);
-    levels_.push_back(level);
-    return level.item;
+    step.line_piece = LineText(piece);
+    return step;
+  }
+
+  // The item at the place (from PlaceBelow), its step, and the index value
+  // it stands for when the tree came from the index.
+  TreeItem Add(const Place& place, const ItemStep& step, NodeImage image,
+               std::optional<IndexNodeId> node) {
+    const Level* up = place.top ? nullptr : &levels_.back();
+    line_path_.resize(up ? up->line_end : 0);
+    box_path_.truncate(up ? up->box_end : 0);
+    // Below an item that stands for the root, jq's "." opens the path
+    // rather than stand alone.
+    if (form_ == PathForm::Jq && line_path_ == ".") line_path_.clear();
+    if (form_ == PathForm::Jq && line_path_.empty() && step.line_piece.starts_with('[')) {
+      line_path_ += '.';
+    }
+    line_path_ += step.line_piece;
+    box_path_ += step.box_piece;
+    const bool plain = (!up || up->plain) && step.reads_as_itself;
+    levels_.push_back({next_item_, image, 0, line_path_.size(), box_path_.size(), plain});
+    WriteLine(plain ? node : std::nullopt);
+    return next_item_++;
+  }
+
+  // An element below an array of the index: its step written straight in.
+  TreeItem AddElement(const Place& place, NodeImage image, IndexNodeId node) {
+    const Level& up = levels_.back();
+    line_path_.resize(up.line_end);
+    box_path_.truncate(up.box_end);
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", place.row);
+    const std::string_view number(digits, std::size_t(length));
+    line_path_ += form_ == PathForm::Pointer ? "/" : "[";
+    line_path_ += number;
+    if (form_ != PathForm::Pointer) line_path_ += ']';
+    box_path_ += u'[';
+    box_path_ += QLatin1StringView(number.data(), qsizetype(number.size()));
+    box_path_ += u']';
+    levels_.push_back({next_item_, image, 0, line_path_.size(), box_path_.size(), up.plain});
+    WriteLine(up.plain ? std::optional<IndexNodeId>(node) : std::nullopt);
+    return next_item_++;
   }
 
   bool Finish() { return Flush(); }
@@ -87,28 +144,25 @@ class PathLineWriter {
     TreeItem item;
     NodeImage image;
     int children;
-    qsizetype form_end;  // where the item's path ends in form_path_
-    qsizetype box_end;   // and in box_path_
-    bool plain;          // selection shows the item's own value
+    std::size_t line_end;  // where the item's path ends in line_path_
+    qsizetype box_end;     // and in box_path_
+    bool plain;            // selection shows the item's own value
   };
 
-  // The item's pieces in the form: its member or element, or at the top
-  // level whatever the document reads the name as.
-  void AppendPieces(const Level* up, const QString& text, bool element, int row) {
-    if (up) {
-      const PathPiece piece = element ? PathPiece::Element(row) : PathPiece::Member(text);
-      AppendPathPiece(form_, piece, false, form_path_);
-      return;
-    }
+  QString WritePieces(const std::vector<PathPiece>& pieces) {
+    QString path = StartOfPath(form_).toString();
     bool first = true;
-    for (const PathPiece& piece : TopLevelPieces(text)) {
-      AppendPathPiece(form_, piece, first, form_path_);
+    for (const PathPiece& piece : pieces) {
+      AppendPathPiece(form_, piece, first, path);
       first = false;
     }
+    // jq's path of the root itself.
+    if (form_ == PathForm::Jq && path.isEmpty()) path = QStringLiteral(".");
+    return path;
   }
 
-  void WriteLine(std::optional<IndexNodeId> node, const QString& form_path) {
-    AppendLineText(form_ == PathForm::PathBox ? box_path_ : form_path);
+  void WriteLine(std::optional<IndexNodeId> node) {
+    line_ += line_path_;
     line_.push_back('\t');
     if (node) {
       AppendNodeValue(*node);
@@ -138,18 +192,22 @@ class PathLineWriter {
   // The path box's form and the pointer leave names as they are: the four
   // characters that would break a line, or be taken for an escape, are
   // written as `jelvaro tree` writes them.
-  void AppendLineText(const QString& path) {
+  std::string LineText(const QString& piece) {
     const bool raw = form_ == PathForm::PathBox || form_ == PathForm::Pointer;
-    const QByteArray bytes = utf8_.encode(path);
+    const QByteArray bytes = utf8_.encode(piece);
+    std::string text;
+    text.reserve(std::size_t(bytes.size()));
     for (const char c : bytes) {
-      const char letter = !raw ? 0 : c == '\\' ? '\\' : c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : 0;
-      if (letter) {
-        line_.push_back('\\');
-        line_.push_back(letter);
-      } else {
-        line_.push_back(c);
-      }
+      const char letter = !raw        ? 0
+                          : c == '\\' ? '\\'
+                          : c == '\t' ? 't'
+                          : c == '\r' ? 'r'
+                          : c == '\n' ? 'n'
+                                      : 0;
+      if (letter) text.push_back('\\');
+      text.push_back(letter ? letter : c);
     }
+    return text;
   }
 
   bool Flush() {
@@ -167,13 +225,14 @@ class PathLineWriter {
   std::vector<Level> levels_;
   int top_children_ = 0;
   TreeItem next_item_ = 0;
-  QString form_path_;
+  std::string line_path_;
   QString box_path_;
   std::string line_;
   bool failed_ = false;
 };
 
 // The index's walk, which names the items of the tree the index builds.
+// Names repeat from object to object: each distinct name's step is made once.
 class IndexPathVisitor {
  public:
   IndexPathVisitor(const JsonIndex& index, PathLineWriter& writer)
@@ -184,11 +243,19 @@ class IndexPathVisitor {
     return name_;
   }
   TreeItem Member(TreeItem parent, IndexNodeId member, NodeImage image) {
-    return writer_.Add(parent, index_.NameText(member), image, member);
+    const PathLineWriter::Place place = writer_.PlaceBelow(parent);
+    if (place.top || place.in_array || index_.NameEscaped(member)) {
+      return writer_.Add(place, writer_.Step(index_.NameText(member), place), image, member);
+    }
+    const std::string_view body = index_.NameBody(member);
+    auto found = steps_.find(body);
+    if (found == steps_.end()) {
+      found = steps_.emplace(body, writer_.Step(index_.NameText(member), place)).first;
+    }
+    return writer_.Add(place, found->second, image, member);
   }
-  TreeItem Element(TreeItem parent, std::uint32_t position, IndexNodeId element,
-                   NodeImage image) {
-    return writer_.Add(parent, ElementItemText(position), image, element);
+  TreeItem Element(TreeItem parent, std::uint32_t, IndexNodeId element, NodeImage image) {
+    return writer_.AddElement(writer_.PlaceBelow(parent), image, element);
   }
   bool Stopped() const { return writer_.Failed(); }
 
@@ -196,6 +263,7 @@ class IndexPathVisitor {
   const JsonIndex& index_;
   PathLineWriter& writer_;
   QString name_;
+  std::unordered_map<std::string_view, ItemStep> steps_;
 };
 
 }  // namespace
@@ -212,7 +280,8 @@ bool WritePathLines(ViewedDocument& document, PathForm form, const PathLinesOutp
   TreeStore store;
   document.BuildTree(store);
   for (TreeItem item = 0; item < store.ItemCount() && !writer.Failed(); ++item) {
-    writer.Add(store.Parent(item), store.ItemText(item), store.Image(item), std::nullopt);
+    const PathLineWriter::Place place = writer.PlaceBelow(store.Parent(item));
+    writer.Add(place, writer.Step(store.ItemText(item), place), store.Image(item), std::nullopt);
   }
   return writer.Finish();
 }

@@ -161,9 +161,9 @@ int HexValue(char16_t c) {
   return -1;
 }
 
-// Reads a quoted name whose opening quote is at pos, JSON's escapes and \'
-// taken; pos ends past the closing quote. False at a bad escape or an open end.
-bool ReadQuotedName(QStringView text, qsizetype& pos, QString& name) {
+}  // namespace
+
+bool ReadQuotedText(QStringView text, qsizetype& pos, QString& name) {
   const char16_t quote = text[pos++].unicode();
   name.clear();
   while (pos < text.size()) {
@@ -200,6 +200,8 @@ bool ReadQuotedName(QStringView text, qsizetype& pos, QString& name) {
   return false;
 }
 
+namespace {
+
 void SkipBlanks(QStringView text, qsizetype& pos) {
   while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t' || text[pos] == u'\n' ||
                                text[pos] == u'\r')) {
@@ -232,7 +234,7 @@ bool ReadBracket(QStringView text, qsizetype& pos, PathPiece& piece) {
   if (at >= text.size()) return false;
   if (text[at] == u'\'' || text[at] == u'"') {
     piece.kind = PathPiece::Kind::Name;
-    if (!ReadQuotedName(text, at, piece.name)) return false;
+    if (!ReadQuotedText(text, at, piece.name)) return false;
   } else {
     piece.kind = PathPiece::Kind::Index;
     if (!ReadInteger(text, at, piece.index)) return false;
@@ -463,7 +465,7 @@ ReadPieces ReadJqPath(QStringView text) {
       } else if (next == u'"') {
         ++pos;
         piece.kind = PathPiece::Kind::Name;
-        ok = ReadQuotedName(text, pos, piece.name);
+        ok = ReadQuotedText(text, pos, piece.name);
       } else {
         ok = ReadDotName(text, pos, IsJqNameChar, piece);
       }

@@ -75,6 +75,11 @@ struct ReadPieces {
   std::vector<PathPiece> pieces;
   qsizetype failed_at = 0;
 };
+// Reads a text in quotes (' or ") whose opening quote is at pos, with JSON's
+// escapes and \' (JSONPath's); pos ends past the closing quote. False at a
+// bad escape or where no quote closes it.
+bool ReadQuotedText(QStringView text, qsizetype& pos, QString& name);
+
 // Whether a text starts the way one of the other forms does.
 bool LooksLikeOtherForm(QStringView text);
 ReadPieces ReadOtherForm(QStringView text);

@@ -7,6 +7,7 @@
 
 #include <QStringEncoder>
 #include <string>
+#include <vector>
 
 #include "support/quirky_documents.h"
 #include "support/read_file.h"
@@ -39,19 +40,27 @@ QString Escaped(QString path) {
       .replace(QStringLiteral("\n"), QStringLiteral("\\n"));
 }
 
-// The lines made the slow way: the tree built whole, each item's path as the
-// window writes it, each value as selection shows it.
-std::string ExpectedLines(ViewedDocument& document, const TreeStore& store, PathForm form) {
-  std::string lines;
+// What selecting each item shows, as a line's value column.
+std::vector<QString> ShownValues(ViewedDocument& document, const TreeStore& store) {
+  std::vector<QString> values;
   for (TreeItem item = 0; item < store.ItemCount(); ++item) {
-    const QString box_path = ItemPath(store, item);
-    const QString path = form == PathForm::PathBox ? Escaped(box_path)
-                         : form == PathForm::Pointer ? Escaped(ItemPathIn(form, store, item))
-                                                     : ItemPathIn(form, store, item);
-    QString shown = document.ValueJson(box_path);
+    QString shown = document.ValueJson(ItemPath(store, item));
     if (shown.startsWith(u'{')) shown = QStringLiteral("{}");
     if (shown.startsWith(u'[')) shown = QStringLiteral("[]");
-    lines += Utf8(path) + '\t' + Utf8(shown) + '\n';
+    values.push_back(shown);
+  }
+  return values;
+}
+
+// The lines made the slow way: the tree built whole, each item's path as the
+// window writes it, each value as selection shows it.
+std::string ExpectedLines(const TreeStore& store, const std::vector<QString>& shown,
+                          PathForm form) {
+  std::string lines;
+  for (TreeItem item = 0; item < store.ItemCount(); ++item) {
+    const QString path = ItemPathIn(form, store, item);
+    const bool raw = form == PathForm::PathBox || form == PathForm::Pointer;
+    lines += Utf8(raw ? Escaped(path) : path) + '\t' + Utf8(shown[std::size_t(item)]) + '\n';
   }
   return lines;
 }
@@ -64,10 +73,11 @@ void ExpectLinesOfSelection(const QByteArray& source, const std::string& label) 
   window.LoadBytes(source);
   TreeStore store;
   window.BuildTree(store);
-  for (const PathForm form : {PathForm::PathBox, PathForm::JsonPath, PathForm::Pointer}) {
+  const std::vector<QString> shown = ShownValues(window, store);
+  for (const PathForm form : {PathForm::PathBox, PathForm::JsonPath, PathForm::Pointer,
+                              PathForm::Jq, PathForm::Python}) {
     const std::string lines = Lines(document, form);
-    const std::string expected = ExpectedLines(window, store, form);
-    ASSERT_EQ(lines, expected) << label << " in form " << int(form);
+    ASSERT_EQ(lines, ExpectedLines(store, shown, form)) << label << " in form " << int(form);
   }
 }
 
