@@ -31,18 +31,22 @@ void ItemCommands::CopyText(TreeItem item) { CopyShownValue(item, ValueCopy::Tex
 
 // The value is read from the source text as it is now, as a selection reads
 // it: the document kept on the long-work thread answers at once while the
-// text is the one parsed.
+// text is the one parsed. Where the path box's path names nothing (a name
+// with a space or a quote), the item's own member or element is read: where
+// both name a value it is the same one.
 void ItemCommands::CopyShownValue(TreeItem item, ValueCopy copy) {
   if (!IsItem(item)) return;
   const QString path = ItemPath(toolkit_.Tree(), item);
+  const QString own_path = EnginePath(ItemPieces(toolkit_.Tree(), item));
   const SharedText source = toolkit_.SourceText();
   auto copied = std::make_shared<std::optional<QString>>();
   toolkit_.Work().Start(LongWork{
       ShowValueTitle(),
-      [source, path, copy, copied](ViewedDocument& document, WorkProgress& progress) {
+      [source, path, own_path, copy, copied](ViewedDocument& document, WorkProgress& progress) {
         document.Load(source, progress.Token());
         if (!document.Loaded()) return;
-        const QString json = document.ValueJson(path, progress.Token());
+        QString json = document.ValueJson(path, progress.Token());
+        if (json.isEmpty()) json = document.ValueJson(own_path, progress.Token());
         if (json.isEmpty()) return;
         if (copy == ValueCopy::Formatted) {
           const QByteArray utf8 = json.toUtf8();

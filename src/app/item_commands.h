@@ -13,8 +13,9 @@ class ItemCommands {
 
   // The item's path in the form onto the clipboard.
   void CopyPath(TreeItem item, PathForm form);
-  // What selecting the item shows, formatted as Format writes it, onto the
-  // clipboard. The value is read on the long-work thread, as selection reads it.
+  // What selecting the item shows (or, where that is nothing, the item's own
+  // value), formatted as Format writes it, onto the clipboard. The value is
+  // read on the long-work thread, as selection reads it.
   void CopyValue(TreeItem item);
   // For an item whose selection shows a string: the string's text itself,
   // escapes decoded. Nothing for any other value.
