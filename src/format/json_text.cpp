@@ -86,11 +86,41 @@ void Compress(std::string_view source, Target& result) {
   }
 }
 
+// The share of the text the caller's thread formats while the other counts
+// it and then formats the rest: counting runs at about twice the speed of
+// writing, so the two finish together near two thirds.
+std::size_t FirstPieceOf(std::size_t size) { return size / 3 * 2; }
+
 }  // namespace
+
+bool FormatJsonTextInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result) {
+  namespace ts = jelvaro::text_scan;
+  if (ts::Avx512Available()) {
+    return ts::FormatInTwo(source, split, result, ts::FormattedLengthOfPieceAvx512,
+                           ts::FormatPieceAvx512);
+  }
+  if (ts::Avx2Available()) {
+    return ts::FormatInTwo(source, split, result, ts::FormattedLengthOfPieceAvx2,
+                           ts::FormatPieceAvx2);
+  }
+  return ts::FormatInTwo(source, split, result, ts::FormattedLengthOfPieceSse2,
+                         ts::FormatPieceSse2);
+}
 
 void FormatJsonText(std::string_view source, std::string& result) { Format(source, result); }
 void CompressJsonText(std::string_view source, std::string& result) { Compress(source, result); }
-void FormatJsonText(std::string_view source, JsonTextBuffer& result) { Format(source, result); }
+
+void FormatJsonText(std::string_view source, JsonTextBuffer& result, std::size_t in_two_from) {
+  if (source.size() >= in_two_from &&
+      FormatJsonTextInTwo(source, FirstPieceOf(source.size()), result)) {
+    return;
+  }
+  Format(source, result);
+}
+
+void FormatJsonText(std::string_view source, JsonTextBuffer& result) {
+  FormatJsonText(source, result, kFormatInTwoFrom);
+}
 void CompressJsonText(std::string_view source, JsonTextBuffer& result) {
   Compress(source, result);
 }

@@ -50,6 +50,21 @@ std::string FormatJsonText(std::string_view source);
 // All whitespace outside strings removed.
 std::string CompressJsonText(std::string_view source);
 
+// Format into a buffer takes a text of this size or more in two pieces at
+// once, the second on a thread of its own (FormatJsonTextInTwo).
+inline constexpr std::size_t kFormatInTwoFrom = std::size_t{8} << 20;
+
+// Format in two pieces at once, the second starting at byte `split` of the
+// source, with the same result as the single pass. Returns false, the
+// result's text then unspecified, when the result would not fit twice the
+// source's size (deep nesting): the single pass grows its memory, the
+// pieces cannot.
+bool FormatJsonTextInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result);
+
+// FormatJsonText into a buffer, taking texts of `in_two_from` bytes or more in
+// two pieces (kFormatInTwoFrom for the two-argument call).
+void FormatJsonText(std::string_view source, JsonTextBuffer& result, std::size_t in_two_from);
+
 // The same, into `result`, whose earlier text is replaced and whose memory is
 // reused: a caller that keeps it between calls writes into pages it already has.
 void FormatJsonText(std::string_view source, std::string& result);

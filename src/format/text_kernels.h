@@ -2,6 +2,7 @@
 // The Format and Compress passes, and Format's length count, built for each
 // instruction set; json_text.cpp and formatted_length.cpp pick the widest the
 // processor has at run time.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,11 +11,39 @@
 
 namespace jelvaro::text_scan {
 
+// What Format carries from one piece of a text to the next: whether the
+// piece starts inside a string, and after a backslash there, the nesting
+// depth, and whether the output is at a line start.
+struct FormatCarry {
+  bool in_string = false;
+  bool escape = false;
+  std::int64_t depth = 0;
+  bool line_start = true;
+};
+
+// What a piece of Format returns when its output does not fit its room.
+inline constexpr std::size_t kPieceOutOfRoom = ~std::size_t{0};
+
+// For Format in pieces, each instruction set's:
+// - the length of a text's first piece and the state it leaves;
+// - the output of a piece from a given state, written at `to`, whose two
+//   bytes before hold the output's last two (CR LF at the start), in at most
+//   `room` bytes and the 64 beyond them; kPieceOutOfRoom when they are short.
+using PieceLength = std::uint64_t (*)(std::string_view piece, FormatCarry& carry);
+using PieceFormat = std::size_t (*)(std::string_view piece, FormatCarry& carry, char* to,
+                                    std::size_t room);
+
+// FormatJsonTextInTwo with one instruction set's pieces.
+bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result,
+                 PieceLength length, PieceFormat format);
+
 void CompressSse2(std::string_view source, std::string& result);
 void FormatSse2(std::string_view source, std::string& result);
 void CompressSse2(std::string_view source, JsonTextBuffer& result);
 void FormatSse2(std::string_view source, JsonTextBuffer& result);
 std::uint64_t FormattedLengthSse2(std::string_view source);
+std::uint64_t FormattedLengthOfPieceSse2(std::string_view piece, FormatCarry& carry);
+std::size_t FormatPieceSse2(std::string_view piece, FormatCarry& carry, char* to, std::size_t room);
 
 // Only to be called when the processor has AVX2.
 void CompressAvx2(std::string_view source, std::string& result);
@@ -22,6 +51,8 @@ void FormatAvx2(std::string_view source, std::string& result);
 void CompressAvx2(std::string_view source, JsonTextBuffer& result);
 void FormatAvx2(std::string_view source, JsonTextBuffer& result);
 std::uint64_t FormattedLengthAvx2(std::string_view source);
+std::uint64_t FormattedLengthOfPieceAvx2(std::string_view piece, FormatCarry& carry);
+std::size_t FormatPieceAvx2(std::string_view piece, FormatCarry& carry, char* to, std::size_t room);
 
 // Only to be called when the processor has AVX-512 with VBMI, VBMI2 and BITALG.
 void CompressAvx512(std::string_view source, std::string& result);
@@ -29,6 +60,8 @@ void FormatAvx512(std::string_view source, std::string& result);
 void CompressAvx512(std::string_view source, JsonTextBuffer& result);
 void FormatAvx512(std::string_view source, JsonTextBuffer& result);
 std::uint64_t FormattedLengthAvx512(std::string_view source);
+std::uint64_t FormattedLengthOfPieceAvx512(std::string_view piece, FormatCarry& carry);
+std::size_t FormatPieceAvx512(std::string_view piece, FormatCarry& carry, char* to, std::size_t room);
 
 // True when the processor has AVX2 (and the BMI, POPCNT and carry-less
 // multiply the passes use).

@@ -1,0 +1,128 @@
+// Format of a large text on two cores. Format carries little from one byte
+// to the next (FormatCarry), so the text splits anywhere: the caller's thread
+// writes the first piece from the start of the result while a second thread
+// counts the first piece's output length, which also gives the state the
+// piece leaves, and then writes the second piece straight into its place
+// behind it. Counting runs faster than writing, so the split lies past the
+// middle (see FormatSplitOf).
+//
+// A pass may store up to 64 bytes beyond its output's end, which for the
+// first piece lies in the second piece's first bytes. The second piece's
+// start is therefore written aside, as much of it as gives at least that many
+// bytes and the two the line-start test reads back, and copied into place
+// once the first piece is done.
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "format/json_text.h"
+#include "format/text_kernels.h"
+
+namespace jelvaro::text_scan {
+namespace {
+
+// The bytes of the second piece written aside: those the first piece's last
+// stores may reach, and the two before the rest of the piece.
+constexpr std::size_t kAsideLeast = JsonTextBuffer::kSpareAfter + JsonTextBuffer::kSpareBefore;
+// The source bytes taken aside at a time, and the room they have: a stretch
+// nested so deep that it needs more is left to the single pass.
+constexpr std::size_t kAsideStep = 256;
+constexpr std::size_t kAsideRoom = std::size_t{64} << 10;
+
+// The second piece's start, written aside: at least kAsideLeast bytes of
+// output unless the text ends first.
+struct AsideStart {
+  std::vector<char> bytes;  // the two bytes before the output, then the output
+  std::size_t length = 0;
+  std::size_t source_end = 0;  // where in the source the aside part ends
+  bool fits = true;
+};
+
+AsideStart FormatAside(std::string_view source, std::size_t split, FormatCarry& carry,
+                       PieceFormat format) {
+  AsideStart aside;
+  aside.bytes.resize(JsonTextBuffer::kSpareBefore + kAsideRoom + JsonTextBuffer::kSpareAfter);
+  // Only whether the output is at a line start is read back from these.
+  aside.bytes[0] = carry.line_start ? '\r' : ' ';
+  aside.bytes[1] = carry.line_start ? '\n' : ' ';
+  std::size_t at = split;
+  while (aside.length < kAsideLeast && at < source.size()) {
+    const std::string_view step = source.substr(at, kAsideStep);
+    char* to = aside.bytes.data() + JsonTextBuffer::kSpareBefore + aside.length;
+    const std::size_t written = format(step, carry, to, kAsideRoom - aside.length);
+    if (written == kPieceOutOfRoom) {
+      aside.fits = false;
+      return aside;
+    }
+    aside.length += written;
+    at += step.size();
+  }
+  aside.source_end = at;
+  return aside;
+}
+
+// The second thread's part: the first piece's length, the second piece's
+// start aside and the rest of it in place.
+struct SecondPiece {
+  std::uint64_t first_length = 0;
+  AsideStart aside;
+  std::size_t rest_length = 0;
+  bool fits = false;
+};
+
+void FormatSecondPiece(std::string_view source, std::size_t split, char* text,
+                       std::size_t capacity, PieceLength length, PieceFormat format,
+                       SecondPiece& piece) {
+  FormatCarry carry;
+  piece.first_length = length(source.substr(0, split), carry);
+  piece.aside = FormatAside(source, split, carry, format);
+  if (!piece.aside.fits) return;
+  if (piece.aside.source_end == source.size()) {
+    piece.fits = true;  // all of the piece aside: the text ended first
+    return;
+  }
+  const std::uint64_t rest_start = piece.first_length + piece.aside.length;
+  if (rest_start > capacity) return;
+  char* to = text + rest_start;
+  const char* aside_end =
+      piece.aside.bytes.data() + JsonTextBuffer::kSpareBefore + piece.aside.length;
+  to[-2] = aside_end[-2];
+  to[-1] = aside_end[-1];
+  piece.rest_length =
+      format(source.substr(piece.aside.source_end), carry, to, capacity - rest_start);
+  piece.fits = piece.rest_length != kPieceOutOfRoom;
+}
+
+}  // namespace
+
+bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result,
+                 PieceLength length, PieceFormat format) {
+  if (split > source.size()) split = source.size();
+  // The room the single pass starts with, and room for the aside part's
+  // steps, so that small texts fit as well (pages never written are never
+  // taken from the system).
+  const std::size_t capacity = 2 * source.size() + kAsideRoom;
+  char* storage = result.Storage(capacity, 0);
+  char* text = storage + JsonTextBuffer::kSpareBefore;
+  text[-2] = '\r';
+  text[-1] = '\n';
+  SecondPiece second;
+  std::size_t first_length = kPieceOutOfRoom;
+  try {
+    std::thread beside(FormatSecondPiece, source, split, text, capacity, length, format,
+                       std::ref(second));
+    FormatCarry carry;
+    first_length = format(source.substr(0, split), carry, text, capacity);
+    beside.join();
+  } catch (const std::system_error&) {
+    return false;  // no thread to be had
+  }
+  if (!second.fits || first_length != second.first_length) return false;
+  std::memcpy(text + first_length,
+              second.aside.bytes.data() + JsonTextBuffer::kSpareBefore, second.aside.length);
+  result.SetSize(first_length + second.aside.length + second.rest_length);
+  return true;
+}
+
+}  // namespace jelvaro::text_scan
