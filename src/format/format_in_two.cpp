@@ -78,12 +78,12 @@ void FormatSecondPiece(std::string_view source, std::size_t split, char* text,
   piece.first_length = length(source.substr(0, split), carry);
   piece.aside = FormatAside(source, split, carry, format);
   if (!piece.aside.fits) return;
+  const std::uint64_t rest_start = piece.first_length + piece.aside.length;
+  if (rest_start > capacity) return;
   if (piece.aside.source_end == source.size()) {
     piece.fits = true;  // all of the piece aside: the text ended first
     return;
   }
-  const std::uint64_t rest_start = piece.first_length + piece.aside.length;
-  if (rest_start > capacity) return;
   char* to = text + rest_start;
   const char* aside_end =
       piece.aside.bytes.data() + JsonTextBuffer::kSpareBefore + piece.aside.length;

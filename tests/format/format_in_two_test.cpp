@@ -159,7 +159,10 @@ TEST(FormatInTwoCorpus, SameAsSinglePass) {
 TEST(FormatInTwo, OutOfRoomLeftToTheSinglePass) {
   const std::string deep = Repeat("[", 300) + Repeat("1,", 1000);
   JsonTextBuffer buffer;
-  EXPECT_FALSE(FormatJsonTextInTwo(deep, deep.size() / 2, buffer));
+  // Split anywhere, the second piece short or empty as well.
+  for (size_t split : {size_t{0}, deep.size() / 2, deep.size() - 10, deep.size()}) {
+    EXPECT_FALSE(FormatJsonTextInTwo(deep, split, buffer)) << "split at " << split;
+  }
   FormatJsonText(deep, buffer, 0);
   scanners::ExpectSame(buffer.View(), FormatJsonText(deep), "after no room");
 }
