@@ -49,6 +49,29 @@ void AscendingReferences::Append(std::uint32_t reference, bool row_text) {
   ++count_;
 }
 
+void AscendingReferences::Adopt(std::vector<std::uint64_t> words,
+                                std::vector<std::uint64_t> row_texts, std::size_t count) {
+  words_ = std::move(words);
+  row_texts_ = std::move(row_texts);
+  count_ = count;
+  block_ranks_.clear();
+  item_words_.clear();
+  const std::size_t block_mask = (std::size_t{1} << block_words_log2_) - 1;
+  const std::size_t items_step = std::size_t{1} << items_log2_;
+  std::size_t items = 0;
+  std::size_t next_sample = 0;  // the next item whose word is kept
+  for (std::size_t word = 0; word < words_.size(); ++word) {
+    if ((word & block_mask) == 0) block_ranks_.push_back(static_cast<std::uint32_t>(items));
+    items += Ones(words_[word]);
+    for (; next_sample < items; next_sample += items_step) {
+      item_words_.push_back(static_cast<std::uint32_t>(word));
+    }
+  }
+  last_ = words_.empty() ? 0
+                         : static_cast<std::uint32_t>(words_.size() * 64 - 1 -
+                                                      static_cast<std::size_t>(std::countl_zero(words_.back())));
+}
+
 std::size_t AscendingReferences::ItemsBeforeWord(std::size_t word) const {
   const std::size_t block = word >> block_words_log2_;
   std::size_t items = block_ranks_[block];

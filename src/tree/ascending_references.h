@@ -32,6 +32,12 @@ class AscendingReferences {
   }
   // Adds an item; its bare reference must continue the order.
   void Append(std::uint32_t reference, bool row_text);
+  // Takes the bits of `count` items written elsewhere in one go (words as
+  // Words() tells them, with no word past the last set bit; a row-text bit
+  // per item) and counts the samples over them: the same as appending the
+  // items one by one.
+  void Adopt(std::vector<std::uint64_t> words, std::vector<std::uint64_t> row_texts,
+             std::size_t count);
 
   std::size_t Count() const { return count_; }
   // The reference of item, with kRowTextReference when its text is its row.

@@ -9,31 +9,12 @@
 #include "document/array_index.h"
 #include "document/path_check.h"
 #include "document/root_name.h"
+#include "tree/index_item_texts.h"
 #include "tree/index_tree_walk.h"
+#include "tree/tree_store.h"
 #include "tree/node_image.h"
 
 namespace {
-
-// The texts and pictures of the items of one index, told when an item is
-// read. A reference is the item's index node; an element's has
-// kRowTextReference set too, as its text is its position, its row.
-class IndexItemTexts : public ItemTexts {
- public:
-  explicit IndexItemTexts(std::shared_ptr<const JsonIndex> index) : index_(std::move(index)) {}
-  QString Text(std::uint32_t reference) const override { return index_->NameText(reference); }
-  NodeImage Image(std::uint32_t reference) const override {
-    return KindToImage(index_->Kind(reference & ~kRowTextReference));
-  }
-  // A value's records are the records of everything inside it, and the tree
-  // lists a value below its own container only.
-  bool TellsReferenceEnds() const override { return true; }
-  std::uint32_t ReferenceEnd(std::uint32_t reference) const override {
-    return index_->SubtreeEnd(reference);
-  }
-
- private:
-  std::shared_ptr<const JsonIndex> index_;
-};
 
 class IndexTreeBuilder {
  public:
@@ -142,5 +123,12 @@ bool IndexBuildsTree(const JsonIndex& index) {
 
 void BuildTreeFromIndex(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
                         const CancelToken* cancel, ElementMarks* marks) {
+  auto* store = box.KeepsTextReferences() ? dynamic_cast<TreeStore*>(&box) : nullptr;
+  if (store && BuildTreeDirectly(index, *store, cancel, marks)) return;
+  BuildTreeByWalk(index, box, cancel, marks);
+}
+
+void BuildTreeByWalk(const std::shared_ptr<const JsonIndex>& index, TreeSink& box,
+                     const CancelToken* cancel, ElementMarks* marks) {
   IndexTreeBuilder(index, box, cancel, marks).Run();
 }

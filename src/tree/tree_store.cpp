@@ -702,6 +702,25 @@ std::size_t TreeStore::MemoryBytes() const {
          open_ranges_.capacity() * sizeof(ReferenceRange) + marks;
 }
 
+bool TreeStore::TakeAscendingItems(AscendingItems&& items) {
+  if (ItemCount() != 0 || reference_texts_ || !compact_ || !in_preorder_) return false;
+  item_count_ = static_cast<int>(items.references.Count());
+  ascending_ = std::make_shared<AscendingReferences>(std::move(items.references));
+  reference_texts_ = std::move(items.texts);
+  ends_from_references_ = true;
+  last_children_ = std::move(items.last_children);
+  open_chain_ = std::move(items.open_chain);
+  open_child_counts_ = std::move(items.open_child_counts);
+  open_ranges_ = std::move(items.open_ranges);
+  top_level_count_ = items.top_level_count;
+  child_marks_ = std::move(items.child_marks);
+  other_images_ = std::move(items.other_images);
+  reserved_items_ = items.reserved_items;
+  child_index_stale_ = true;
+  TellItemsChanged();
+  return true;
+}
+
 void TreeStore::TakeItems(TreeStore& built) {
   BeginUpdate();
   Clear();

@@ -58,6 +58,34 @@ class TreeStore : public TreeSink, public TreeReader {
   // Adds this store's items, in order, to sink.
   void CopyItemsTo(TreeSink& sink) const;
 
+  // The children of a parent marked every so many rows (child_marks).
+  static constexpr int kRowsBetweenMarks = 256;
+
+  // The range of references of an item: its own and everything nested in it.
+  struct ReferenceRange {
+    std::uint32_t first;
+    std::uint32_t end;
+  };
+  // Everything a store keeps of items that all came by reference from one
+  // source that tells how references nest, each in preorder and greater than
+  // the one before: what adding them one by one would leave, written by a
+  // builder that knows it all from the source in one pass.
+  struct AscendingItems {
+    std::shared_ptr<const ItemTexts> texts;
+    AscendingReferences references;
+    std::vector<std::uint64_t> last_children;  // closed items that ended with their parent
+    std::vector<TreeItem> open_chain;          // the last item and its ancestors
+    std::vector<int> open_child_counts;
+    std::vector<ReferenceRange> open_ranges;
+    int top_level_count = 0;
+    std::unordered_map<TreeItem, std::vector<TreeItem>> child_marks;
+    std::vector<std::pair<TreeItem, NodeImage>> other_images;
+    std::size_t reserved_items = 0;
+  };
+  // Takes such items whole into an empty store; false (and nothing taken)
+  // when the store holds items.
+  bool TakeAscendingItems(AscendingItems&& items);
+
   // The reader.
   int ItemCount() const override { return item_count_; }
   QString ItemText(TreeItem item) const override;
@@ -252,10 +280,6 @@ class TreeStore : public TreeSink, public TreeReader {
   // open chain.
   bool ends_from_references_ = true;
   std::vector<std::uint64_t> last_children_;
-  struct ReferenceRange {
-    std::uint32_t first;
-    std::uint32_t end;
-  };
   std::vector<ReferenceRange> open_ranges_;
   std::size_t reserved_items_ = 0;  // for the ends, should they be kept after all
   std::vector<TreeItem> open_chain_;  // the item added last and its ancestors
@@ -264,7 +288,6 @@ class TreeStore : public TreeSink, public TreeReader {
   // While in preorder: the marks of the parents of many children, so that a
   // child is found by its row, and a row by its child, in a few hops along
   // the subtree ends, with no index of every item's children.
-  static constexpr int kRowsBetweenMarks = 256;
   std::unordered_map<TreeItem, std::vector<TreeItem>> child_marks_;
   bool in_preorder_ = true;
   TreeItem selection_ = -1;

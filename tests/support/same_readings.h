@@ -2,10 +2,27 @@
 // Two stores compared by every question a reader asks of every item.
 #include <gtest/gtest.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "support/qstring_printer.h"
 #include "tree/tree_store.h"
+
+// Each item's next sibling as any reader finds it, the next item with the
+// same parent, for all items in one pass over their parents: asking the
+// reader item by item passes over the rest of the tree for every last child.
+inline std::vector<TreeItem> NextSiblingsByParents(const TreeStore& store) {
+  std::vector<TreeItem> next(static_cast<std::size_t>(store.ItemCount()), -1);
+  std::unordered_map<TreeItem, TreeItem> last_child_seen;
+  for (TreeItem item = 0; item < store.ItemCount(); ++item) {
+    const auto [seen, first] = last_child_seen.try_emplace(store.Parent(item), item);
+    if (!first) {
+      next[static_cast<std::size_t>(seen->second)] = item;
+      seen->second = item;
+    }
+  }
+  return next;
+}
 
 // Every question a reader asks of every item, answered by both stores.
 inline void ExpectSameReadings(const TreeStore& actual, const TreeStore& expected) {
@@ -13,6 +30,7 @@ inline void ExpectSameReadings(const TreeStore& actual, const TreeStore& expecte
   ASSERT_EQ(actual.InPreorder(), expected.InPreorder());
   EXPECT_EQ(actual.ChildCount(-1), expected.ChildCount(-1));
   EXPECT_EQ(actual.FirstChild(-1), expected.FirstChild(-1));
+  const std::vector<TreeItem> next_siblings = NextSiblingsByParents(expected);
   for (TreeItem item = 0; item < expected.ItemCount(); ++item) {
     SCOPED_TRACE(testing::Message() << "item " << item);
     ASSERT_EQ(actual.Parent(item), expected.Parent(item));
@@ -25,7 +43,7 @@ inline void ExpectSameReadings(const TreeStore& actual, const TreeStore& expecte
     ASSERT_EQ(actual.SubtreeEnd(item), expected.SubtreeEnd(item));
     ASSERT_EQ(actual.FirstChild(item), expected.FirstChild(item));
     // The next sibling by a pass over the parents, as any reader finds it.
-    ASSERT_EQ(actual.NextSibling(item), expected.TreeReader::NextSibling(item));
+    ASSERT_EQ(actual.NextSibling(item), next_siblings[static_cast<std::size_t>(item)]);
     ASSERT_EQ(actual.Child(actual.Parent(item), actual.Row(item)), item);
     const std::vector<ItemPlace> lineage = actual.Lineage(item);
     const std::vector<ItemPlace> expected_lineage = expected.Lineage(item);
