@@ -62,23 +62,20 @@ AsideStart FormatAside(std::string_view source, std::size_t split, FormatCarry& 
   return aside;
 }
 
-// The second thread's part: the first piece's length, the second piece's
-// start aside and the rest of it in place.
+// The second piece: its start aside and the rest of it in place, behind the
+// first piece's `first_length` bytes, from the state the first piece leaves.
 struct SecondPiece {
-  std::uint64_t first_length = 0;
   AsideStart aside;
   std::size_t rest_length = 0;
   bool fits = false;
 };
 
-void FormatSecondPiece(std::string_view source, std::size_t split, char* text,
-                       std::size_t capacity, PieceLength length, PieceFormat format,
+void FormatSecondPiece(std::string_view source, std::size_t split, std::uint64_t first_length,
+                       FormatCarry carry, char* text, std::size_t capacity, PieceFormat format,
                        SecondPiece& piece) {
-  FormatCarry carry;
-  piece.first_length = length(source.substr(0, split), carry);
   piece.aside = FormatAside(source, split, carry, format);
   if (!piece.aside.fits) return;
-  const std::uint64_t rest_start = piece.first_length + piece.aside.length;
+  const std::uint64_t rest_start = first_length + piece.aside.length;
   if (rest_start > capacity) return;
   if (piece.aside.source_end == source.size()) {
     piece.fits = true;  // all of the piece aside: the text ended first
@@ -94,6 +91,37 @@ void FormatSecondPiece(std::string_view source, std::size_t split, char* text,
   piece.fits = piece.rest_length != kPieceOutOfRoom;
 }
 
+// Runs `second(text, capacity, piece)` on a thread of its own while this one
+// writes the first piece, then puts the aside part in place. The second part
+// returns the first piece's length as it counted or was told it.
+template <class Second>
+bool FormatPieces(std::string_view source, std::size_t split, std::size_t capacity,
+                  JsonTextBuffer& result, PieceFormat format, Second second) {
+  char* text = result.Storage(capacity, 0) + JsonTextBuffer::kSpareBefore;
+  text[-2] = '\r';
+  text[-1] = '\n';
+  SecondPiece piece;
+  std::uint64_t told_length = 0;
+  std::size_t first_length = kPieceOutOfRoom;
+  try {
+    std::thread beside([&] { told_length = second(text, capacity, piece); });
+    FormatCarry carry;
+    first_length = format(source.substr(0, split), carry, text, capacity);
+    beside.join();
+  } catch (const std::system_error&) {
+    return false;  // no thread to be had
+  }
+  if (!piece.fits || first_length != told_length) return false;
+  std::memcpy(text + first_length, piece.aside.bytes.data() + JsonTextBuffer::kSpareBefore,
+              piece.aside.length);
+  result.SetSize(first_length + piece.aside.length + piece.rest_length);
+  return true;
+}
+
+FormatCarry CarryOf(const FormatSplit& split) {
+  return {split.in_string, split.escape, split.depth, split.line_start};
+}
+
 }  // namespace
 
 bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result,
@@ -103,26 +131,40 @@ bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& res
   // steps, so that small texts fit as well (pages never written are never
   // taken from the system).
   const std::size_t capacity = 2 * source.size() + kAsideRoom;
-  char* storage = result.Storage(capacity, 0);
-  char* text = storage + JsonTextBuffer::kSpareBefore;
-  text[-2] = '\r';
-  text[-1] = '\n';
-  SecondPiece second;
-  std::size_t first_length = kPieceOutOfRoom;
-  try {
-    std::thread beside(FormatSecondPiece, source, split, text, capacity, length, format,
-                       std::ref(second));
-    FormatCarry carry;
-    first_length = format(source.substr(0, split), carry, text, capacity);
-    beside.join();
-  } catch (const std::system_error&) {
-    return false;  // no thread to be had
-  }
-  if (!second.fits || first_length != second.first_length) return false;
-  std::memcpy(text + first_length,
-              second.aside.bytes.data() + JsonTextBuffer::kSpareBefore, second.aside.length);
-  result.SetSize(first_length + second.aside.length + second.rest_length);
-  return true;
+  return FormatPieces(source, split, capacity, result, format,
+                      [&](char* text, std::size_t room, SecondPiece& piece) {
+                        FormatCarry carry;
+                        const std::uint64_t first = length(source.substr(0, split), carry);
+                        FormatSecondPiece(source, split, first, carry, text, room, format,
+                                          piece);
+                        return first;
+                      });
+}
+
+bool FormatInTwoCounted(std::string_view source, const FormatSplit& split,
+                        JsonTextBuffer& result, PieceFormat format) {
+  if (split.at > source.size()) return false;
+  const std::size_t capacity = split.total_length + kAsideRoom;
+  return FormatPieces(source, split.at, capacity, result, format,
+                      [&](char* text, std::size_t room, SecondPiece& piece) {
+                        FormatSecondPiece(source, split.at, split.first_length, CarryOf(split),
+                                          text, room, format, piece);
+                        return split.first_length;
+                      });
+}
+
+std::uint64_t LengthSplitAt(std::string_view source, std::size_t at, FormatSplit& split,
+                            PieceLength length) {
+  if (at > source.size()) at = source.size();
+  FormatCarry carry;
+  split.at = at;
+  split.first_length = length(source.substr(0, at), carry);
+  split.in_string = carry.in_string;
+  split.escape = carry.escape;
+  split.depth = carry.depth;
+  split.line_start = carry.line_start;
+  split.total_length = split.first_length + length(source.substr(at), carry);
+  return split.total_length;
 }
 
 }  // namespace jelvaro::text_scan

@@ -121,6 +121,15 @@ void FormatJsonText(std::string_view source, JsonTextBuffer& result, std::size_t
 void FormatJsonText(std::string_view source, JsonTextBuffer& result) {
   FormatJsonText(source, result, kFormatInTwoFrom);
 }
+
+void FormatJsonText(std::string_view source, const FormatSplit& split, JsonTextBuffer& result) {
+  namespace ts = jelvaro::text_scan;
+  const ts::PieceFormat format = ts::Avx512Available() ? ts::FormatPieceAvx512
+                                 : ts::Avx2Available() ? ts::FormatPieceAvx2
+                                                       : ts::FormatPieceSse2;
+  if (split.at <= source.size() && ts::FormatInTwoCounted(source, split, result, format)) return;
+  Format(source, result);
+}
 void CompressJsonText(std::string_view source, JsonTextBuffer& result) {
   Compress(source, result);
 }

@@ -3,6 +3,7 @@
 // strings, backslash escapes and (Format) the structural characters. They never
 // parse and never fail; the text is the source box's UTF-8 bytes.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,23 @@ inline constexpr std::size_t kFormatInTwoFrom = std::size_t{8} << 20;
 // source's size (deep nesting): the single pass grows its memory, the
 // pieces cannot.
 bool FormatJsonTextInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result);
+
+// A point where Format may split a text in two, with what the single pass
+// would have written before it and carry past it, counted by
+// FormattedLength on its way through the text.
+struct FormatSplit {
+  std::size_t at = ~std::size_t{0};  // none
+  std::uint64_t first_length = 0;
+  std::uint64_t total_length = 0;
+  bool in_string = false;
+  bool escape = false;
+  std::int64_t depth = 0;
+  bool line_start = true;
+};
+
+// Format into a buffer at a split FormattedLength counted (or in one pass
+// where it set none): both pieces are written at once, neither counted again.
+void FormatJsonText(std::string_view source, const FormatSplit& split, JsonTextBuffer& result);
 
 // FormatJsonText into a buffer, taking texts of `in_two_from` bytes or more in
 // two pieces (kFormatInTwoFrom for the two-argument call).

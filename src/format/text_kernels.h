@@ -25,7 +25,7 @@ struct FormatCarry {
 inline constexpr std::size_t kPieceOutOfRoom = ~std::size_t{0};
 
 // For Format in pieces, each instruction set's:
-// - the length of a text's first piece and the state it leaves;
+// - the length of a piece's output from a given state, and the state it leaves;
 // - the output of a piece from a given state, written at `to`, whose two
 //   bytes before hold the output's last two (CR LF at the start), in at most
 //   `room` bytes and the 64 beyond them; kPieceOutOfRoom when they are short.
@@ -36,6 +36,12 @@ using PieceFormat = std::size_t (*)(std::string_view piece, FormatCarry& carry, 
 // FormatJsonTextInTwo with one instruction set's pieces.
 bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result,
                  PieceLength length, PieceFormat format);
+// The same where the split was counted beforehand (FormattedLengthSplitAt).
+bool FormatInTwoCounted(std::string_view source, const FormatSplit& split,
+                        JsonTextBuffer& result, PieceFormat format);
+// FormattedLengthSplitAt with one instruction set's count.
+std::uint64_t LengthSplitAt(std::string_view source, std::size_t at, FormatSplit& split,
+                            PieceLength length);
 
 void CompressSse2(std::string_view source, std::string& result);
 void FormatSse2(std::string_view source, std::string& result);

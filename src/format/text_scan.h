@@ -569,7 +569,12 @@ class LengthCounter {
       last_ = '\t';  // after a TAB or LF: still a line start
     }
   }
-  bool AtLineStart() const { return length_ == 0 || line_start_; }
+  // Counting from the state a text before left, its output at a line start
+  // or not.
+  LengthCounter() = default;
+  explicit LengthCounter(bool line_start) : last_(line_start ? '\n' : ' '), line_start_(line_start) {}
+
+  bool AtLineStart() const { return line_start_; }
   uint64_t Length() const { return length_; }
 
   // The state the block path carries in registers: the length, the last
@@ -589,7 +594,7 @@ class LengthCounter {
  private:
   uint64_t length_ = 0;
   unsigned char last_ = 0;
-  bool line_start_ = false;
+  bool line_start_ = true;  // nothing written yet
 };
 
 // Copies the bytes of the 64-byte block at src whose bit is set in keep, in
@@ -1003,13 +1008,13 @@ inline uint64_t FormattedLengthPass(std::string_view source) {
   return out.Length();
 }
 
-// The length of a text's first piece, from the start, and the state the
-// piece leaves for the rest.
+// The length of a piece of a text's output, from the state `carry` the text
+// before it left, and the state the piece leaves for the rest.
 template <class Classifier>
 inline uint64_t FormattedLengthOfPiece(std::string_view piece, FormatCarry& carry) {
-  LengthCounter out;
+  LengthCounter out(carry.line_start);
   BlockCounter<Classifier> blocks(out);
-  PassState st;
+  PassState st{carry.in_string, carry.escape, carry.depth};
   FormatBlocks<Classifier>(piece, blocks, st);
   carry = {st.in_string, st.escape, st.depth, out.AtLineStart()};
   return out.Length();

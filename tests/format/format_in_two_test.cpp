@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "format/formatted_length.h"
 #include "format/json_text.h"
 #include "format/scanners.h"
 #include "format/text_kernels.h"
@@ -61,10 +62,28 @@ std::vector<size_t> SpreadSplits(const std::string& text, size_t count) {
   return splits;
 }
 
-// Each route's two pieces at each split equal its single pass. A buffer is
-// kept from one call to the next, so that a piece writes over what the call
-// before left. `may_not_fit`: the text nests so deep that the pieces may
-// find no room, and then say so.
+// The split counted beforehand: the whole length and the first piece's as
+// the single pass writes them, and the pieces written from it.
+void ExpectCountedSplitSame(const std::string& text, size_t split, const PieceRoute& route,
+                            const std::string& want, JsonTextBuffer& buffer,
+                            const std::string& what, bool may_not_fit) {
+  FormatSplit counted;
+  EXPECT_EQ(ts::LengthSplitAt(text, split, counted, route.length), want.size()) << what;
+  std::string first;
+  route.single(std::string_view(text).substr(0, split), first);
+  EXPECT_EQ(counted.first_length, first.size()) << what;
+  if (!ts::FormatInTwoCounted(text, counted, buffer, route.format)) {
+    EXPECT_TRUE(may_not_fit) << what << ": no room, counted";
+    return;
+  }
+  scanners::ExpectSame(buffer.View(), want, what + ", counted");
+}
+
+// Each route's two pieces at each split equal its single pass, the first
+// piece counted on the second thread or beforehand. A buffer is kept from one
+// call to the next, so that a piece writes over what the call before left.
+// `may_not_fit`: the text nests so deep that the pieces may find no room,
+// and then say so.
 void ExpectSameAsSinglePass(const std::string& text, const std::vector<size_t>& splits,
                             const std::string& label, bool may_not_fit = false) {
   for (const PieceRoute& route : AvailableRoutes()) {
@@ -72,13 +91,13 @@ void ExpectSameAsSinglePass(const std::string& text, const std::vector<size_t>& 
     route.single(text, want);
     JsonTextBuffer buffer;
     for (size_t split : splits) {
-      const bool done = ts::FormatInTwo(text, split, buffer, route.length, route.format);
       const std::string what = label + ", " + route.name + ", split at " + std::to_string(split);
-      if (!done) {
+      ExpectCountedSplitSame(text, split, route, want, buffer, what, may_not_fit);
+      if (ts::FormatInTwo(text, split, buffer, route.length, route.format)) {
+        scanners::ExpectSame(buffer.View(), want, what);
+      } else {
         EXPECT_TRUE(may_not_fit) << what << ": no room";
-        continue;
       }
-      scanners::ExpectSame(buffer.View(), want, what);
       if (testing::Test::HasFailure()) return;
     }
   }
@@ -165,6 +184,25 @@ TEST(FormatInTwo, OutOfRoomLeftToTheSinglePass) {
   }
   FormatJsonText(deep, buffer, 0);
   scanners::ExpectSame(buffer.View(), FormatJsonText(deep), "after no room");
+}
+
+// The public count notes a split only for a large text, and Format at a
+// split of none takes the single pass.
+TEST(FormatInTwo, CountedSplitOnlyForLargeTexts) {
+  const std::string small = Repeat(R"({"a": [1, 2]},)", 100);
+  FormatSplit split;
+  EXPECT_EQ(FormattedLength(small, split), FormattedLength(small));
+  EXPECT_GT(split.at, small.size());
+  JsonTextBuffer buffer;
+  FormatJsonText(small, split, buffer);
+  scanners::ExpectSame(buffer.View(), FormatJsonText(small), "no split");
+
+  const std::string large = Repeat(R"({"a": [1, {"b": "c\"d"}], "e": {}},)", 300000);
+  ASSERT_GE(large.size(), kFormatInTwoFrom);
+  EXPECT_EQ(FormattedLength(large, split), FormattedLength(large));
+  EXPECT_EQ(split.at, large.size() / 2);
+  FormatJsonText(large, split, buffer);
+  scanners::ExpectSame(buffer.View(), FormatJsonText(large), "split in the middle");
 }
 
 // Format into a buffer from a threshold given: at and above it the pieces,
