@@ -60,9 +60,18 @@ bool TwoPiecesAgree(std::string_view text, const std::string& formatted) {
   }
   const bool may_not_fit =
       formatted.size() > 2 * text.size() || reference_text::MaxFormatDepth(text) > 100;
+  // The first piece counted on the second thread, or beforehand with the
+  // whole length.
   const auto agrees = [&](ts::PieceLength length, ts::PieceFormat format) {
-    if (!ts::FormatInTwo(text, split, buffer, length, format)) return may_not_fit;
-    return buffer.View() == formatted;
+    const bool two = ts::FormatInTwo(text, split, buffer, length, format)
+                         ? buffer.View() == formatted
+                         : may_not_fit;
+    FormatSplit counted;
+    if (ts::LengthSplitAt(text, split, counted, length) != formatted.size()) return false;
+    const bool counted_two = ts::FormatInTwoCounted(text, counted, buffer, format)
+                                 ? buffer.View() == formatted
+                                 : may_not_fit;
+    return two && counted_two;
   };
   bool same = agrees(ts::FormattedLengthOfPieceSse2, ts::FormatPieceSse2);
   if (ts::Avx2Available()) {
