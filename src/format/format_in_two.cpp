@@ -11,6 +11,7 @@
 // start is therefore written aside, as much of it as gives at least that many
 // bytes and the two the line-start test reads back, and copied into place
 // once the first piece is done.
+#include <atomic>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -91,9 +92,46 @@ void FormatSecondPiece(std::string_view source, std::size_t split, std::uint64_t
   piece.fits = piece.rest_length != kPieceOutOfRoom;
 }
 
-// Runs `second(text, capacity, piece)` on a thread of its own while this one
-// writes the first piece, then puts the aside part in place. The second part
-// returns the first piece's length as it counted or was told it.
+// Who writes the second piece. The thread beside takes it once it is ready
+// to write; when the caller has written the first piece before that (a busy
+// machine gave the thread no core in time), the caller takes it and goes on
+// as one pass, and the thread beside stops at its next look.
+enum class SecondWriter { Unclaimed, Beside, Caller };
+
+// Set by tests to hold the thread beside back until the caller has written
+// the first piece, the route a busy machine takes now and then.
+std::atomic<bool> hold_beside_back{false};
+
+void WaitWhileHeldBack(const std::atomic<SecondWriter>& writer) {
+  if (!hold_beside_back.load()) return;
+  while (writer.load() == SecondWriter::Unclaimed) std::this_thread::yield();
+}
+
+bool Claim(std::atomic<SecondWriter>& writer, SecondWriter who) {
+  SecondWriter unclaimed = SecondWriter::Unclaimed;
+  return writer.compare_exchange_strong(unclaimed, who);
+}
+
+// The length of the first piece's output and the state it leaves, counted a
+// stretch at a time so that the count stops soon after the caller took the
+// second piece. False when it stopped.
+constexpr std::size_t kCountStretch = std::size_t{4} << 20;
+
+bool CountFirstPiece(std::string_view first, PieceLength length,
+                     const std::atomic<SecondWriter>& writer, FormatCarry& carry,
+                     std::uint64_t& counted) {
+  counted = 0;
+  for (std::size_t at = 0; at < first.size(); at += kCountStretch) {
+    if (writer.load(std::memory_order_relaxed) == SecondWriter::Caller) return false;
+    counted += length(first.substr(at, kCountStretch), carry);
+  }
+  return true;
+}
+
+// Runs `second(text, capacity, writer, piece)` on a thread of its own while
+// this one writes the first piece, then puts the aside part in place. The
+// second part claims the piece before it writes and returns the first piece's
+// length as it counted or was told it.
 template <class Second>
 bool FormatPieces(std::string_view source, std::size_t split, std::size_t capacity,
                   JsonTextBuffer& result, PieceFormat format, Second second) {
@@ -101,15 +139,29 @@ bool FormatPieces(std::string_view source, std::size_t split, std::size_t capaci
   text[-2] = '\r';
   text[-1] = '\n';
   SecondPiece piece;
+  std::atomic<SecondWriter> writer{SecondWriter::Unclaimed};
   std::uint64_t told_length = 0;
   std::size_t first_length = kPieceOutOfRoom;
+  std::size_t caller_rest = kPieceOutOfRoom;
   try {
-    std::thread beside([&] { told_length = second(text, capacity, piece); });
+    std::thread beside([&] {
+      WaitWhileHeldBack(writer);
+      told_length = second(text, capacity, writer, piece);
+    });
     FormatCarry carry;
     first_length = format(source.substr(0, split), carry, text, capacity);
+    if (Claim(writer, SecondWriter::Caller) && first_length != kPieceOutOfRoom) {
+      caller_rest = format(source.substr(split), carry, text + first_length,
+                           capacity - first_length);
+    }
     beside.join();
   } catch (const std::system_error&) {
     return false;  // no thread to be had
+  }
+  if (writer.load() == SecondWriter::Caller) {
+    if (caller_rest == kPieceOutOfRoom) return false;
+    result.SetSize(first_length + caller_rest);
+    return true;
   }
   if (!piece.fits || first_length != told_length) return false;
   std::memcpy(text + first_length, piece.aside.bytes.data() + JsonTextBuffer::kSpareBefore,
@@ -124,6 +176,8 @@ FormatCarry CarryOf(const FormatSplit& split) {
 
 }  // namespace
 
+void HoldSecondPieceBackForTests(bool hold) { hold_beside_back.store(hold); }
+
 bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result,
                  PieceLength length, PieceFormat format) {
   if (split > source.size()) split = source.size();
@@ -132,9 +186,15 @@ bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& res
   // taken from the system).
   const std::size_t capacity = 2 * source.size() + kAsideRoom;
   return FormatPieces(source, split, capacity, result, format,
-                      [&](char* text, std::size_t room, SecondPiece& piece) {
+                      [&](char* text, std::size_t room, std::atomic<SecondWriter>& writer,
+                          SecondPiece& piece) -> std::uint64_t {
                         FormatCarry carry;
-                        const std::uint64_t first = length(source.substr(0, split), carry);
+                        std::uint64_t first = 0;
+                        if (!CountFirstPiece(source.substr(0, split), length, writer, carry,
+                                             first) ||
+                            !Claim(writer, SecondWriter::Beside)) {
+                          return 0;
+                        }
                         FormatSecondPiece(source, split, first, carry, text, room, format,
                                           piece);
                         return first;
@@ -146,7 +206,9 @@ bool FormatInTwoCounted(std::string_view source, const FormatSplit& split,
   if (split.at > source.size()) return false;
   const std::size_t capacity = split.total_length + kAsideRoom;
   return FormatPieces(source, split.at, capacity, result, format,
-                      [&](char* text, std::size_t room, SecondPiece& piece) {
+                      [&](char* text, std::size_t room, std::atomic<SecondWriter>& writer,
+                          SecondPiece& piece) -> std::uint64_t {
+                        if (!Claim(writer, SecondWriter::Beside)) return 0;
                         FormatSecondPiece(source, split.at, split.first_length, CarryOf(split),
                                           text, room, format, piece);
                         return split.first_length;

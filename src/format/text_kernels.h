@@ -36,6 +36,9 @@ using PieceFormat = std::size_t (*)(std::string_view piece, FormatCarry& carry, 
 // FormatJsonTextInTwo with one instruction set's pieces.
 bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result,
                  PieceLength length, PieceFormat format);
+// Tests only: the second thread waits until the first piece is written, so
+// that the caller writes the second piece too, as on a busy machine.
+void HoldSecondPieceBackForTests(bool hold);
 // The same where the split was counted beforehand (FormattedLengthSplitAt).
 bool FormatInTwoCounted(std::string_view source, const FormatSplit& split,
                         JsonTextBuffer& result, PieceFormat format);

@@ -122,6 +122,15 @@ TEST_P(FormatInTwoQuirky, SameAsSinglePassAtEverySplit) {
   ExpectSameAsSinglePass(GetParam().text, EverySplit(GetParam().text), GetParam().name);
 }
 
+// On a busy machine the second thread may start only after the first piece
+// is written: the caller then writes the rest itself, from the state the
+// first piece left, with the same bytes.
+TEST_P(FormatInTwoQuirky, SameWhenTheCallerWritesBothPieces) {
+  ts::HoldSecondPieceBackForTests(true);
+  ExpectSameAsSinglePass(GetParam().text, EverySplit(GetParam().text), GetParam().name);
+  ts::HoldSecondPieceBackForTests(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Text, FormatInTwoQuirky,
     testing::Values(
