@@ -506,8 +506,8 @@ constexpr StructuralRules MakeStructuralRules() {
       r.at[line_start][b] = {lead, 0, 0, -1, 0, 1, 0, 1};
     }
     for (unsigned char b : {'}', ']'}) r.at[line_start][b] = {-1, -1, 2, 0, 0, -1, 0, 0};
-    r.at[line_start][':'] = {0, 0, 0, 0, 1, 0, 2, 0};
-    r.at[line_start][','] = {0, 0, 0, -1, 0, 0, 0, 1};
+    r.at[line_start][static_cast<unsigned char>(':')] = {0, 0, 0, 0, 1, 0, 2, 0};
+    r.at[line_start][static_cast<unsigned char>(',')] = {0, 0, 0, -1, 0, 0, 0, 1};
   }
   return r;
 }
