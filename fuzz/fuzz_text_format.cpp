@@ -62,10 +62,20 @@ bool TwoPiecesAgree(std::string_view text, const std::string& formatted) {
       formatted.size() > 2 * text.size() || reference_text::MaxFormatDepth(text) > 100;
   // The first piece counted on the second thread, or beforehand with the
   // whole length.
+  // The caller waits until the thread beside has taken over, so that the
+  // pieces meet at the split chosen (or, balanced, at a stretch end) rather
+  // than the caller writing these short texts whole.
+  ts::HoldBackForTests(ts::HoldBack::Caller);
+  const std::size_t stretch = text.empty() ? 1 : 1 + static_cast<unsigned char>(text[0]) % 64;
   const auto agrees = [&](ts::PieceLength length, ts::PieceFormat format) {
     const bool two = ts::FormatInTwo(text, split, buffer, length, format)
                          ? buffer.View() == formatted
                          : may_not_fit;
+    const bool balanced =
+        ts::FormatInTwo(text, ts::kBalancedSplit, buffer, length, format, stretch)
+            ? buffer.View() == formatted
+            : may_not_fit;
+    if (!balanced) return false;
     FormatSplit counted;
     if (ts::LengthSplitAt(text, split, counted, length) != formatted.size()) return false;
     const bool counted_two = ts::FormatInTwoCounted(text, counted, buffer, format)

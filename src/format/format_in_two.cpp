@@ -11,8 +11,11 @@
 // start is therefore written aside, as much of it as gives at least that many
 // bytes and the two the line-start test reads back, and copied into place
 // once the first piece is done.
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -92,81 +95,166 @@ void FormatSecondPiece(std::string_view source, std::size_t split, std::uint64_t
   piece.fits = piece.rest_length != kPieceOutOfRoom;
 }
 
-// Who writes the second piece. The thread beside takes it once it is ready
-// to write; when the caller has written the first piece before that (a busy
-// machine gave the thread no core in time), the caller takes it and goes on
-// as one pass, and the thread beside stops at its next look.
-enum class SecondWriter { Unclaimed, Beside, Caller };
+// Where the caller's piece ends, agreed between the two threads. The caller
+// writes the text from its start a stretch at a time and commits to each
+// stretch before writing it; the thread beside may end the caller's piece at
+// any point the caller has not committed past, and then writes from there.
+class PieceEnd {
+ public:
+  explicit PieceEnd(std::size_t size) : caller_end_(size) {}
 
-// Set by tests to hold the thread beside back until the caller has written
-// the first piece, the route a busy machine takes now and then.
-std::atomic<bool> hold_beside_back{false};
-
-void WaitWhileHeldBack(const std::atomic<SecondWriter>& writer) {
-  if (!hold_beside_back.load()) return;
-  while (writer.load() == SecondWriter::Unclaimed) std::this_thread::yield();
-}
-
-bool Claim(std::atomic<SecondWriter>& writer, SecondWriter who) {
-  SecondWriter unclaimed = SecondWriter::Unclaimed;
-  return writer.compare_exchange_strong(unclaimed, who);
-}
-
-// The length of the first piece's output and the state it leaves, counted a
-// stretch at a time so that the count stops soon after the caller took the
-// second piece. False when it stopped.
-constexpr std::size_t kCountStretch = std::size_t{4} << 20;
-
-bool CountFirstPiece(std::string_view first, PieceLength length,
-                     const std::atomic<SecondWriter>& writer, FormatCarry& carry,
-                     std::uint64_t& counted) {
-  counted = 0;
-  for (std::size_t at = 0; at < first.size(); at += kCountStretch) {
-    if (writer.load(std::memory_order_relaxed) == SecondWriter::Caller) return false;
-    counted += length(first.substr(at, kCountStretch), carry);
+  // The caller: the end of its next stretch from `from`, committed to.
+  std::size_t CommitStretch(std::size_t from, std::size_t stretch) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    committed_ = std::min(from + stretch, caller_end_);
+    return committed_;
   }
-  return true;
+  // The thread beside: the caller's piece ends at `at`, unless it is past it.
+  bool TakeFrom(std::size_t at) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (committed_ > at) return false;
+    caller_end_ = at;
+    taken_ = true;
+    decided_ = true;
+    changed_.notify_all();
+    return true;
+  }
+  // For tests that hold one thread back (HoldBack): the thread beside has
+  // taken over or given up; the caller is done.
+  void MarkDecided() { Mark(decided_); }
+  void MarkCallerDone() { Mark(caller_done_); }
+  void WaitUntilDecided() { Wait(decided_); }
+  void WaitUntilCallerDone() { Wait(caller_done_); }
+  std::size_t Committed() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return committed_;
+  }
+  bool Taken() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return taken_;
+  }
+
+ private:
+  void Mark(bool& flag) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    flag = true;
+    changed_.notify_all();
+  }
+  void Wait(const bool& flag) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return flag; });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t caller_end_;
+  std::size_t committed_ = 0;
+  bool taken_ = false;
+  bool decided_ = false;
+  bool caller_done_ = false;
+};
+
+// Set by tests to hold one thread back until the other is done with its
+// part (the caller) or has decided where to take over (the thread beside):
+// the routes a busy machine takes now and then, made certain.
+std::atomic<HoldBack> held_back{HoldBack::None};
+
+// The caller's piece, a stretch at a time from the start, up to where the
+// thread beside takes over or to the end. Its output length, or
+// kPieceOutOfRoom.
+std::size_t FormatCallersPiece(std::string_view source, PieceEnd& end, std::size_t stretch,
+                               char* text, std::size_t capacity, PieceFormat format) {
+  FormatCarry carry;
+  std::size_t at = 0;
+  std::size_t length = 0;
+  for (;;) {
+    const std::size_t stretch_end = end.CommitStretch(at, stretch);
+    if (stretch_end <= at) return length;
+    const std::size_t written =
+        format(source.substr(at, stretch_end - at), carry, text + length, capacity - length);
+    if (written == kPieceOutOfRoom) return kPieceOutOfRoom;
+    length += written;
+    at = stretch_end;
+  }
 }
 
-// Runs `second(text, capacity, writer, piece)` on a thread of its own while
-// this one writes the first piece, then puts the aside part in place. The
-// second part claims the piece before it writes and returns the first piece's
-// length as it counted or was told it.
+// Where the thread beside has counted to: the output the text before `at`
+// formats to, and the state it leaves.
+struct CountedStart {
+  std::size_t at = 0;
+  std::uint64_t length = 0;
+  FormatCarry carry;
+};
+
+// Whether the thread beside should take the text from where it has counted
+// to. At a split given, just there; otherwise once the caller has at least
+// as far to go to reach that point as the thread beside would have to write
+// from it, so that the two end together (counting runs ahead faster than
+// writing).
+bool TimeToTake(const CountedStart& counted, std::size_t committed, std::size_t size,
+                std::size_t split) {
+  if (split != kBalancedSplit) return counted.at == split;
+  return counted.at >= committed && counted.at - committed >= size - counted.at;
+}
+
+// The thread beside: counts from the start a stretch at a time until it is
+// time to take the text over, and takes it. False when the caller got there
+// first or the text ended.
+bool CountAndTake(std::string_view source, std::size_t split, std::size_t stretch,
+                  PieceLength length, PieceEnd& end, CountedStart& counted) {
+  const std::size_t last = split == kBalancedSplit ? source.size() : split;
+  while (counted.at < last) {
+    // Nothing left to take: the caller went past the split, or has the
+    // whole text.
+    const std::size_t committed = end.Committed();
+    if (split == kBalancedSplit ? committed == source.size() : committed > split) return false;
+    const std::size_t step = std::min(stretch, last - counted.at);
+    counted.length += length(source.substr(counted.at, step), counted.carry);
+    counted.at += step;
+    if (TimeToTake(counted, end.Committed(), source.size(), split) && end.TakeFrom(counted.at)) {
+      return true;
+    }
+  }
+  return split == 0 && end.TakeFrom(0);
+}
+
+// Runs `second(text, capacity, end, piece)` on a thread of its own while
+// this one writes the text from its start, then puts the aside part in
+// place. The second part returns the length of the caller's piece as it
+// counted or was told it, when it took the rest.
 template <class Second>
-bool FormatPieces(std::string_view source, std::size_t split, std::size_t capacity,
+bool FormatPieces(std::string_view source, std::size_t stretch, std::size_t capacity,
                   JsonTextBuffer& result, PieceFormat format, Second second) {
   char* text = result.Storage(capacity, 0) + JsonTextBuffer::kSpareBefore;
   text[-2] = '\r';
   text[-1] = '\n';
   SecondPiece piece;
-  std::atomic<SecondWriter> writer{SecondWriter::Unclaimed};
+  PieceEnd end(source.size());
   std::uint64_t told_length = 0;
-  std::size_t first_length = kPieceOutOfRoom;
-  std::size_t caller_rest = kPieceOutOfRoom;
+  std::size_t callers_length = kPieceOutOfRoom;
   try {
+    const HoldBack hold = held_back.load();
     std::thread beside([&] {
-      WaitWhileHeldBack(writer);
-      told_length = second(text, capacity, writer, piece);
+      if (hold == HoldBack::Beside) end.WaitUntilCallerDone();
+      told_length = second(text, capacity, end, piece);
+      end.MarkDecided();
     });
-    FormatCarry carry;
-    first_length = format(source.substr(0, split), carry, text, capacity);
-    if (Claim(writer, SecondWriter::Caller) && first_length != kPieceOutOfRoom) {
-      caller_rest = format(source.substr(split), carry, text + first_length,
-                           capacity - first_length);
-    }
+    if (hold == HoldBack::Caller) end.WaitUntilDecided();
+    callers_length = FormatCallersPiece(source, end, stretch, text, capacity, format);
+    end.MarkCallerDone();
     beside.join();
   } catch (const std::system_error&) {
     return false;  // no thread to be had
   }
-  if (writer.load() == SecondWriter::Caller) {
-    if (caller_rest == kPieceOutOfRoom) return false;
-    result.SetSize(first_length + caller_rest);
+  if (callers_length == kPieceOutOfRoom) return false;
+  if (!end.Taken()) {
+    result.SetSize(callers_length);
     return true;
   }
-  if (!piece.fits || first_length != told_length) return false;
-  std::memcpy(text + first_length, piece.aside.bytes.data() + JsonTextBuffer::kSpareBefore,
+  if (!piece.fits || callers_length != told_length) return false;
+  std::memcpy(text + callers_length, piece.aside.bytes.data() + JsonTextBuffer::kSpareBefore,
               piece.aside.length);
-  result.SetSize(first_length + piece.aside.length + piece.rest_length);
+  result.SetSize(callers_length + piece.aside.length + piece.rest_length);
   return true;
 }
 
@@ -176,28 +264,23 @@ FormatCarry CarryOf(const FormatSplit& split) {
 
 }  // namespace
 
-void HoldSecondPieceBackForTests(bool hold) { hold_beside_back.store(hold); }
+void HoldBackForTests(HoldBack hold) { held_back.store(hold); }
 
 bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result,
-                 PieceLength length, PieceFormat format) {
-  if (split > source.size()) split = source.size();
+                 PieceLength length, PieceFormat format, std::size_t stretch) {
+  if (split != kBalancedSplit && split > source.size()) split = source.size();
   // The room the single pass starts with, and room for the aside part's
   // steps, so that small texts fit as well (pages never written are never
   // taken from the system).
   const std::size_t capacity = 2 * source.size() + kAsideRoom;
-  return FormatPieces(source, split, capacity, result, format,
-                      [&](char* text, std::size_t room, std::atomic<SecondWriter>& writer,
+  return FormatPieces(source, stretch, capacity, result, format,
+                      [&](char* text, std::size_t room, PieceEnd& end,
                           SecondPiece& piece) -> std::uint64_t {
-                        FormatCarry carry;
-                        std::uint64_t first = 0;
-                        if (!CountFirstPiece(source.substr(0, split), length, writer, carry,
-                                             first) ||
-                            !Claim(writer, SecondWriter::Beside)) {
-                          return 0;
-                        }
-                        FormatSecondPiece(source, split, first, carry, text, room, format,
-                                          piece);
-                        return first;
+                        CountedStart counted;
+                        if (!CountAndTake(source, split, stretch, length, end, counted)) return 0;
+                        FormatSecondPiece(source, counted.at, counted.length, counted.carry,
+                                          text, room, format, piece);
+                        return counted.length;
                       });
 }
 
@@ -205,10 +288,10 @@ bool FormatInTwoCounted(std::string_view source, const FormatSplit& split,
                         JsonTextBuffer& result, PieceFormat format) {
   if (split.at > source.size()) return false;
   const std::size_t capacity = split.total_length + kAsideRoom;
-  return FormatPieces(source, split.at, capacity, result, format,
-                      [&](char* text, std::size_t room, std::atomic<SecondWriter>& writer,
+  return FormatPieces(source, kFormatStretch, capacity, result, format,
+                      [&](char* text, std::size_t room, PieceEnd& end,
                           SecondPiece& piece) -> std::uint64_t {
-                        if (!Claim(writer, SecondWriter::Beside)) return 0;
+                        if (!end.TakeFrom(split.at)) return 0;
                         FormatSecondPiece(source, split.at, split.first_length, CarryOf(split),
                                           text, room, format, piece);
                         return split.first_length;

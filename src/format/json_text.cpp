@@ -86,11 +86,6 @@ void Compress(std::string_view source, Target& result) {
   }
 }
 
-// The share of the text the caller's thread formats while the other counts
-// it and then formats the rest: counting runs at about twice the speed of
-// writing, so the two finish together near two thirds.
-std::size_t FirstPieceOf(std::size_t size) { return size / 3 * 2; }
-
 }  // namespace
 
 bool FormatJsonTextInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result) {
@@ -112,7 +107,7 @@ void CompressJsonText(std::string_view source, std::string& result) { Compress(s
 
 void FormatJsonText(std::string_view source, JsonTextBuffer& result, std::size_t in_two_from) {
   if (source.size() >= in_two_from &&
-      FormatJsonTextInTwo(source, FirstPieceOf(source.size()), result)) {
+      FormatJsonTextInTwo(source, jelvaro::text_scan::kBalancedSplit, result)) {
     return;
   }
   Format(source, result);

@@ -56,10 +56,11 @@ std::string CompressJsonText(std::string_view source);
 inline constexpr std::size_t kFormatInTwoFrom = std::size_t{8} << 20;
 
 // Format in two pieces at once, the second starting at byte `split` of the
-// source, with the same result as the single pass. Returns false, the
-// result's text then unspecified, when the result would not fit twice the
-// source's size (deep nesting): the single pass grows its memory, the
-// pieces cannot.
+// source (or, at ~0, wherever the two threads end together), with the same
+// result as the single pass; a caller past the split first writes the whole
+// text. Returns false, the result's text then unspecified, when the result
+// would not fit twice the source's size (deep nesting): the single pass
+// grows its memory, the pieces cannot.
 bool FormatJsonTextInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result);
 
 // A point where Format may split a text in two, with what the single pass

@@ -33,12 +33,20 @@ using PieceLength = std::uint64_t (*)(std::string_view piece, FormatCarry& carry
 using PieceFormat = std::size_t (*)(std::string_view piece, FormatCarry& carry, char* to,
                                     std::size_t room);
 
-// FormatJsonTextInTwo with one instruction set's pieces.
+// FormatJsonTextInTwo with one instruction set's pieces. The caller's thread
+// writes from the start a stretch at a time; the thread beside counts from
+// the start and writes the rest from `split`, or, at kBalancedSplit, from
+// where the two would end together. Where the caller is past the split
+// first, it writes the whole text itself.
+inline constexpr std::size_t kBalancedSplit = ~std::size_t{0};
+inline constexpr std::size_t kFormatStretch = std::size_t{1} << 20;
 bool FormatInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result,
-                 PieceLength length, PieceFormat format);
-// Tests only: the second thread waits until the first piece is written, so
-// that the caller writes the second piece too, as on a busy machine.
-void HoldSecondPieceBackForTests(bool hold);
+                 PieceLength length, PieceFormat format,
+                 std::size_t stretch = kFormatStretch);
+// Tests only: hold one thread back, so that the caller writes the whole text
+// (Beside) or the thread beside takes over where it means to (Caller).
+enum class HoldBack { None, Caller, Beside };
+void HoldBackForTests(HoldBack hold);
 // The same where the split was counted beforehand (FormattedLengthSplitAt).
 bool FormatInTwoCounted(std::string_view source, const FormatSplit& split,
                         JsonTextBuffer& result, PieceFormat format);

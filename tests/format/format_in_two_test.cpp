@@ -62,6 +62,16 @@ std::vector<size_t> SpreadSplits(const std::string& text, size_t count) {
   return splits;
 }
 
+// Holds one thread back for a test's span, so that the pieces meet where the
+// test means them to, whatever the machine's load.
+class HeldBack {
+ public:
+  explicit HeldBack(ts::HoldBack hold) { ts::HoldBackForTests(hold); }
+  ~HeldBack() { ts::HoldBackForTests(ts::HoldBack::None); }
+  HeldBack(const HeldBack&) = delete;
+  HeldBack& operator=(const HeldBack&) = delete;
+};
+
 // The split counted beforehand: the whole length and the first piece's as
 // the single pass writes them, and the pieces written from it.
 void ExpectCountedSplitSame(const std::string& text, size_t split, const PieceRoute& route,
@@ -86,6 +96,7 @@ void ExpectCountedSplitSame(const std::string& text, size_t split, const PieceRo
 // and then say so.
 void ExpectSameAsSinglePass(const std::string& text, const std::vector<size_t>& splits,
                             const std::string& label, bool may_not_fit = false) {
+  const HeldBack caller_waits_for_the_split(ts::HoldBack::Caller);
   for (const PieceRoute& route : AvailableRoutes()) {
     std::string want;
     route.single(text, want);
@@ -122,13 +133,41 @@ TEST_P(FormatInTwoQuirky, SameAsSinglePassAtEverySplit) {
   ExpectSameAsSinglePass(GetParam().text, EverySplit(GetParam().text), GetParam().name);
 }
 
-// On a busy machine the second thread may start only after the first piece
-// is written: the caller then writes the rest itself, from the state the
-// first piece left, with the same bytes.
-TEST_P(FormatInTwoQuirky, SameWhenTheCallerWritesBothPieces) {
-  ts::HoldSecondPieceBackForTests(true);
-  ExpectSameAsSinglePass(GetParam().text, EverySplit(GetParam().text), GetParam().name);
-  ts::HoldSecondPieceBackForTests(false);
+// On a busy machine the caller may be past the split before the thread
+// beside has counted to it: the caller then writes the whole text itself.
+TEST_P(FormatInTwoQuirky, SameWhenTheCallerWritesTheWholeText) {
+  const std::string& text = GetParam().text;
+  const HeldBack beside_waits_for_the_caller(ts::HoldBack::Beside);
+  for (const PieceRoute& route : AvailableRoutes()) {
+    std::string want;
+    route.single(text, want);
+    JsonTextBuffer buffer;
+    for (size_t split : {size_t{0}, text.size() / 2, text.size(), ts::kBalancedSplit}) {
+      ASSERT_TRUE(ts::FormatInTwo(text, split, buffer, route.length, route.format, 7));
+      scanners::ExpectSame(buffer.View(), want, std::string(route.name) + ", split " + std::to_string(split));
+    }
+  }
+}
+
+// Without a split given, the thread beside takes over where the two would
+// end together, a stretch end it has counted to: wherever that falls, and
+// however the threads run, the same bytes.
+TEST_P(FormatInTwoQuirky, SameWhereTheThreadsAgreeOnTheSplit) {
+  const std::string& text = GetParam().text;
+  for (ts::HoldBack hold : {ts::HoldBack::Caller, ts::HoldBack::None}) {
+    const HeldBack held(hold);
+    for (const PieceRoute& route : AvailableRoutes()) {
+      std::string want;
+      route.single(text, want);
+      JsonTextBuffer buffer;
+      for (size_t stretch : {size_t{1}, size_t{5}, size_t{64}, ts::kFormatStretch}) {
+        ASSERT_TRUE(ts::FormatInTwo(text, ts::kBalancedSplit, buffer, route.length,
+                                    route.format, stretch));
+        scanners::ExpectSame(buffer.View(), want,
+                             std::string(route.name) + ", stretch " + std::to_string(stretch));
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
