@@ -197,6 +197,8 @@ bool TimeToTake(const CountedStart& counted, std::size_t committed, std::size_t 
   return counted.at >= committed && counted.at - committed >= size - counted.at;
 }
 
+constexpr std::size_t kStretchesToCatchUp = 4;
+
 // The thread beside: counts from the start a stretch at a time until it is
 // time to take the text over, and takes it. False when the caller got there
 // first or the text ended.
@@ -208,6 +210,13 @@ bool CountAndTake(std::string_view source, std::size_t split, std::size_t stretc
     // whole text.
     const std::size_t committed = end.Committed();
     if (split == kBalancedSplit ? committed == source.size() : committed > split) return false;
+    // Counting runs faster than writing: a count still behind the caller
+    // after its first stretches has no core of its own, and only takes the
+    // caller's time.
+    if (split == kBalancedSplit && counted.at >= kStretchesToCatchUp * stretch &&
+        counted.at < committed) {
+      return false;
+    }
     const std::size_t step = std::min(stretch, last - counted.at);
     counted.length += length(source.substr(counted.at, step), counted.carry);
     counted.at += step;
