@@ -564,9 +564,13 @@ PathItemLookup WalkFromReadTopNames(const TreeReader& box, const std::vector<Pat
 PathItemLookup FindItemByPieces(const TreeReader& box, const std::vector<PathPiece>& pieces,
                                 qsizetype text_size) {
   // The root has no item of its own, unless a name that reads as the root does.
-  const PathItemLookup read = WalkFromReadTopNames(box, pieces);
-  if (pieces.empty()) return read.item >= 0 ? read : PathItemLookup{-1, PathMiss::NotFound, 0, text_size};
+  if (pieces.empty()) {
+    const PathItemLookup read = WalkFromReadTopNames(box, pieces);
+    return read.item >= 0 ? read : PathItemLookup{-1, PathMiss::NotFound, 0, text_size};
+  }
   // A top-level item whose name reads as another path is not that member.
+  // Only where the plain walk fails are the top-level names read, which
+  // takes a pass over the top level.
   const PathPiece& first = pieces.front();
   const TreeItem top = StepTo(box, -1, first);
   PathItemLookup plain{-1, PathMiss::NotFound, first.begin, first.end};
@@ -574,6 +578,7 @@ PathItemLookup FindItemByPieces(const TreeReader& box, const std::vector<PathPie
     plain = WalkPieces(box, top, {pieces.begin() + 1, pieces.end()});
   }
   if (plain.item >= 0) return plain;
+  const PathItemLookup read = WalkFromReadTopNames(box, pieces);
   return read.item >= 0 ? read : plain;
 }
 
