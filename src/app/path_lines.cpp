@@ -131,8 +131,9 @@ class PathLineWriter {
     box_path_ += u'[';
     box_path_ += QLatin1StringView(number.data(), qsizetype(number.size()));
     box_path_ += u']';
-    levels_.push_back({next_item_, image, 0, line_path_.size(), box_path_.size(), up.plain});
-    WriteLine(up.plain ? std::optional<IndexNodeId>(node) : std::nullopt);
+    const bool plain = up.plain;  // up goes with the push below
+    levels_.push_back({next_item_, image, 0, line_path_.size(), box_path_.size(), plain});
+    WriteLine(plain ? std::optional<IndexNodeId>(node) : std::nullopt);
     return next_item_++;
   }
 
