@@ -1,6 +1,7 @@
 // Times `jelvaro tree FILE > /dev/null` as a whole process beside the floor of
 // a whole process that parses the same file with simdjson and visits every
-// value, on a generated document (or the files named).
+// value, on a generated document (or the files named); then `jelvaro paths`
+// in the path box's form and as JSONPath beside tree.
 //
 //   bench_command_line [megabytes | FILE ...]     (default: 100)
 //
@@ -59,6 +60,8 @@ Times BestProcessTimes(const std::string& command) {
   return best;
 }
 
+void MeasurePaths(const std::string& file, double megabytes, const Times& tree);
+
 void Measure(const std::string& label, const std::string& file) {
   const double megabytes = QFile(QString::fromStdString(file)).size() / 1048576.0;
   std::printf("%s: %.1f MB\n", label.c_str(), megabytes);
@@ -88,6 +91,25 @@ void Measure(const std::string& label, const std::string& file) {
               tree.processor_ms / floor.processor_ms);
   std::printf("  tree / floor with huge pages: %.2fx wall, %.2fx processor\n",
               tree.wall_ms / huge_floor.wall_ms, tree.processor_ms / huge_floor.processor_ms);
+  std::fflush(stdout);
+  MeasurePaths(file, megabytes, tree);
+}
+
+// Every item's path and value, streamed: beside tree, which lists the same items.
+void MeasurePaths(const std::string& file, double megabytes, const Times& tree) {
+  for (const char* form : {"", " --as jsonpath"}) {
+    const std::string command = Quoted(JELVARO_BINARY) + " paths" + form + ' ' + Quoted(file);
+    const Times paths = BestProcessTimes(command + " > /dev/null");
+    const std::string label = "jelvaro paths" + std::string(form) + " FILE";
+    if (paths.failed) {
+      std::printf("  %s failed\n", label.c_str());
+      continue;
+    }
+    std::printf("  %-34s %8.1f ms wall %6.0f MB/s  %8.1f ms processor\n", label.c_str(),
+                paths.wall_ms, megabytes / paths.wall_ms * 1e3, paths.processor_ms);
+    std::printf("  paths%s / tree: %.2fx wall, %.2fx processor\n", form,
+                paths.wall_ms / tree.wall_ms, paths.processor_ms / tree.processor_ms);
+  }
   std::fflush(stdout);
 }
 

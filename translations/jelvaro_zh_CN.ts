@@ -158,6 +158,45 @@
     </message>
 </context>
 <context>
+    <name>TreeItemMenu</name>
+    <message>
+        <source>Copy &amp;Path</source>
+        <translation>复制路径(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Copy Path as &amp;JSONPath</source>
+        <translation>复制为 JSONPath 路径(&amp;J)</translation>
+    </message>
+    <message>
+        <source>Copy Path as JSON P&amp;ointer</source>
+        <translation>复制为 JSON Pointer 路径(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Copy Path for j&amp;q</source>
+        <translation>复制为 jq 路径(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>Copy Path for P&amp;ython</source>
+        <translation>复制为 Python 路径(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Value</source>
+        <translation>复制值(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Text</source>
+        <translation>复制文本(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Expand All Below</source>
+        <translation>展开全部子项(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Collapse All Below</source>
+        <translation>收缩全部子项(&amp;C)</translation>
+    </message>
+</context>
+<context>
     <name>UserTexts</name>
     <message>
         <source>Parsing</source>

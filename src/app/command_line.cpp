@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/path_lines.h"
 #include "app/tree_lines.h"
 #include "document/json_walk.h"
 #include "document/mapped_file.h"
@@ -27,7 +28,15 @@ constexpr std::string_view kUsage =
     "  jelvaro tree [FILE]       the items Parse shows, one a line: a TAB per level\n"
     "                            below the top, the picture, a space, the item text\n"
     "                            (backslash, TAB, CR, LF written \\\\ \\t \\r \\n)\n"
-    "  jelvaro get FILE PATH     the JSON text that selecting PATH shows, e.g. b[1]\n"
+    "  jelvaro get FILE PATH     the JSON text that selecting PATH shows, e.g. b[1];\n"
+    "                            PATH may also be JSONPath ($['b'][1]), a JSON\n"
+    "                            Pointer (/b/1) or a jq path (.b[1])\n"
+    "  jelvaro paths [--as FORM] [FILE]\n"
+    "                            a line per item of tree: its path, a TAB and its\n"
+    "                            value (a scalar's JSON, {} or [], or nothing where\n"
+    "                            selecting it shows nothing); FORM is jsonpath,\n"
+    "                            pointer, jq or python (the path box's own form\n"
+    "                            by default)\n"
     "  jelvaro --help            this text\n"
     "  jelvaro --version         the name and version\n"
     "\n"
@@ -50,6 +59,7 @@ class CommandLine {
   int Reshape(const QStringList& files, std::string (*reshape)(std::string_view));
   int Tree(const QStringList& files);
   int Get(const QStringList& file_and_path);
+  int Paths(const QStringList& arguments);
 
   // The bytes of the file, or of standard input for "-" or no file; nothing
   // (and the failure reported) when they cannot be read.
@@ -78,6 +88,19 @@ QString InputName(const QStringList& files) {
 // Messages are one line each, whatever the texts they quote.
 QString OneLine(QString text) { return text.replace(u'\r', u' ').replace(u'\n', u' '); }
 
+// What selecting the path shows; a text that names nothing in the path box's
+// own form is read as JSONPath, a JSON Pointer or a jq path when it starts as
+// one of them does.
+QString ValueJsonInAnyForm(ViewedDocument& document, const QString& path) {
+  const QString json = document.ValueJson(path);
+  if (!json.isEmpty() || !LooksLikeOtherForm(path)) return json;
+  const ReadPieces read = ReadOtherForm(path);
+  if (!read.ok) return json;
+  const QString engine_path = EnginePath(read.pieces);
+  if (engine_path.isEmpty() && !read.pieces.empty()) return json;
+  return document.ValueJson(engine_path);
+}
+
 int CommandLine::Run(const QStringList& arguments) {
   if (arguments.contains(u"--help")) return Write(kUsage);
   if (arguments.contains(u"--version")) return Write(kVersion);
@@ -89,6 +112,7 @@ int CommandLine::Run(const QStringList& arguments) {
   if (command == u"compress" && one_file) return Reshape(rest, CompressJsonText);
   if (command == u"tree" && one_file) return Tree(rest);
   if (command == u"get" && rest.size() == 2) return Get(rest);
+  if (command == u"paths") return Paths(rest);
   for (const char* known : {"format", "compress", "tree", "get"}) {
     if (command == QLatin1String(known)) {
       return WrongArguments(QStringLiteral("wrong arguments for %1").arg(command));
@@ -131,7 +155,7 @@ int CommandLine::Get(const QStringList& file_and_path) {
   if (const int failed = LoadJson(document, files)) return failed;
   // The window shows nothing for a document that loads as false (null), nor
   // for a path whose value has no JSON text.
-  const QString json = document.Loaded() ? document.ValueJson(path) : QString();
+  const QString json = document.Loaded() ? ValueJsonInAnyForm(document, path) : QString();
   if (const int failed = CheckUnchanged(document, files)) return failed;
   if (json.isEmpty()) {
     return Fail(kExitNotJson, QStringLiteral("nothing to show for %1 in %2")
@@ -140,6 +164,34 @@ int CommandLine::Get(const QStringList& file_and_path) {
   QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
   const QByteArray line = utf8.encode(json + u'\n');
   return Write(std::string_view(line.constData(), line.size()));
+}
+
+// The form the --as option names; nothing for a name it does not know.
+std::optional<PathForm> PathFormNamed(const QString& name) {
+  if (name == u"jsonpath") return PathForm::JsonPath;
+  if (name == u"pointer") return PathForm::Pointer;
+  if (name == u"jq") return PathForm::Jq;
+  if (name == u"python") return PathForm::Python;
+  return std::nullopt;
+}
+
+int CommandLine::Paths(const QStringList& arguments) {
+  QStringList files = arguments;
+  PathForm form = PathForm::PathBox;
+  if (!files.isEmpty() && files[0] == u"--as") {
+    const std::optional<PathForm> named = files.size() > 1 ? PathFormNamed(files[1]) : std::nullopt;
+    if (!named) return WrongArguments(QStringLiteral("--as takes jsonpath, pointer, jq or python"));
+    form = *named;
+    files = files.mid(2);
+  }
+  if (files.size() > 1) return WrongArguments(QStringLiteral("wrong arguments for paths"));
+  ViewedDocument document;
+  if (const int failed = LoadJson(document, files)) return failed;
+  const bool written = WritePathLines(document, form, [this](std::string_view lines) {
+    return out_.write(lines.data(), qint64(lines.size())) == qint64(lines.size());
+  });
+  if (const int failed = CheckUnchanged(document, files)) return failed;
+  return written ? kExitDone : Fail(kExitCannotRun, QStringLiteral("cannot write standard output"));
 }
 
 std::optional<QByteArray> CommandLine::ReadInput(const QStringList& files) {
@@ -215,7 +267,7 @@ int RunCommandLineProcess(int argc, char** argv) {
 bool OpensFileInWindow(const QStringList& arguments) {
   if (arguments.size() != 1) return false;
   const QString& argument = arguments[0];
-  for (const char* command : {"format", "compress", "tree", "get"}) {
+  for (const char* command : {"format", "compress", "tree", "get", "paths"}) {
     if (argument == QLatin1String(command)) return false;
   }
   // A word that names nothing on disk is a mistyped command, not a file.

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "app/find_commands.h"
+#include "app/item_commands.h"
 #include "app/save_commands.h"
 #include "app/source_commands.h"
 #include "app/source_file.h"
@@ -28,6 +29,7 @@ class Commands {
         tree_(toolkit),
         text_(toolkit),
         view_(toolkit),
+        item_(toolkit),
         file_(toolkit),
         save_(toolkit, file_),
         source_(toolkit, file_, save_),
@@ -65,6 +67,23 @@ class Commands {
   }
   // Enter in 输出框.
   void GoToPath();
+
+  // A tree item's menu (ItemCommands).
+  void CopyItemPath(TreeItem item, PathForm form) {
+    if (!Refused()) item_.CopyPath(item, form);
+  }
+  void CopyItemValue(TreeItem item) {
+    if (!Refused()) item_.CopyValue(item);
+  }
+  void CopyItemText(TreeItem item) {
+    if (!Refused()) item_.CopyText(item);
+  }
+  void ExpandItemSubtree(TreeItem item) {
+    if (!Refused()) item_.ExpandSubtree(item);
+  }
+  void CollapseItemSubtree(TreeItem item) {
+    if (!Refused()) item_.CollapseSubtree(item);
+  }
   // The find bar: Enter, Shift+Enter, F3, Shift+F3 and its buttons.
   void Find(const QString& text, bool forward, bool case_sensitive);
 
@@ -117,6 +136,7 @@ class Commands {
   TreeCommands tree_;
   TextCommands text_;
   ViewCommands view_;
+  ItemCommands item_;
   SourceFile file_;
   SaveCommands save_;
   SourceCommands source_;

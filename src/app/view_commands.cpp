@@ -1,6 +1,7 @@
 #include "app/view_commands.h"
 
 #include "app/user_texts.h"
+#include "tree/path_forms.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ QString PathMissNote(QStringView path, const PathItemLookup& lookup) {
 ViewCommands::GoTo ViewCommands::GoToPath() {
   const QString path = toolkit_.Text(EditBox::Path);
   TreeStore& tree = toolkit_.Tree();
-  const PathItemLookup lookup = FindPathItem(tree, path);
+  const PathItemLookup lookup = FindPathItemInAnyForm(tree, path);
   if (lookup.item < 0) {
     toolkit_.MarkPath(lookup.begin, lookup.end, PathMissNote(path, lookup));
     return GoTo::Missed;

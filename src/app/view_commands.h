@@ -26,7 +26,8 @@ class ViewCommands {
     AlreadySelected,  // the path names the current item: no event follows
     Missed,           // no item: the path box is marked, nothing else changes
   };
-  // Selects the item that the path in 输出框 names.
+  // Selects the item that the path in 输出框 names: in the path box's own
+  // form, or else as JSONPath, JSON Pointer or jq (FindPathItemInAnyForm).
   GoTo GoToPath();
 
  private:

@@ -21,6 +21,7 @@
 #include "shell/text_box_view.h"
 #include "shell/text_boxes.h"
 #include "shell/tree_box_view.h"
+#include "shell/tree_item_menu.h"
 #include "shell/window_components.h"
 #include "shell/window_layout.h"
 #include "shell/work_progress.h"
@@ -209,6 +210,7 @@ void MainWindow::BindEvents() {
   }
   // Event 0 of the tree box: the current item changed, by mouse or keyboard.
   connect(tree_view_, &TreeBoxView::CurrentItemChanged, this, [this] { OnCurrentItemChanged(); });
+  connect(tree_view_, &TreeBoxView::ItemMenuRequested, this, &MainWindow::ShowItemMenu);
   connect(path_box_, &QLineEdit::returnPressed, this, [this] { commands_->GoToPath(); });
   connect(drop_target_, &FileDropTarget::GotFile, this,
           [this](const QString& file_name) { commands_->LoadFile(file_name); });
@@ -269,6 +271,13 @@ void MainWindow::OnCurrentItemChanged() {
   // selection by the user.
   if (item < 0) return;
   commands_->ShowSelectedNode();
+}
+
+void MainWindow::ShowItemMenu(TreeItem item, QPoint global) {
+  if (item_menu_) item_menu_->close();
+  item_menu_ = new TreeItemMenu(*commands_, item, tree_box_->Image(item) == kImageString, this);
+  item_menu_->setAttribute(Qt::WA_DeleteOnClose);
+  item_menu_->popup(global);  // not exec: no nested event loop
 }
 
 QPushButton* MainWindow::Button(const QString& name) const {

@@ -3,12 +3,15 @@
 // the set-up that runs once they exist, and the table binding each button to
 // its command. It is also the window toolkit the commands work through.
 #include <QString>
+#include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 #include "app/toolkit.h"
+#include "shell/tree_item_menu.h"
 
 class BalloonTip;
 class Commands;
@@ -20,6 +23,7 @@ class TextBoxView;
 class OneLineBox;
 class QPushButton;
 class TreeBoxView;
+
 class WindowLayout;
 class WorkProgressDialog;
 class WorkRunner;
@@ -88,6 +92,8 @@ class MainWindow : public QWidget, public Toolkit {
 
   // The commands the controls are bound to.
   Commands& WindowCommands() const { return *commands_; }
+  // The tree item's menu while it is open; null otherwise.
+  TreeItemMenu* ItemMenu() const { return item_menu_; }
   // The long parts of commands, and the dialog that shows their progress.
   WorkRunner& Runner() const { return *runner_; }
   WorkProgressDialog& Progress() const { return *progress_; }
@@ -114,6 +120,7 @@ class MainWindow : public QWidget, public Toolkit {
   // under some window managers only a little later. Done once.
   void PlaceFrame();
   void OnCurrentItemChanged();
+  void ShowItemMenu(TreeItem item, QPoint global);
   // Ctrl+F, F3 and the find bar.
   void BindFind();
   void FindNext(bool forward);
@@ -124,6 +131,7 @@ class MainWindow : public QWidget, public Toolkit {
   FileDropTarget* drop_target_ = nullptr;
   FileDropRefuser* drop_refuser_ = nullptr;
   TreeBoxView* tree_view_ = nullptr;
+  QPointer<TreeItemMenu> item_menu_;
   FindBar* find_bar_ = nullptr;  // a child of the tree view, over its top
   TextBoxView* source_box_ = nullptr;
   OneLineBox* path_box_ = nullptr;

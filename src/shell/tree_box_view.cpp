@@ -1,5 +1,6 @@
 #include "shell/tree_box_view.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -243,6 +244,18 @@ void TreeBoxView::mousePressEvent(QMouseEvent* event) {
   } else {
     MakeCurrent(item);
   }
+}
+
+// By the mouse, the item under it; by the keyboard, the current item, the
+// menu opening at its text.
+void TreeBoxView::contextMenuEvent(QContextMenuEvent* event) {
+  const bool by_mouse = event->reason() == QContextMenuEvent::Mouse;
+  const TreeItem item = by_mouse ? ItemAt(event->pos()) : CurrentItem();
+  if (item < 0 || (!by_mouse && rows_->RowOf(item) < 0)) return;
+  if (by_mouse) MakeCurrent(item);
+  const QPoint global = by_mouse ? event->globalPos()
+                                 : viewport()->mapToGlobal(TextRect(item).bottomLeft());
+  emit ItemMenuRequested(item, global);
 }
 
 void TreeBoxView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -67,6 +67,9 @@ class TreeBoxView : public QAbstractScrollArea, public TreeObserver {
  signals:
   // Another item became current by the mouse, the keyboard or SelectItem.
   void CurrentItemChanged(TreeItem item);
+  // The item's own menu is asked for (a right click on it, which makes it
+  // current first, or the menu key on the current item), at a global point.
+  void ItemMenuRequested(TreeItem item, QPoint global);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -78,6 +81,7 @@ class TreeBoxView : public QAbstractScrollArea, public TreeObserver {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   int Indentation() const;

@@ -135,6 +135,70 @@ TEST_F(CommandLineTest, GetPrintsWhatSelectingThePathShows) {
   }
 }
 
+TEST_F(CommandLineTest, GetReadsJsonPathPointerAndJqWhereTheOwnFormNamesNothing) {
+  const QString file = Fixture("worked.json", kWorkedBytes);
+  const struct {
+    const char* path;
+    QByteArray out;
+  } cases[] = {
+      {"$['b'][1]", "{\"c\":null}\n"},
+      {"$.d.g[-1]", ""},  // a negative index needs the array's length: not read
+      {"$[\"d\"].g[1]", "\"x\"\n"},
+      {"$", "{\"a\":1,\"b\":[true,{\"c\":null}],\"d\":{\"e\":{\"f\":[7]},\"g\":[2,\"x\"]}}\n"},
+      {"/d/e/f/0", "7\n"},
+      {"/b/1/c", "null\n"},
+      {".d.g[0]", "2\n"},
+      {".[\"d\"][\"e\"]", "{\"f\":[7]}\n"},
+      {"$.nowhere", ""},
+      {"/d/~2", ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunJelvaro({"get", file, c.path});
+    if (c.out.isEmpty()) {
+      ExpectFailure(outcome, kExitNotJson, QByteArray("nothing to show for ") + c.path);
+      continue;
+    }
+    EXPECT_EQ(outcome.code, kExitDone) << c.path;
+    EXPECT_EQ(outcome.out, c.out) << c.path;
+  }
+}
+
+TEST_F(CommandLineTest, PathsPrintsEveryItemsPathAndValueInEachForm) {
+  const QString file = Fixture("worked.json", kWorkedBytes);
+  const struct {
+    QStringList options;
+    QByteArray out;
+  } cases[] = {
+      {{},
+       "a\t1\nb\t[]\nb[0]\ttrue\nb[1]\t{}\nb[1].c\tnull\nd\t{}\nd.e\t{}\nd.e.f\t[]\n"
+       "d.g\t[]\nd.g[0]\t2\nd.g[1]\t\"x\"\n"},
+      {{"--as", "jsonpath"},
+       "$['a']\t1\n$['b']\t[]\n$['b'][0]\ttrue\n$['b'][1]\t{}\n$['b'][1]['c']\tnull\n"
+       "$['d']\t{}\n$['d']['e']\t{}\n$['d']['e']['f']\t[]\n$['d']['g']\t[]\n"
+       "$['d']['g'][0]\t2\n$['d']['g'][1]\t\"x\"\n"},
+      {{"--as", "pointer"},
+       "/a\t1\n/b\t[]\n/b/0\ttrue\n/b/1\t{}\n/b/1/c\tnull\n/d\t{}\n/d/e\t{}\n"
+       "/d/e/f\t[]\n/d/g\t[]\n/d/g/0\t2\n/d/g/1\t\"x\"\n"},
+      {{"--as", "jq"},
+       ".a\t1\n.b\t[]\n.b[0]\ttrue\n.b[1]\t{}\n.b[1].c\tnull\n.d\t{}\n.d.e\t{}\n"
+       ".d.e.f\t[]\n.d.g\t[]\n.d.g[0]\t2\n.d.g[1]\t\"x\"\n"},
+      {{"--as", "python"},
+       "[\"a\"]\t1\n[\"b\"]\t[]\n[\"b\"][0]\ttrue\n[\"b\"][1]\t{}\n[\"b\"][1][\"c\"]\tnull\n"
+       "[\"d\"]\t{}\n[\"d\"][\"e\"]\t{}\n[\"d\"][\"e\"][\"f\"]\t[]\n[\"d\"][\"g\"]\t[]\n"
+       "[\"d\"][\"g\"][0]\t2\n[\"d\"][\"g\"][1]\t\"x\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.join(' ').toStdString());
+    const Outcome named = RunJelvaro(QStringList{"paths"} + c.options + QStringList{file});
+    EXPECT_EQ(named.code, kExitDone);
+    EXPECT_EQ(named.out, c.out);
+    EXPECT_TRUE(named.err.isEmpty());
+    const Outcome piped = RunJelvaro(QStringList{"paths"} + c.options, kWorkedBytes);
+    EXPECT_EQ(piped.out, c.out);
+  }
+  ExpectFailure(RunJelvaro({"paths"}, "{\"a\":"), kExitNotJson, "is not JSON");
+}
+
 TEST_F(CommandLineTest, GetWithNothingToShowFailsNamingThePath) {
   const Outcome of_null = RunJelvaro({"get", Fixture("null.json", "null"), "a"});
   ExpectFailure(of_null, kExitNotJson, "nothing to show for a in ");
@@ -294,6 +358,9 @@ TEST_F(CommandLineTest, WrongCommandsAndArgumentsPointToHelp) {
       {{"get"}, "wrong arguments for get"},
       {{"format", "a.json", "b.json"}, "wrong arguments for format"},
       {{"tree", "a.json", "b.json"}, "wrong arguments for tree"},
+      {{"paths", "a.json", "b.json"}, "wrong arguments for paths"},
+      {{"paths", "--as"}, "--as takes jsonpath, pointer, jq or python"},
+      {{"paths", "--as", "xpath", "a.json"}, "--as takes jsonpath, pointer, jq or python"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -343,6 +410,7 @@ TEST(OpensFileInWindow, OneExistingFileNameOnly) {
       {{QStringLiteral("--help")}, false},
       {{QStringLiteral("-")}, false},
       {{QStringLiteral("tree"), QStringLiteral("data.json")}, false},
+      {{QStringLiteral("paths")}, false},
       {{file, file}, false},
   };
   for (const auto& c : cases) {

@@ -68,6 +68,47 @@ TEST_F(GoToPathTest, SelectsTheItemAndShowsItAsAClickDoes) {
   EXPECT_TRUE(toolkit_.messages.empty());
 }
 
+// A text the path box's own form cannot place is read as JSONPath ($), JSON
+// Pointer (/) or jq (.); a miss there marks the piece that names nothing.
+TEST_F(GoToPathTest, JsonPathPointerAndJqSelectTheItemOrMarkTheirMiss) {
+  Parse(kWorkedDocument);
+  const struct {
+    const char* typed;
+    const char* shown_path;  // empty: no item
+    qsizetype begin, end;
+  } cases[] = {
+      {"$['d']['g'][1]", "d.g[1]", 0, 0},
+      {"$.b[-1].c", "b[1].c", 0, 0},
+      {"/d/e/f", "d.e.f", 0, 0},
+      {".b[0]", "b[0]", 0, 0},
+      {".[\"d\"].g", "d.g", 0, 0},
+      {"$.d.h", "", 3, 5},
+      {"/b/2", "", 2, 4},
+      {".d[0]", "", 2, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    toolkit_.tree.SetCurrentSelection(0);
+    toolkit_.path_mark.reset();
+    GoTo(QString::fromUtf8(c.typed));
+    if (*c.shown_path) {
+      EXPECT_EQ(SelectedItemPath(toolkit_.tree), QString::fromUtf8(c.shown_path));
+      EXPECT_EQ(toolkit_.Path(), QString::fromUtf8(c.shown_path));
+      EXPECT_FALSE(toolkit_.path_mark);
+      continue;
+    }
+    EXPECT_EQ(toolkit_.tree.CurrentSelection(), 0);
+    ASSERT_TRUE(toolkit_.path_mark);
+    EXPECT_EQ(toolkit_.path_mark->begin, c.begin);
+    EXPECT_EQ(toolkit_.path_mark->end, c.end);
+  }
+  // Text that is none of the forms either: marked from where reading stopped.
+  GoTo(QStringLiteral("$.d["));
+  ASSERT_TRUE(toolkit_.path_mark);
+  EXPECT_EQ(toolkit_.path_mark->begin, 3);
+  EXPECT_EQ(toolkit_.path_mark->note, QStringLiteral("不是有效的路径，从“[”起无法读取"));
+}
+
 // The tree box announces no selection of the current item again; the path box
 // still ends up with the item's path, not the text typed, and the value is read anew.
 TEST_F(GoToPathTest, TheCurrentItemIsShownAnew) {

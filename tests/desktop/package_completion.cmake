@@ -7,7 +7,7 @@ file(WRITE "${folder}/doc.json" "{}")
 # Each case: the words typed so far (the last being completed), then what
 # COMPREPLY holds, each list written with | between its items.
 set(completion_cases
-  "jelvaro|=format|compress|tree|get|--help|--version|doc.json"
+  "jelvaro|=format|compress|tree|get|paths|--help|--version|doc.json"
   "jelvaro|--=--help|--version"
   "jelvaro|c=compress"
   "jelvaro|format|=doc.json"
@@ -15,6 +15,10 @@ set(completion_cases
   "jelvaro|get|=doc.json"
   "jelvaro|get|doc.json|="
   "jelvaro|tree|doc.json|="
+  "jelvaro|paths|=--as|doc.json"
+  "jelvaro|paths|--as|j=jsonpath|jq"
+  "jelvaro|paths|--as|jq|=doc.json"
+  "jelvaro|paths|doc.json|="
   "jelvaro|--version|=")
 execute_process(COMMAND "${bash_program}" --norc --noprofile "${CMAKE_CURRENT_LIST_DIR}/complete_words.sh"
                         "${share}/bash-completion/completions/jelvaro" ${completion_cases}

@@ -9,7 +9,7 @@
 #include <QFile>
 
 #include "format/json_text.h"
-#include "quirky_documents.h"
+#include "support/quirky_documents.h"
 #include "support/route_comparison.h"
 #include "support/shared_corpus.h"
 

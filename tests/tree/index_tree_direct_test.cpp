@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "quirky_documents.h"
+#include "support/quirky_documents.h"
 #include "support/same_readings.h"
 #include "support/shared_corpus.h"
 #include "tree/index_tree_builder.h"

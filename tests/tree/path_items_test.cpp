@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "quirky_documents.h"
+#include "support/quirky_documents.h"
 #include "support/qstring_printer.h"
 #include "tree/selection_path.h"
 #include "tree/tree_store.h"

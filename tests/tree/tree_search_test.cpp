@@ -16,7 +16,7 @@
 
 #include "app/sample_documents.h"
 #include "document/engine_json_text.h"
-#include "quirky_documents.h"
+#include "support/quirky_documents.h"
 #include "support/shared_corpus.h"
 #include "tree/index_tree_builder.h"
 #include "tree/tree_store.h"

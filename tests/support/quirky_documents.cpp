@@ -1,4 +1,4 @@
-#include "quirky_documents.h"
+#include "support/quirky_documents.h"
 
 #include <array>
 
