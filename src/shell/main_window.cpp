@@ -363,6 +363,10 @@ void MainWindow::MarkSourcePlace(qsizetype offset) {
   source_box_->setFocus();
 }
 
+void MainWindow::TintSource(qsizetype from, qsizetype to) { source_box_->Tint(from, to); }
+
+qsizetype MainWindow::SourceCaret() const { return source_box_->CaretPosition(); }
+
 void MainWindow::SelectTreeItem(TreeItem item) { tree_view_->SelectItem(item); }
 
 void MainWindow::MarkPath(qsizetype begin, qsizetype end, const QString& note) {

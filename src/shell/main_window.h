@@ -59,6 +59,8 @@ class MainWindow : public QWidget, public Toolkit {
   quint64 SourceChangeCount() const override;
   TreeStore& Tree() override;
   void MarkSourcePlace(qsizetype offset) override;
+  void TintSource(qsizetype from, qsizetype to) override;
+  qsizetype SourceCaret() const override;
   void SelectTreeItem(TreeItem item) override;
   void MarkPath(qsizetype begin, qsizetype end, const QString& note) override;
   void ClearPathMark() override;
