@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QPushButton>
+#include <QAction>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
@@ -214,8 +215,20 @@ void MainWindow::BindEvents() {
           [this](const QString& file_name) { commands_->LoadFile(file_name); });
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
           [this] { commands_->OpenFile(); });
+  BindShowInTree();
   BindSaving();
   BindFind();
+}
+
+// The source box's right-click entry, with its key from anywhere in the window.
+void MainWindow::BindShowInTree() {
+  auto* action = new QAction(tr("Show in tree"), this);
+  action->setObjectName(QStringLiteral("ShowInTree"));
+  action->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
+  action->setShortcutContext(Qt::WindowShortcut);
+  addAction(action);
+  source_box_->AddMenuAction(action);
+  connect(action, &QAction::triggered, this, [this] { commands_->ShowInTree(); });
 }
 
 void MainWindow::BindSaving() {

@@ -110,6 +110,7 @@ class MainWindow : public QWidget, public Toolkit {
   void BindEvents();
   // Ctrl+S, Ctrl+Shift+S and what the source box tells the commands about
   // its text.
+  void BindShowInTree();
   void BindSaving();
   // Sizes the window so that its frame, not its client area, lies at the
   // layout's place; the frame is only known once the window is shown, and
