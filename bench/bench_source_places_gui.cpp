@@ -3,7 +3,8 @@
 // with the item's text tinted (for items near the start, deep near the end,
 // and the largest container, whose end is the last to find), and from Show in
 // tree at a caret to the item selected and the tree painted. Each figure is
-// printed beside a floor measured in the same run: a copy of the text's bytes.
+// printed beside floors measured in the same run: one pass over the text's
+// bytes, and the same selection once the text is edited (no tint then).
 //
 //   bench_source_places_gui [megabytes ...]      (default: 10)
 #include <QAction>
@@ -47,7 +48,8 @@ void WaitForIdle(MainWindow& window) {
 }
 
 void PrintSpan(const char* what, Span span, double floor_ms) {
-  std::printf("  %-44s %9.1f  %9.1f   (floor %.1f)\n", what, span.wall, span.cpu, floor_ms);
+  std::printf("  %-44s %9.1f  %9.1f   (a pass over the bytes %.1f)\n", what, span.wall, span.cpu,
+              floor_ms);
 }
 
 // The item of a path, found through the window's tree.
@@ -62,10 +64,16 @@ TreeItem ItemOf(const TreeStore& tree, TreeItem parent, const std::vector<int>& 
 void Run(double megabytes) {
   const std::string text = GeneratedDocument(static_cast<size_t>(megabytes * 1024 * 1024));
   const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-  Stopwatch copy_time;
-  std::string copy(text);
-  const double floor_ms = copy_time.Elapsed().wall;
-  if (copy.size() != text.size()) std::abort();
+  Stopwatch pass_time;
+  const auto quotes = std::count(text.begin(), text.end(), '"');
+  const double floor_ms = pass_time.Elapsed().wall;
+  if (quotes == 0) std::abort();
+
+  // What Parse adds: the text's UTF-16 units counted once.
+  Stopwatch count_units;
+  const Utf16Offsets offsets(text);
+  const Span units_span = count_units.Elapsed();
+  if (offsets.UnitCount() <= 0) std::abort();
 
   SilentDialogs dialogs;
   MainWindow window(dialogs);
@@ -80,6 +88,7 @@ void Run(double megabytes) {
   std::printf("document %.1f MB on one line, %d tree items\n", text.size() / 1048576.0,
               tree.ItemCount());
   std::printf("                                               wall ms     cpu ms\n");
+  PrintSpan("units counted (added to Parse)", units_span, floor_ms);
 
   const struct {
     const char* what;
@@ -124,6 +133,23 @@ void Run(double megabytes) {
     WaitForIdle(window);
   }
   if (dialogs.messages != 0) std::fprintf(stderr, "%d messages came up\n", dialogs.messages);
+
+  // The floor of the marks: the same selections on an edited text, which
+  // has no tint (its first value read loads the edited text, outside the
+  // figures).
+  source->SetCaretPosition(0);
+  source->InsertText(u" ");
+  window.TreeView()->SelectItem(ItemOf(tree, -1, {1, 0}));
+  WaitForIdle(window);
+  for (const auto& item : items) {
+    const TreeItem target = ItemOf(tree, -1, item.rows);
+    Stopwatch plain;
+    window.TreeView()->SelectItem(target);
+    source->viewport()->repaint();
+    const std::string what = std::string("  no tint, ") + (item.what + 6);
+    PrintSpan(what.c_str(), plain.Elapsed(), floor_ms);
+    WaitForIdle(window);
+  }
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // UTF-16 units of the UTF-8 bytes [from, to): one per character's first byte,
-// two for a character beyond the BMP (first byte 0xF0 and up). Written so
-// that the compiler counts many bytes at once.
-std::int64_t UnitsIn(const char* from, const char* to) {
+// two for a character beyond the BMP (first byte 0xF0 and up).
+std::int64_t UnitsOneByOne(const char* from, const char* to) {
   std::int64_t units = 0;
   for (const char* p = from; p < to; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
@@ -17,6 +20,33 @@ std::int64_t UnitsIn(const char* from, const char* to) {
   }
   return units;
 }
+
+#ifdef __SSE2__
+// The same 16 bytes at a time: a byte above -65 as a signed byte is no
+// continuation byte, one above -17 and below 0 a first byte of four.
+std::int64_t UnitsIn(const char* from, const char* to) {
+  std::int64_t units = 0;
+  const __m128i not_continuation = _mm_set1_epi8(-65);
+  const __m128i four_byte_lead = _mm_set1_epi8(-17);
+  const __m128i one = _mm_set1_epi8(1);
+  while (to - from >= 16) {
+    // Counts per byte lane stay below 256 over 127 rounds of at most two.
+    __m128i counts = _mm_setzero_si128();
+    for (int round = 0; round < 127 && to - from >= 16; ++round, from += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      counts = _mm_add_epi8(counts, _mm_and_si128(_mm_cmpgt_epi8(bytes, not_continuation), one));
+      const __m128i four = _mm_and_si128(_mm_cmpgt_epi8(bytes, four_byte_lead),
+                                         _mm_cmplt_epi8(bytes, _mm_setzero_si128()));
+      counts = _mm_add_epi8(counts, _mm_and_si128(four, one));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    units += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+  }
+  return units + UnitsOneByOne(from, to);
+}
+#else
+std::int64_t UnitsIn(const char* from, const char* to) { return UnitsOneByOne(from, to); }
+#endif
 
 }  // namespace
 
