@@ -120,7 +120,7 @@ void TreeCommands::TintSelectedItem() {
 }
 
 void TreeCommands::ShowInTree() {
-  if (!spans_ || shown_tree_ == 0) {
+  if (shown_tree_ == 0) {
     toolkit_.MessageBox(NothingParsedMessage(), MessageKind::Information, ShowInTreeTitle());
     return;
   }
@@ -146,6 +146,9 @@ void TreeCommands::ShowInTree() {
 }
 
 void TreeCommands::ShowSelectedNode() {
+  // Once the text changed, the index of the one parsed is let go: the value
+  // read below may load the new text, and two indexes would be held.
+  if (!Spans()) spans_.reset();
   TintSelectedItem();
   // The path box changes even when no value can be shown: it is written before
   // the source text is read.
