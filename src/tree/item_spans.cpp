@@ -1,8 +1,7 @@
 #include "tree/item_spans.h"
 
 ItemSpans::ItemSpans(std::shared_ptr<const JsonIndex> index, bool index_names_items)
-    : index_(index),
-      index_names_items_(index_names_items && index->Loaded()),
+    : index_names_items_(index_names_items && index->Loaded()),
       records_(index),
       offsets_(index->Loaded() ? index->Text() : std::string_view()) {}
 
@@ -10,13 +9,13 @@ std::optional<IndexNodeId> ItemSpans::ChildRecord(const TreeStore& tree, IndexNo
                                                   TreeItem child) const {
   if (index_names_items_) {
     const std::optional<std::uint32_t> reference = tree.ItemReference(child);
-    if (reference && *reference < index_->NodeCount()) return *reference;
+    if (reference && *reference < Index().NodeCount()) return *reference;
   }
-  switch (index_->Kind(parent_record)) {
+  switch (Index().Kind(parent_record)) {
     case kKindArray:
-      return index_->Element(parent_record, static_cast<std::uint32_t>(tree.Row(child)));
+      return Index().Element(parent_record, static_cast<std::uint32_t>(tree.Row(child)));
     case kKindObject:
-      return index_->Member(parent_record, tree.ItemText(child));
+      return Index().Member(parent_record, tree.ItemText(child));
     default:
       return std::nullopt;
   }
@@ -26,7 +25,7 @@ std::optional<IndexNodeId> ItemSpans::RecordOfItem(const TreeStore& tree, TreeIt
   if (!Ready() || !tree.IsItem(item)) return std::nullopt;
   if (index_names_items_) {
     const std::optional<std::uint32_t> reference = tree.ItemReference(item);
-    if (reference && *reference < index_->NodeCount()) return *reference;
+    if (reference && *reference < Index().NodeCount()) return *reference;
   }
   std::optional<IndexNodeId> record = JsonIndex::kRoot;
   for (const ItemPlace& place : tree.Lineage(item)) {

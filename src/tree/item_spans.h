@@ -31,7 +31,7 @@ class ItemSpans {
   ItemSpans(std::shared_ptr<const JsonIndex> index, bool index_names_items);
 
   // Whether the index read the text: without it no item has a stretch.
-  bool Ready() const { return index_->Loaded(); }
+  bool Ready() const { return Index().Loaded(); }
 
   std::optional<IndexNodeId> RecordOfItem(const TreeStore& tree, TreeItem item) const;
   std::optional<TextStretchOfItem> Stretch(const TreeStore& tree, TreeItem item) const;
@@ -52,7 +52,8 @@ class ItemSpans {
   std::optional<TreeItem> Descend(const TreeStore& tree,
                                   const std::vector<IndexNodeId>& chain) const;
 
-  std::shared_ptr<const JsonIndex> index_;
+  const JsonIndex& Index() const { return records_.Index(); }
+
   bool index_names_items_;
   RecordSpans records_;
   Utf16Offsets offsets_;

@@ -173,7 +173,8 @@ class ParseClearsFirstTest : public ::testing::Test {
 
 TEST_F(ParseClearsFirstTest, TheOldTreeAndItsIndexGoBeforeAnEditedTextIsIndexed) {
   const std::weak_ptr<const JsonIndex> old_index = toolkit.work.document.SharedIndex();
-  ASSERT_EQ(old_index.use_count(), 2) << "the document and the tree shown";
+  ASSERT_EQ(old_index.use_count(), 3)
+      << "the document, the tree shown and the places of its items in the text";
   const JsonIndex* old_address = old_index.lock().get();
   toolkit.Source() = QStringLiteral(R"({"z": [1]})");
   toolkit.work.hold_next = true;

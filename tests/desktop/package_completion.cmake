@@ -12,8 +12,10 @@ set(completion_cases
   "jelvaro|c=compress"
   "jelvaro|format|=doc.json"
   "jelvaro|tree|d=doc.json"
-  "jelvaro|get|=doc.json"
+  "jelvaro|get|=--raw|doc.json"
   "jelvaro|get|doc.json|="
+  "jelvaro|get|--raw|=doc.json"
+  "jelvaro|get|--raw|doc.json|="
   "jelvaro|tree|doc.json|="
   "jelvaro|--version|=")
 execute_process(COMMAND "${bash_program}" --norc --noprofile "${CMAKE_CURRENT_LIST_DIR}/complete_words.sh"
