@@ -195,6 +195,11 @@ void BmInto(benchmark::State& state, const std::string* text, Pass pass) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 
+// Format into a buffer without the two pieces, whatever the text's size.
+void FormatInOnePass(std::string_view text, JsonTextBuffer& out) {
+  FormatJsonText(text, out, ~std::size_t{0});
+}
+
 // A function returning a new string per call, as the command line uses it.
 void BmNew(benchmark::State& state, const std::string* text,
            std::string (*pass)(std::string_view)) {
@@ -264,16 +269,17 @@ class RateCollector : public benchmark::ConsoleReporter {
 
 void PrintRatios(const RateCollector& rates, const std::vector<Input>& inputs) {
   const double giga = 1e9;
-  std::printf("\n%-26s %8s %8s %8s %8s %10s %10s %10s\n", "GB/s of input", "memcpy", "minify",
-              "Compress", "Format", "Comp/min", "Form/min", "Form/mcpy");
+  std::printf("\n%-26s %8s %8s %8s %8s %8s %10s %10s %10s\n", "GB/s of input", "memcpy",
+              "minify", "Compress", "Format", "1 pass", "Comp/min", "Form/min", "Form/mcpy");
   for (const Input& in : inputs) {
     const double memcpy_rate = rates.Rate("Memcpy/" + in.name) / giga;
     const double minify = rates.Rate("Minify/" + in.name) / giga;
     const double compress = rates.Rate("Compress/" + in.name) / giga;
     const double format = rates.Rate("Format/" + in.name) / giga;
+    const double one_pass = rates.Rate("FormatOnePass/" + in.name) / giga;
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("%-26s %8.2f %8.2f %8.2f %8.2f %10.2f %10.2f %10.2f\n", in.name.c_str(),
-                memcpy_rate, minify, compress, format, ratio(compress, minify),
+    std::printf("%-26s %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f %10.2f %10.2f\n", in.name.c_str(),
+                memcpy_rate, minify, compress, format, one_pass, ratio(compress, minify),
                 ratio(format, minify), ratio(format, memcpy_rate));
   }
 }
@@ -398,8 +404,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("Minify/" + in.name).c_str(), BmMinify, text);
     benchmark::RegisterBenchmark(("Compress/" + in.name).c_str(), BmInto, text,
                                  static_cast<Pass>(CompressJsonText));
+    // A large text formats on both cores: wall time, not the calling
+    // thread's processor time, is what it costs; the single pass beside it.
     benchmark::RegisterBenchmark(("Format/" + in.name).c_str(), BmInto, text,
-                                 static_cast<Pass>(FormatJsonText));
+                                 static_cast<Pass>(FormatJsonText))
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("FormatOnePass/" + in.name).c_str(), BmInto, text,
+                                 FormatInOnePass)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("CompressNew/" + in.name).c_str(), BmNew, text,
                                  static_cast<std::string (*)(std::string_view)>(CompressJsonText));
     benchmark::RegisterBenchmark(("FormatNew/" + in.name).c_str(), BmNew, text,

@@ -61,11 +61,14 @@ FormattedSource FormatSourceText(const SharedText& text) {
     // text of nothing but opening brackets would take gigabytes. Such a
     // result could not be held or shown, so the source stays as it is and the
     // user is told.
+    // The count also notes where a large text splits, so that it is then
+    // written in two pieces at once.
+    FormatSplit split;
     if (source.size() >= kFormatAlwaysFitsBelow) {
-      const std::uint64_t length = FormattedLength(source);
+      const std::uint64_t length = FormattedLength(source, split);
       if (length > kLargestFormattedText) return {SharedText(), length};
     }
-    FormatJsonText(source, formatted);
+    FormatJsonText(source, split, formatted);
   }
   return {ResultText(formatted), 0};
 }

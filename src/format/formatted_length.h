@@ -6,7 +6,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "format/json_text.h"
+
 std::uint64_t FormattedLength(std::string_view source);
+
+// The same, noting in `split` where Format may then take the text in two
+// pieces at once without counting again (for texts of kFormatInTwoFrom bytes
+// or more; none for smaller ones).
+std::uint64_t FormattedLength(std::string_view source, FormatSplit& split);
+// The same at a given split point.
+std::uint64_t FormattedLengthSplitAt(std::string_view source, std::size_t at, FormatSplit& split);
 
 // Inputs below this size cannot format to more than about a gigabyte, however
 // they nest, so they need no count first.

@@ -88,9 +88,43 @@ void Compress(std::string_view source, Target& result) {
 
 }  // namespace
 
+bool FormatJsonTextInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result) {
+  namespace ts = jelvaro::text_scan;
+  if (ts::Avx512Available()) {
+    return ts::FormatInTwo(source, split, result, ts::FormattedLengthOfPieceAvx512,
+                           ts::FormatPieceAvx512);
+  }
+  if (ts::Avx2Available()) {
+    return ts::FormatInTwo(source, split, result, ts::FormattedLengthOfPieceAvx2,
+                           ts::FormatPieceAvx2);
+  }
+  return ts::FormatInTwo(source, split, result, ts::FormattedLengthOfPieceSse2,
+                         ts::FormatPieceSse2);
+}
+
 void FormatJsonText(std::string_view source, std::string& result) { Format(source, result); }
 void CompressJsonText(std::string_view source, std::string& result) { Compress(source, result); }
-void FormatJsonText(std::string_view source, JsonTextBuffer& result) { Format(source, result); }
+
+void FormatJsonText(std::string_view source, JsonTextBuffer& result, std::size_t in_two_from) {
+  if (source.size() >= in_two_from &&
+      FormatJsonTextInTwo(source, jelvaro::text_scan::kBalancedSplit, result)) {
+    return;
+  }
+  Format(source, result);
+}
+
+void FormatJsonText(std::string_view source, JsonTextBuffer& result) {
+  FormatJsonText(source, result, kFormatInTwoFrom);
+}
+
+void FormatJsonText(std::string_view source, const FormatSplit& split, JsonTextBuffer& result) {
+  namespace ts = jelvaro::text_scan;
+  const ts::PieceFormat format = ts::Avx512Available() ? ts::FormatPieceAvx512
+                                 : ts::Avx2Available() ? ts::FormatPieceAvx2
+                                                       : ts::FormatPieceSse2;
+  if (split.at <= source.size() && ts::FormatInTwoCounted(source, split, result, format)) return;
+  Format(source, result);
+}
 void CompressJsonText(std::string_view source, JsonTextBuffer& result) {
   Compress(source, result);
 }

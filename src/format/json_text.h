@@ -3,6 +3,7 @@
 // strings, backslash escapes and (Format) the structural characters. They never
 // parse and never fail; the text is the source box's UTF-8 bytes.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,39 @@ std::string FormatJsonText(std::string_view source);
 
 // All whitespace outside strings removed.
 std::string CompressJsonText(std::string_view source);
+
+// Format into a buffer takes a text of this size or more in two pieces at
+// once, the second on a thread of its own (FormatJsonTextInTwo).
+inline constexpr std::size_t kFormatInTwoFrom = std::size_t{8} << 20;
+
+// Format in two pieces at once, the second starting at byte `split` of the
+// source (or, at ~0, wherever the two threads end together), with the same
+// result as the single pass; a caller past the split first writes the whole
+// text. Returns false, the result's text then unspecified, when the result
+// would not fit twice the source's size (deep nesting): the single pass
+// grows its memory, the pieces cannot.
+bool FormatJsonTextInTwo(std::string_view source, std::size_t split, JsonTextBuffer& result);
+
+// A point where Format may split a text in two, with what the single pass
+// would have written before it and carry past it, counted by
+// FormattedLength on its way through the text.
+struct FormatSplit {
+  std::size_t at = ~std::size_t{0};  // none
+  std::uint64_t first_length = 0;
+  std::uint64_t total_length = 0;
+  bool in_string = false;
+  bool escape = false;
+  std::int64_t depth = 0;
+  bool line_start = true;
+};
+
+// Format into a buffer at a split FormattedLength counted (or in one pass
+// where it set none): both pieces are written at once, neither counted again.
+void FormatJsonText(std::string_view source, const FormatSplit& split, JsonTextBuffer& result);
+
+// FormatJsonText into a buffer, taking texts of `in_two_from` bytes or more in
+// two pieces (kFormatInTwoFrom for the two-argument call).
+void FormatJsonText(std::string_view source, JsonTextBuffer& result, std::size_t in_two_from);
 
 // The same, into `result`, whose earlier text is replaced and whose memory is
 // reused: a caller that keeps it between calls writes into pages it already has.

@@ -160,9 +160,20 @@ class OutputBuffer {
     limit_ = kHistory + capacity;
     Start();
   }
+  // A piece of a text written by several passes: at most `room` bytes at
+  // `to` (and kOvershoot spare beyond), whose two bytes before are already
+  // the output's last two (CR LF at the start). Such memory cannot grow, as
+  // other passes write beside it: a pass that needs more room goes on into
+  // memory of its own and is marked Overflowed, its output lost.
+  OutputBuffer(char* to, size_t room) : data_(to - kHistory), pos_(kHistory), limit_(kHistory + room) {
+    fixed_ = true;
+  }
   ~OutputBuffer() {
     if (text_ != nullptr) delete[] data_;
+    if (fixed_ && overflowed_) delete[] data_;
   }
+  bool Overflowed() const { return overflowed_; }
+  size_t Written() const { return pos_ - kHistory; }
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -231,6 +242,10 @@ class OutputBuffer {
   }
 
   void MakeRoom(size_t bytes) {
+    if (fixed_) {
+      MoveAside(bytes);
+      return;
+    }
     const size_t usable = limit_ - kHistory;
     const size_t grown = bytes > usable ? bytes + usable : 2 * usable;
     if (buffer_ != nullptr) {
@@ -247,11 +262,27 @@ class OutputBuffer {
     delete[] old;
   }
 
+  // A piece out of room goes on, to keep the pass simple, into memory that
+  // keeps only the last two bytes, which the line-start test reads.
+  void MoveAside(size_t bytes) {
+    const size_t usable = bytes > kChunk ? bytes : kChunk;
+    char* aside = new char[usable + kHistory + kOvershoot];
+    aside[0] = data_[pos_ - 2];
+    aside[1] = data_[pos_ - 1];
+    if (overflowed_) delete[] data_;
+    overflowed_ = true;
+    data_ = aside;
+    pos_ = kHistory;
+    limit_ = kHistory + usable;
+  }
+
   std::string* text_ = nullptr;
   JsonTextBuffer* buffer_ = nullptr;
   char* data_ = nullptr;
   size_t pos_ = 0;
   size_t limit_ = 0;
+  bool fixed_ = false;
+  bool overflowed_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -475,8 +506,8 @@ constexpr StructuralRules MakeStructuralRules() {
       r.at[line_start][b] = {lead, 0, 0, -1, 0, 1, 0, 1};
     }
     for (unsigned char b : {'}', ']'}) r.at[line_start][b] = {-1, -1, 2, 0, 0, -1, 0, 0};
-    r.at[line_start][':'] = {0, 0, 0, 0, 1, 0, 2, 0};
-    r.at[line_start][','] = {0, 0, 0, -1, 0, 0, 0, 1};
+    r.at[line_start][static_cast<unsigned char>(':')] = {0, 0, 0, 0, 1, 0, 2, 0};
+    r.at[line_start][static_cast<unsigned char>(',')] = {0, 0, 0, -1, 0, 0, 0, 1};
   }
   return r;
 }
@@ -538,7 +569,12 @@ class LengthCounter {
       last_ = '\t';  // after a TAB or LF: still a line start
     }
   }
-  bool AtLineStart() const { return length_ == 0 || line_start_; }
+  // Counting from the state a text before left, its output at a line start
+  // or not.
+  LengthCounter() = default;
+  explicit LengthCounter(bool line_start) : last_(line_start ? '\n' : ' '), line_start_(line_start) {}
+
+  bool AtLineStart() const { return line_start_; }
   uint64_t Length() const { return length_; }
 
   // The state the block path carries in registers: the length, the last
@@ -558,7 +594,7 @@ class LengthCounter {
  private:
   uint64_t length_ = 0;
   unsigned char last_ = 0;
-  bool line_start_ = false;
+  bool line_start_ = true;  // nothing written yet
 };
 
 // Copies the bytes of the 64-byte block at src whose bit is set in keep, in
@@ -851,7 +887,7 @@ constexpr int kPlanFrom = 9;
 template <class Classifier>
 class BlockWriter {
  public:
-  explicit BlockWriter(OutputBuffer& out) : out_(out) {}
+  explicit BlockWriter(OutputBuffer& out) : out_(out), line_start_(out.AtLineStart()) {}
 
   void Block(const unsigned char* block, const OutsideStrings& b, int64_t& depth) {
     const FormatMasks f = MasksOf(b, line_start_);
@@ -932,12 +968,12 @@ class BlockCounter {
   LengthCounter& out_;
 };
 
-// Format over the whole text, into a BlockWriter or a BlockCounter.
+// Format over the text, into a BlockWriter or a BlockCounter, from the state
+// `st` the text before it left, which it advances past the text.
 template <class Classifier, class Blocks>
-inline void FormatBlocks(std::string_view source, Blocks& blocks) {
+inline void FormatBlocks(std::string_view source, Blocks& blocks, PassState& st) {
   const auto* in = reinterpret_cast<const unsigned char*>(source.data());
   const size_t n = source.size();
-  PassState st;
   size_t p = 0;
   for (; p + kBlock + kReadAhead <= n; p += kBlock) {
     BlockMasks m = Classifier::Format(in + p);
@@ -958,7 +994,8 @@ template <class Classifier, class Target>
 inline void FormatPass(std::string_view source, Target& result) {
   OutputBuffer out(result, 2 * source.size());
   BlockWriter<Classifier> blocks(out);
-  FormatBlocks<Classifier>(source, blocks);
+  PassState st;
+  FormatBlocks<Classifier>(source, blocks, st);
   out.Finish();
 }
 
@@ -966,8 +1003,34 @@ template <class Classifier>
 inline uint64_t FormattedLengthPass(std::string_view source) {
   LengthCounter out;
   BlockCounter<Classifier> blocks(out);
-  FormatBlocks<Classifier>(source, blocks);
+  PassState st;
+  FormatBlocks<Classifier>(source, blocks, st);
   return out.Length();
+}
+
+// The length of a piece of a text's output, from the state `carry` the text
+// before it left, and the state the piece leaves for the rest.
+template <class Classifier>
+inline uint64_t FormattedLengthOfPiece(std::string_view piece, FormatCarry& carry) {
+  LengthCounter out(carry.line_start);
+  BlockCounter<Classifier> blocks(out);
+  PassState st{carry.in_string, carry.escape, carry.depth};
+  FormatBlocks<Classifier>(piece, blocks, st);
+  carry = {st.in_string, st.escape, st.depth, out.AtLineStart()};
+  return out.Length();
+}
+
+// Format's output of a piece of a text, from the state `carry` the text
+// before it left, into the memory a caller shares among pieces (see the
+// OutputBuffer for a piece). Returns the bytes written, or kPieceOutOfRoom.
+template <class Classifier>
+inline size_t FormatPiece(std::string_view piece, FormatCarry& carry, char* to, size_t room) {
+  OutputBuffer out(to, room);
+  BlockWriter<Classifier> blocks(out);
+  PassState st{carry.in_string, carry.escape, carry.depth};
+  FormatBlocks<Classifier>(piece, blocks, st);
+  carry = {st.in_string, st.escape, st.depth, out.AtLineStart()};
+  return out.Overflowed() ? kPieceOutOfRoom : out.Written();
 }
 
 }  // namespace

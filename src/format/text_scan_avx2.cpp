@@ -156,6 +156,15 @@ std::uint64_t FormattedLengthAvx2(std::string_view source) {
   return FormattedLengthPass<Avx2Classifier>(source);
 }
 
+std::uint64_t FormattedLengthOfPieceAvx2(std::string_view piece, FormatCarry& carry) {
+  return FormattedLengthOfPiece<Avx2Classifier>(piece, carry);
+}
+
+std::size_t FormatPieceAvx2(std::string_view piece, FormatCarry& carry, char* to,
+                            std::size_t room) {
+  return FormatPiece<Avx2Classifier>(piece, carry, to, room);
+}
+
 }  // namespace jelvaro::text_scan
 
 #if defined(__clang__)
@@ -172,6 +181,13 @@ void FormatAvx2(std::string_view source, std::string& result) { FormatSse2(sourc
 void CompressAvx2(std::string_view source, JsonTextBuffer& result) { CompressSse2(source, result); }
 void FormatAvx2(std::string_view source, JsonTextBuffer& result) { FormatSse2(source, result); }
 std::uint64_t FormattedLengthAvx2(std::string_view source) { return FormattedLengthSse2(source); }
+std::uint64_t FormattedLengthOfPieceAvx2(std::string_view piece, FormatCarry& carry) {
+  return FormattedLengthOfPieceSse2(piece, carry);
+}
+std::size_t FormatPieceAvx2(std::string_view piece, FormatCarry& carry, char* to,
+                            std::size_t room) {
+  return FormatPieceSse2(piece, carry, to, room);
+}
 }  // namespace jelvaro::text_scan
 
 #endif

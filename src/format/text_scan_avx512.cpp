@@ -319,6 +319,15 @@ std::uint64_t FormattedLengthAvx512(std::string_view source) {
   return FormattedLengthPass<Avx512Classifier>(source);
 }
 
+std::uint64_t FormattedLengthOfPieceAvx512(std::string_view piece, FormatCarry& carry) {
+  return FormattedLengthOfPiece<Avx512Classifier>(piece, carry);
+}
+
+std::size_t FormatPieceAvx512(std::string_view piece, FormatCarry& carry, char* to,
+                            std::size_t room) {
+  return FormatPiece<Avx512Classifier>(piece, carry, to, room);
+}
+
 }  // namespace jelvaro::text_scan
 
 #if defined(__clang__)
@@ -337,6 +346,13 @@ void CompressAvx512(std::string_view source, JsonTextBuffer& result) {
 }
 void FormatAvx512(std::string_view source, JsonTextBuffer& result) { FormatSse2(source, result); }
 std::uint64_t FormattedLengthAvx512(std::string_view source) { return FormattedLengthSse2(source); }
+std::uint64_t FormattedLengthOfPieceAvx512(std::string_view piece, FormatCarry& carry) {
+  return FormattedLengthOfPieceSse2(piece, carry);
+}
+std::size_t FormatPieceAvx512(std::string_view piece, FormatCarry& carry, char* to,
+                            std::size_t room) {
+  return FormatPieceSse2(piece, carry, to, room);
+}
 }  // namespace jelvaro::text_scan
 
 #endif

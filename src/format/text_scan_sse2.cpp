@@ -132,4 +132,13 @@ std::uint64_t FormattedLengthSse2(std::string_view source) {
   return FormattedLengthPass<Classifier>(source);
 }
 
+std::uint64_t FormattedLengthOfPieceSse2(std::string_view piece, FormatCarry& carry) {
+  return FormattedLengthOfPiece<Classifier>(piece, carry);
+}
+
+std::size_t FormatPieceSse2(std::string_view piece, FormatCarry& carry, char* to,
+                            std::size_t room) {
+  return FormatPiece<Classifier>(piece, carry, to, room);
+}
+
 }  // namespace jelvaro::text_scan
