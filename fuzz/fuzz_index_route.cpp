@@ -2,12 +2,14 @@
 // engine's document, which is the authority, and the document index. Any
 // difference in the load result, the error position, the Parse items or a
 // displayed value stops the run. The text is fed both as the source box holds
-// it and as a file's bytes.
+// it and as a file's bytes. Each tree item's stretch of the text must read, on
+// its own, as the value the engine shows at the item's place.
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "support/item_span_check.h"
 #include "support/route_comparison.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -29,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;  // each input loads the engine; keep the runs short
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   Check(CompareRoutesOnBytes(bytes));
-  Check(CompareRoutes(QString::fromUtf8(bytes)));
+  const QString text = QString::fromUtf8(bytes);
+  Check(CompareRoutes(text));
+  const std::string spans = CheckItemSpans(text);
+  if (!spans.empty()) {
+    std::fprintf(stderr, "a stretch is wrong: %s\n", spans.c_str());
+    __builtin_trap();
+  }
   return 0;
 }

@@ -98,6 +98,10 @@
         <source>Generate E code for the path</source>
         <translation>生成E格式代码</translation>
     </message>
+    <message>
+        <source>Show in tree</source>
+        <translation>在树中显示</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
@@ -333,6 +337,22 @@
     <message>
         <source>The file %1 was deleted or moved by another program. The text stays in the window; saving writes the file again.</source>
         <translation>文件 %1 已被其他程序删除或移走。窗口中的文本保持不变，保存时会重新写入该文件。</translation>
+    </message>
+    <message>
+        <source>Show in tree</source>
+        <translation>在树中显示</translation>
+    </message>
+    <message>
+        <source>The source text changed since Parse. Parse it again to find its places in the tree.</source>
+        <translation>源码框的文本在解析后已改变，请重新解析后再在树中查找。</translation>
+    </message>
+    <message>
+        <source>No item of the tree stands at the caret.</source>
+        <translation>光标处没有树中的项目。</translation>
+    </message>
+    <message>
+        <source>Where the items stand in this text is not known: only the script engine reads it.</source>
+        <translation>这段文本只能由脚本引擎读取，无法确定各项目在文本中的位置。</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,9 @@
 #include "document/mapped_file.h"
 #include "text/file_text.h"
 #include "format/json_text.h"
+#include "tree/item_spans.h"
+#include "tree/path_forms.h"
+#include "tree/path_items.h"
 #include "tree/viewed_document.h"
 
 namespace {
@@ -37,6 +40,8 @@ constexpr std::string_view kUsage =
     "                            selecting it shows nothing); FORM is jsonpath,\n"
     "                            pointer, jq or python (the path box's own form\n"
     "                            by default)\n"
+    "  jelvaro get --raw FILE PATH\n"
+    "                            the value of PATH's item exactly as FILE writes it\n"
     "  jelvaro --help            this text\n"
     "  jelvaro --version         the name and version\n"
     "\n"
@@ -60,6 +65,7 @@ class CommandLine {
   int Tree(const QStringList& files);
   int Get(const QStringList& file_and_path);
   int Paths(const QStringList& arguments);
+  int GetRaw(const QStringList& file_and_path);
 
   // The bytes of the file, or of standard input for "-" or no file; nothing
   // (and the failure reported) when they cannot be read.
@@ -113,6 +119,7 @@ int CommandLine::Run(const QStringList& arguments) {
   if (command == u"tree" && one_file) return Tree(rest);
   if (command == u"get" && rest.size() == 2) return Get(rest);
   if (command == u"paths") return Paths(rest);
+  if (command == u"get" && rest.size() == 3 && rest[0] == u"--raw") return GetRaw(rest.mid(1));
   for (const char* known : {"format", "compress", "tree", "get"}) {
     if (command == QLatin1String(known)) {
       return WrongArguments(QStringLiteral("wrong arguments for %1").arg(command));
@@ -192,6 +199,26 @@ int CommandLine::Paths(const QStringList& arguments) {
   });
   if (const int failed = CheckUnchanged(document, files)) return failed;
   return written ? kExitDone : Fail(kExitCannotRun, QStringLiteral("cannot write standard output"));
+// The item the path names in Parse's tree, and its value's text in the file.
+int CommandLine::GetRaw(const QStringList& file_and_path) {
+  const QStringList files = file_and_path.mid(0, 1);
+  const QString& path = file_and_path[1];
+  ViewedDocument document;
+  if (const int failed = LoadJson(document, files)) return failed;
+  TreeStore tree;
+  if (document.Loaded()) document.BuildTree(tree);
+  const ItemSpans spans(document.SharedIndex(),
+                        document.IndexNamesItemsOf(document.TreesBuilt()));
+  const TreeItem item = FindPathItemInAnyForm(tree, path).item;
+  const std::optional<QByteArray> raw = spans.RawValue(tree, item);
+  if (const int failed = CheckUnchanged(document, files)) return failed;
+  if (!raw) {
+    const QString why = tree.IsItem(item) ? QStringLiteral("the text of %1 in %2 is not known")
+                                          : QStringLiteral("no item %1 in %2");
+    return Fail(kExitNotJson, why.arg(OneLine(path), OneLine(InputName(files))));
+  }
+  if (const int failed = Write(std::string_view(raw->constData(), raw->size()))) return failed;
+  return Write("\n");
 }
 
 std::optional<QByteArray> CommandLine::ReadInput(const QStringList& files) {

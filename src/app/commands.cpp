@@ -18,6 +18,12 @@ void Commands::ShowSelectedNode() {
   if (!Refused()) tree_.ShowSelectedNode();
 }
 
+void Commands::ShowInTree() {
+  // A selection, as going to a path is.
+  if (!ReadingValue() && Refused()) return;
+  tree_.ShowInTree();
+}
+
 void Commands::GoToPath() {
   // Going to a path is a selection: like the next click, it may replace a
   // selection whose value is still being read, but waits for any other part.

@@ -8,7 +8,9 @@
 // short message rather than queued unseen; only a newer selection replaces a
 // selection whose value is still being read, so moving through the tree by
 // keys never meets the message.
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "app/find_commands.h"
 #include "app/item_commands.h"
@@ -49,6 +51,11 @@ class Commands {
   void GenerateSnippet() {
     if (!Refused()) tree_.GenerateSnippet();
   }
+  // The source box's key and menu entry: the caret's item selected in the tree.
+  void ShowInTree();
+  // The value of a tree item as the source text writes it, while the text is
+  // the one parsed (see TreeCommands::RawValue).
+  std::optional<QByteArray> RawValue(TreeItem item) const { return tree_.RawValue(item); }
 
   // 按钮_格式化文本, 按钮_压缩.
   void Format() {

@@ -75,6 +75,13 @@ class Toolkit {
   // Points at a place in the source box's text (a UTF-16 offset): the caret
   // goes there and its line stands out until the text changes.
   virtual void MarkSourcePlace(qsizetype offset) = 0;
+  // Tints the source box's units [from, to) and scrolls the box to show
+  // their start; the caret, the selection and the clipboard stay as they
+  // are. An empty stretch takes the tint away. The tint goes when the text
+  // changes.
+  virtual void TintSource(qsizetype from, qsizetype to) = 0;
+  // The caret's position in the source box's text (a UTF-16 offset).
+  virtual qsizetype SourceCaret() const = 0;
 
   // Shows a message box with no owner window; its result is never used.
   virtual void MessageBox(const QString& text, MessageKind kind, const QString& title) = 0;

@@ -30,6 +30,9 @@ void TreeCommands::Parse() {
   // stops early; the old document is never held beside the new one.
   ClearTreeBox(toolkit_);
   shown_tree_ = 0;
+  spans_.reset();
+  toolkit_.TintSource(0, 0);
+  const quint64 changes = toolkit_.SourceChangeCount();
   const SharedText source = toolkit_.SourceText();
   if (source.IsEmpty()) {
     toolkit_.MessageBox(NoSourceMessage(), MessageKind::Information, ParseFailedTitle());
@@ -42,6 +45,7 @@ void TreeCommands::Parse() {
     qsizetype error_offset = -1;  // where the error's line and column point, when they do
     TreeStore items;
     int tree = 0;  // the document's number for it
+    std::shared_ptr<const ItemSpans> spans;
   };
   auto outcome = std::make_shared<Outcome>();
   toolkit_.Work().Start(
@@ -59,10 +63,17 @@ void TreeCommands::Parse() {
                  if (outcome->error.Number == 0 && !progress.Cancelled()) {
                    document.BuildTree(outcome->items, progress.Token());
                    outcome->tree = document.TreesBuilt();
+                   // The text's units are counted here, off the window's thread.
+                   outcome->spans = std::make_shared<const ItemSpans>(
+                       document.SharedIndex(), document.IndexNamesItemsOf(outcome->tree));
                  }
                },
-               [this, outcome] {
+               [this, outcome, changes] {
                  ShowParsed(outcome->error, outcome->error_offset, outcome->items, outcome->tree);
+                 if (shown_tree_ != 0) {
+                   spans_ = outcome->spans;
+                   parsed_changes_ = changes;
+                 }
                }});
 }
 
@@ -83,7 +94,62 @@ void TreeCommands::ShowParsed(const ScriptErrorInfo& error, qsizetype error_offs
   tree.TakeItems(items);
 }
 
+const ItemSpans* TreeCommands::Spans() const {
+  if (!spans_ || shown_tree_ == 0 || toolkit_.SourceChangeCount() != parsed_changes_) {
+    return nullptr;
+  }
+  return spans_.get();
+}
+
+std::optional<QByteArray> TreeCommands::RawValue(TreeItem item) const {
+  const ItemSpans* spans = Spans();
+  if (!spans) return std::nullopt;
+  return spans->RawValue(toolkit_.Tree(), item);
+}
+
+void TreeCommands::TintSelectedItem() {
+  const ItemSpans* spans = Spans();
+  const TreeStore& tree = toolkit_.Tree();
+  const std::optional<TextStretchOfItem> stretch =
+      spans ? spans->Stretch(tree, tree.CurrentSelection()) : std::nullopt;
+  if (stretch) {
+    toolkit_.TintSource(stretch->begin, stretch->end);
+  } else {
+    toolkit_.TintSource(0, 0);
+  }
+}
+
+void TreeCommands::ShowInTree() {
+  if (shown_tree_ == 0) {
+    toolkit_.MessageBox(NothingParsedMessage(), MessageKind::Information, ShowInTreeTitle());
+    return;
+  }
+  const ItemSpans* spans = Spans();
+  if (!spans) {
+    toolkit_.MessageBox(SourceChangedSinceParseMessage(), MessageKind::Information,
+                        ShowInTreeTitle());
+    return;
+  }
+  if (!spans->Ready()) {
+    toolkit_.MessageBox(NoPlacesInTextMessage(), MessageKind::Information, ShowInTreeTitle());
+    return;
+  }
+  const std::optional<TreeItem> item = spans->ItemAt(toolkit_.Tree(), toolkit_.SourceCaret());
+  if (!item) {
+    toolkit_.MessageBox(NoItemAtCaretMessage(), MessageKind::Information, ShowInTreeTitle());
+    return;
+  }
+  toolkit_.SelectTreeItem(*item);
+  // The current item hears no selection event again; its text is tinted
+  // and scrolled to all the same.
+  TintSelectedItem();
+}
+
 void TreeCommands::ShowSelectedNode() {
+  // Once the text changed, the index of the one parsed is let go: the value
+  // read below may load the new text, and two indexes would be held.
+  if (!Spans()) spans_.reset();
+  TintSelectedItem();
   // The path box changes even when no value can be shown: it is written before
   // the source text is read.
   const QString path = SelectedItemPath(toolkit_.Tree());

@@ -42,6 +42,22 @@ QString InvalidJsonMessage(int line, int column) {
       .arg(column);
 }
 
+QString ShowInTreeTitle() { return QCoreApplication::translate("UserTexts", "Show in tree"); }
+
+QString SourceChangedSinceParseMessage() {
+  return QCoreApplication::translate(
+      "UserTexts", "The source text changed since Parse. Parse it again to find its places in the tree.");
+}
+
+QString NoItemAtCaretMessage() {
+  return QCoreApplication::translate("UserTexts", "No item of the tree stands at the caret.");
+}
+
+QString NoPlacesInTextMessage() {
+  return QCoreApplication::translate(
+      "UserTexts", "Where the items stand in this text is not known: only the script engine reads it.");
+}
+
 QString NothingParsedMessage() {
   return QCoreApplication::translate("UserTexts", "Parse the data first.");
 }

@@ -28,6 +28,13 @@ QString ParseFailedTitle();
 QString NoSourceMessage();
 QString InvalidJsonMessage(int line, int column);
 
+// Show in tree: the source text changed since Parse, no item holds the caret,
+// or the items' places in the text are not known (only the engine read it).
+QString ShowInTreeTitle();
+QString SourceChangedSinceParseMessage();
+QString NoItemAtCaretMessage();
+QString NoPlacesInTextMessage();
+
 // Generate.
 QString NothingParsedMessage();
 QString CopyFailedTitle();

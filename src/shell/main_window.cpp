@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QPushButton>
+#include <QAction>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
@@ -216,8 +217,20 @@ void MainWindow::BindEvents() {
           [this](const QString& file_name) { commands_->LoadFile(file_name); });
   connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
           [this] { commands_->OpenFile(); });
+  BindShowInTree();
   BindSaving();
   BindFind();
+}
+
+// The source box's right-click entry, with its key from anywhere in the window.
+void MainWindow::BindShowInTree() {
+  auto* action = new QAction(tr("Show in tree"), this);
+  action->setObjectName(QStringLiteral("ShowInTree"));
+  action->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
+  action->setShortcutContext(Qt::WindowShortcut);
+  addAction(action);
+  source_box_->AddMenuAction(action);
+  connect(action, &QAction::triggered, this, [this] { commands_->ShowInTree(); });
 }
 
 void MainWindow::BindSaving() {
@@ -371,6 +384,10 @@ void MainWindow::MarkSourcePlace(qsizetype offset) {
   source_box_->MarkPlace(offset);
   source_box_->setFocus();
 }
+
+void MainWindow::TintSource(qsizetype from, qsizetype to) { source_box_->Tint(from, to); }
+
+qsizetype MainWindow::SourceCaret() const { return source_box_->CaretPosition(); }
 
 void MainWindow::SelectTreeItem(TreeItem item) { tree_view_->SelectItem(item); }
 

@@ -63,6 +63,8 @@ class MainWindow : public QWidget, public Toolkit {
   quint64 SourceChangeCount() const override;
   TreeStore& Tree() override;
   void MarkSourcePlace(qsizetype offset) override;
+  void TintSource(qsizetype from, qsizetype to) override;
+  qsizetype SourceCaret() const override;
   void SelectTreeItem(TreeItem item) override;
   void MarkPath(qsizetype begin, qsizetype end, const QString& note) override;
   void ClearPathMark() override;
@@ -114,6 +116,7 @@ class MainWindow : public QWidget, public Toolkit {
   void BindEvents();
   // Ctrl+S, Ctrl+Shift+S and what the source box tells the commands about
   // its text.
+  void BindShowInTree();
   void BindSaving();
   // Sizes the window so that its frame, not its client area, lies at the
   // layout's place; the frame is only known once the window is shown, and

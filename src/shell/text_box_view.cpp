@@ -15,6 +15,9 @@ namespace {
 
 // The background of a line that a message points at (a parse error's line).
 constexpr QColor kMarkedLineColour(255, 228, 228);
+// Under the text of the tree item selected: pale enough that the selection and
+// the marked line still show over it.
+constexpr QColor kTintColour(255, 240, 170);
 
 }  // namespace
 
@@ -59,6 +62,7 @@ void TextBoxView::AfterWholeChange(const QString& removed) {
   ++change_count_;
   layouts_.SetComposing(QString(), 0);
   marked_line_ = -1;
+  tint_ = {0, 0};
   PlaceCaret(0, 0);
   EstimateAllRows();
   verticalScrollBar()->setValue(0);
@@ -97,6 +101,12 @@ void TextBoxView::SetCaretPosition(qsizetype position, bool keep_anchor) {
 void TextBoxView::MarkPlace(qsizetype position) {
   SetCaretPosition(position);
   marked_line_ = buffer_.LineOf(caret_);
+  viewport()->update();
+}
+
+void TextBoxView::Tint(qsizetype from, qsizetype to) {
+  tint_ = to > from ? std::pair(from, to) : std::pair<qsizetype, qsizetype>(0, 0);
+  if (to > from) EnsureVisible(from);
   viewport()->update();
 }
 
@@ -172,6 +182,9 @@ void TextBoxView::paintEvent(QPaintEvent* /*event*/) {
   look.drop_at = drop_at_;
   look.marked_line = marked_line_;
   look.marked_line_colour = kMarkedLineColour;
+  look.tint_start = tint_.first;
+  look.tint_end = tint_.second;
+  look.tint_colour = kTintColour;
   look.palette = &colours;
   painted_lines_ = layouts_.Paint(&painter, look);
 }
@@ -232,6 +245,7 @@ void TextBoxView::AfterChange(qsizetype from, qsizetype inserted, qsizetype old_
                               const QString& removed) {
   ++change_count_;
   marked_line_ = -1;
+  tint_ = {0, 0};
   rows_.Reestimate(buffer_, from, inserted, old_line_count);
   UpdateScrollBar();
   PlaceCaret(from + inserted, from + inserted);

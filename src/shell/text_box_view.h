@@ -22,6 +22,7 @@
 #include "text/text_buffer.h"
 #include "text/text_row_estimate.h"
 
+class QAction;
 class QMenu;
 
 class TextBoxView : public QAbstractScrollArea {
@@ -72,6 +73,12 @@ class TextBoxView : public QAbstractScrollArea {
   // The line that stands out; -1 for none.
   qsizetype MarkedLine() const { return marked_line_; }
 
+  // Tints [from, to) under the text and scrolls to show from; the caret and
+  // the selection stay. An empty stretch takes the tint away; so does any
+  // change of the text.
+  void Tint(qsizetype from, qsizetype to);
+  std::pair<qsizetype, qsizetype> TintedStretch() const { return tint_; }
+
   // The edit commands, as the keys give them.
   void InsertText(QStringView text);
   void Copy() const;
@@ -111,6 +118,9 @@ class TextBoxView : public QAbstractScrollArea {
   // The menu a right click opens: undo, redo, cut, copy, paste, delete and
   // select all, each enabled when it would do something. The caller owns it.
   QMenu* CreateEditMenu();
+  // Further entries the menu shows after the edit commands (the window's own
+  // commands on the box's text); the box does not own them.
+  void AddMenuAction(QAction* action) { menu_actions_.append(action); }
 
  signals:
   // Whenever IsModified() changes.
@@ -181,6 +191,8 @@ class TextBoxView : public QAbstractScrollArea {
   qsizetype anchor_ = 0;
   std::pair<qsizetype, qsizetype> painted_lines_{0, 0};
   qsizetype marked_line_ = -1;
+  QList<QAction*> menu_actions_;
+  std::pair<qsizetype, qsizetype> tint_{0, 0};
   QBasicTimer caret_blink_;
   bool caret_on_ = false;
   // A left press inside the selection, which may become a drag.

@@ -105,6 +105,10 @@ QMenu* TextBoxView::CreateEditMenu() {
   add(tr("Delete"), QKeySequence::Delete, HasSelection(), [this] { InsertText({}); });
   menu->addSeparator();
   add(tr("Select All"), QKeySequence::SelectAll, has_text, [this] { SelectAll(); });
+  if (!menu_actions_.isEmpty()) {
+    menu->addSeparator();
+    menu->addActions(menu_actions_);
+  }
   return menu;
 }
 

@@ -250,6 +250,15 @@ std::pair<qsizetype, qsizetype> TextLayoutWindow::Paint(QPainter* painter,
   for (const Placed& placed : shown) {
     const qsizetype end = placed.start + placed.layout->text().size();
     QList<QTextLayout::FormatRange> selections;
+    const qsizetype tint_from = std::max(look.tint_start, placed.start);
+    const qsizetype tint_to = std::min(look.tint_end, end);
+    if (tint_to > tint_from) {
+      QTextLayout::FormatRange range;
+      range.start = LayoutOffset(placed, tint_from);
+      range.length = LayoutOffset(placed, tint_to) - range.start;
+      range.format.setBackground(look.tint_colour);
+      selections.append(range);
+    }
     const qsizetype from = std::max(look.selection_start, placed.start);
     const qsizetype to = std::min(look.selection_end, end);
     if (to > from) {

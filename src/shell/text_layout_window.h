@@ -42,6 +42,11 @@ class TextLayoutWindow {
     qsizetype drop_at = -1;  // where a drag over the box would drop, shown as a caret
     qsizetype marked_line = -1;
     QColor marked_line_colour;
+    // A stretch tinted under the text, [tint_start, tint_end); the selection
+    // paints over it.
+    qsizetype tint_start = 0;
+    qsizetype tint_end = 0;
+    QColor tint_colour;
     const QPalette* palette = nullptr;
   };
 

@@ -249,6 +249,14 @@ std::optional<TreeItem> TreeStore::ItemOfReference(std::uint32_t reference) cons
   return static_cast<TreeItem>(*item);
 }
 
+std::optional<std::uint32_t> TreeStore::ItemReference(TreeItem item) const {
+  if (!IsItem(item)) return std::nullopt;
+  if (compact_) return Bare(ReferenceOf(item));
+  const Item& record = items_[static_cast<std::size_t>(item)];
+  if (!record.by_reference) return std::nullopt;
+  return Bare(record.text);
+}
+
 TreeItem TreeStore::EndFromReferences(TreeItem item) const {
   // With references in order, the subtree is every item after this one
   // whose reference lies below the end of its range: a count of bits.

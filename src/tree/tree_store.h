@@ -119,6 +119,9 @@ class TreeStore : public TreeSink, public TreeReader {
   // The item whose reference (without kRowTextReference) is `reference`;
   // nullopt when none is, or the store does not keep references as bits.
   std::optional<TreeItem> ItemOfReference(std::uint32_t reference) const;
+  // The reference an item was added with (without kRowTextReference);
+  // nullopt for an item added as a string.
+  std::optional<std::uint32_t> ItemReference(TreeItem item) const;
   // The references as bits, for a reader on another thread: the store adds
   // to a copy of its own while one is held. Null unless KeepsReferencesAsBits.
   std::shared_ptr<const AscendingReferences> SharedReferences() const { return ascending_; }

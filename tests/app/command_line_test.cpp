@@ -199,6 +199,33 @@ TEST_F(CommandLineTest, PathsPrintsEveryItemsPathAndValueInEachForm) {
   ExpectFailure(RunJelvaro({"paths"}, "{\"a\":"), kExitNotJson, "is not JSON");
 }
 
+TEST_F(CommandLineTest, GetRawPrintsTheValueAsTheFileWritesIt) {
+  const QString file = Fixture(
+      "raw.json",
+      "{\"n\": 1.10, \"big\": 9007199254740993,\r\n \"s\": \"a\\u0041\xf0\x9f\x98\x80\",\n"
+      " \"o\": { \"k\" : [ 1 ,2 ] }, \"d\": 1, \"d\": -0}");
+  const struct {
+    const char* path;
+    QByteArray out;
+  } cases[] = {
+      {"n", "1.10\n"},
+      {"big", "9007199254740993\n"},
+      {"s", "\"a\\u0041\xf0\x9f\x98\x80\"\n"},
+      {"o", "{ \"k\" : [ 1 ,2 ] }\n"},
+      {"o.k", "[ 1 ,2 ]\n"},
+      {"o.k[1]", "2\n"},
+      {"d", "-0\n"},  // the value the engine keeps
+      {"$['o']['k']", "[ 1 ,2 ]\n"},  // the other path forms as well
+      {"/o/k/0", "1\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunJelvaro({"get", "--raw", file, c.path});
+    EXPECT_EQ(outcome.code, kExitDone) << c.path;
+    EXPECT_EQ(outcome.out, c.out) << c.path;
+  }
+  ExpectFailure(RunJelvaro({"get", "--raw", file, "nowhere"}), kExitNotJson, "no item nowhere");
+}
+
 TEST_F(CommandLineTest, GetWithNothingToShowFailsNamingThePath) {
   const Outcome of_null = RunJelvaro({"get", Fixture("null.json", "null"), "a"});
   ExpectFailure(of_null, kExitNotJson, "nothing to show for a in ");

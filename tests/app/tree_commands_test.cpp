@@ -173,7 +173,8 @@ class ParseClearsFirstTest : public ::testing::Test {
 
 TEST_F(ParseClearsFirstTest, TheOldTreeAndItsIndexGoBeforeAnEditedTextIsIndexed) {
   const std::weak_ptr<const JsonIndex> old_index = toolkit.work.document.SharedIndex();
-  ASSERT_EQ(old_index.use_count(), 2) << "the document and the tree shown";
+  ASSERT_EQ(old_index.use_count(), 3)
+      << "the document, the tree shown and the places of its items in the text";
   const JsonIndex* old_address = old_index.lock().get();
   toolkit.Source() = QStringLiteral(R"({"z": [1]})");
   toolkit.work.hold_next = true;
@@ -429,6 +430,146 @@ TEST(GenerateSnippet, UsesThePathBoxAsItStandsNotTheTree) {
   commands.GenerateSnippet();
   ASSERT_EQ(toolkit.clipboard.size(), 1u);
   EXPECT_EQ(toolkit.clipboard[0], BuildSnippet(QStringLiteral("typed.by[3].hand")));
+}
+
+// --- The tree and the source text as one ------------------------------------
+
+// A text with a pair beyond the BMP, CR LF, an array inside an array and a
+// name given twice; the tree shows a, b, b[0], b[1], b[1].x, c.
+class SourcePlacesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit.on_selection = [this] { commands.ShowSelectedNode(); };
+    toolkit.SetText(EditBox::Source, kSource);
+    commands.Parse();
+    ASSERT_EQ(toolkit.tree.ItemCount(), 6);
+  }
+  void Select(TreeItem item) {
+    toolkit.tree.SetCurrentSelection(item);
+    commands.ShowSelectedNode();
+  }
+  QString Tinted() const {
+    const auto [from, to] = toolkit.source_tint;
+    return kSource.mid(from, to - from);
+  }
+  void ShowInTreeAt(const QString& before) {
+    toolkit.source_caret = kSource.indexOf(before);
+    ASSERT_GE(toolkit.source_caret, 0) << before.toStdString();
+    commands.ShowInTree();
+  }
+
+  const QString kSource = QString::fromUtf8(
+      "{\"a\": \"\xf0\x9f\x98\x80\",\r\n \"b\": [[1, 2], {\"x\": \"\xe4\xb8\xad\"}],\r\n"
+      " \"c\": 0, \"c\": 1.10}");
+  FakeToolkit toolkit;
+  TreeCommands commands{toolkit};
+};
+
+TEST_F(SourcePlacesTest, SelectionTintsTheItemsTextAndNothingElse) {
+  const struct {
+    TreeItem item;
+    const char* tinted;
+  } cases[] = {
+      {0, "\"a\": \"\xf0\x9f\x98\x80\""},
+      {1, "\"b\": [[1, 2], {\"x\": \"\xe4\xb8\xad\"}]"},
+      {2, "[1, 2]"},
+      {3, "{\"x\": \"\xe4\xb8\xad\"}"},
+      {4, "\"x\": \"\xe4\xb8\xad\""},
+      {5, "\"c\": 1.10"},  // the name the engine keeps, not the first
+  };
+  for (const auto& c : cases) {
+    Select(c.item);
+    EXPECT_EQ(Tinted(), QString::fromUtf8(c.tinted)) << c.item;
+  }
+  // A tint only: no place marked, the text untouched, nothing copied.
+  EXPECT_TRUE(toolkit.marked_source_places.empty());
+  EXPECT_EQ(toolkit.Source(), kSource);
+  EXPECT_TRUE(toolkit.clipboard_offers.empty());
+  EXPECT_EQ(*commands.RawValue(5), QByteArray("1.10"));
+}
+
+TEST_F(SourcePlacesTest, AnEditedTextIsNeitherTintedNorSearched) {
+  Select(1);
+  ASSERT_FALSE(Tinted().isEmpty());
+  toolkit.TypeInSource(kSource + u' ');
+  Select(2);
+  EXPECT_EQ(toolkit.source_tint, std::make_pair(qsizetype(0), qsizetype(0)));
+  EXPECT_EQ(commands.RawValue(2), std::nullopt);
+  toolkit.selected_items.clear();
+  ShowInTreeAt(QStringLiteral("2]"));
+  EXPECT_TRUE(toolkit.selected_items.empty());
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text, SourceChangedSinceParseMessage());
+  // Parsed again, the places come back.
+  commands.Parse();
+  Select(2);
+  EXPECT_EQ(Tinted(), QStringLiteral("[1, 2]"));
+}
+
+TEST_F(SourcePlacesTest, ShowInTreeSelectsTheInnermostItemAtTheCaret) {
+  const struct {
+    const char* before;  // the caret stands before this text's first match
+    TreeItem item;
+    const char* path;
+  } cases[] = {
+      {"\"a\"", 0, "a"},
+      {"\xf0\x9f\x98\x80", 0, "a"},
+      {"2]", 2, "b[0]"},  // inside [1, 2]: the array inside lists nothing below it
+      {"{\"x\"", 3, "b[1]"},
+      {"\"x\"", 4, "b[1].x"},
+      {"[[", 1, "b"},
+      {"1.10", 5, "c"},
+  };
+  for (const auto& c : cases) {
+    ShowInTreeAt(QString::fromUtf8(c.before));
+    EXPECT_EQ(toolkit.tree.CurrentSelection(), c.item) << c.before;
+    EXPECT_EQ(toolkit.Path(), QString::fromUtf8(c.path)) << c.before;
+    EXPECT_EQ(Tinted(), kSource.mid(toolkit.source_tint.first,
+                                    toolkit.source_tint.second - toolkit.source_tint.first));
+  }
+  // Between the halves of the pair: the character's item.
+  toolkit.source_caret = kSource.indexOf(QChar(0xde00));
+  commands.ShowInTree();
+  EXPECT_EQ(toolkit.tree.CurrentSelection(), 0);
+  EXPECT_TRUE(toolkit.messages.empty());
+}
+
+TEST_F(SourcePlacesTest, ShowInTreeSaysWhyWhenNoItemIsThere) {
+  const struct {
+    const char* before;
+    QString message;
+  } cases[] = {
+      {"{\"a\"", NoItemAtCaretMessage()},  // the root's brace: no item
+      {"\"c\": 0", NoItemAtCaretMessage()},  // the name the engine drops
+  };
+  for (const auto& c : cases) {
+    toolkit.messages.clear();
+    toolkit.selected_items.clear();
+    ShowInTreeAt(QString::fromUtf8(c.before));
+    EXPECT_TRUE(toolkit.selected_items.empty()) << c.before;
+    ASSERT_EQ(toolkit.messages.size(), 1u) << c.before;
+    EXPECT_EQ(toolkit.messages[0].text, c.message);
+  }
+}
+
+TEST(ShowInTree, NothingParsedOrOnlyTheEngineReadsTheText) {
+  FakeToolkit toolkit;
+  TreeCommands commands(toolkit);
+  toolkit.SetText(EditBox::Source, QStringLiteral("{\"a\": 1}"));
+  commands.ShowInTree();
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text, NothingParsedMessage());
+  // A lone surrogate: the tree is the engine's, with no places in the text.
+  toolkit.SetText(EditBox::Source, QStringLiteral("{\"a\": \"") + QChar(0xd800) + QStringLiteral("\"}"));
+  commands.Parse();
+  ASSERT_EQ(toolkit.tree.ItemCount(), 1);
+  toolkit.source_caret = 2;
+  commands.ShowInTree();
+  ASSERT_EQ(toolkit.messages.size(), 2u);
+  EXPECT_EQ(toolkit.messages[1].text, NoPlacesInTextMessage());
+  toolkit.tree.SetCurrentSelection(0);
+  commands.ShowSelectedNode();
+  EXPECT_EQ(toolkit.source_tint, std::make_pair(qsizetype(0), qsizetype(0)));
 }
 
 }  // namespace

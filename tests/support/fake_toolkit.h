@@ -176,6 +176,11 @@ class FakeToolkit : public Toolkit {
   }
   quint64 SourceChangeCount() const override { return source_changes; }
   TreeStore& Tree() override { return tree; }
+  void TintSource(qsizetype from, qsizetype to) override {
+    source_tint = {from, to};
+    ++source_tints;
+  }
+  qsizetype SourceCaret() const override { return source_caret; }
   void MarkSourcePlace(qsizetype offset) override {
     marked_source_places.push_back({offset, static_cast<int>(messages.size())});
   }
@@ -254,6 +259,12 @@ class FakeToolkit : public Toolkit {
     bool operator==(const MarkedPlace&) const = default;
   };
   std::vector<MarkedPlace> marked_source_places;
+  // The tinted stretch of the source text, [from, to); none when empty. It
+  // goes with a change of the text, as the box's does. How many tints (and
+  // clearings) were told.
+  std::pair<qsizetype, qsizetype> source_tint{0, 0};
+  int source_tints = 0;
+  qsizetype source_caret = 0;
   // Every text offered to the clipboard, and those it took.
   std::vector<QString> clipboard_offers;
   std::vector<QString> clipboard;
@@ -303,6 +314,7 @@ class FakeToolkit : public Toolkit {
  private:
   void SourceChanged() {
     ++source_changes;
+    source_tint = {0, 0};
     NoteModification();
   }
   // As the box's modificationChanged: only when the flag flips.

@@ -1,0 +1,10 @@
+#pragma once
+// Checks every tree item's stretch of the source text against the engine: its
+// value part, read alone, shows what the engine shows at the item's place;
+// and a caret at the stretch's start finds the item again. Shared by the
+// route fuzzer and the tests.
+#include <QString>
+#include <string>
+
+// Empty when every item passes; else the first fault.
+std::string CheckItemSpans(const QString& source);
