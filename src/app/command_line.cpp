@@ -199,6 +199,8 @@ int CommandLine::Paths(const QStringList& arguments) {
   });
   if (const int failed = CheckUnchanged(document, files)) return failed;
   return written ? kExitDone : Fail(kExitCannotRun, QStringLiteral("cannot write standard output"));
+}
+
 // The item the path names in Parse's tree, and its value's text in the file.
 int CommandLine::GetRaw(const QStringList& file_and_path) {
   const QStringList files = file_and_path.mid(0, 1);

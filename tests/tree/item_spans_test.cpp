@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "document/json_document.h"
-#include "quirky_documents.h"
+#include "support/quirky_documents.h"
 #include "support/shared_corpus.h"
 #include "tree/item_spans.h"
 #include "tree/path_items.h"
