@@ -192,6 +192,10 @@
         <translation>复制文本(&amp;T)</translation>
     </message>
     <message>
+        <source>Copy as &amp;Written</source>
+        <translation>按原文复制(&amp;W)</translation>
+    </message>
+    <message>
         <source>&amp;Expand All Below</source>
         <translation>展开全部子项(&amp;E)</translation>
     </message>
@@ -345,6 +349,14 @@
     <message>
         <source>The source text changed since Parse. Parse it again to find its places in the tree.</source>
         <translation>源码框的文本在解析后已改变，请重新解析后再在树中查找。</translation>
+    </message>
+    <message>
+        <source>Copy as written</source>
+        <translation>按原文复制</translation>
+    </message>
+    <message>
+        <source>The source text changed since Parse, so the value as it was written is no longer known. Parse it again to copy it.</source>
+        <translation>源码框的文本在解析后已改变，无法得知该值的原文。请重新解析后再复制。</translation>
     </message>
     <message>
         <source>No item of the tree stands at the caret.</source>

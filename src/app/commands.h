@@ -85,6 +85,9 @@ class Commands {
   void CopyItemText(TreeItem item) {
     if (!Refused()) item_.CopyText(item);
   }
+  void CopyItemAsWritten(TreeItem item) {
+    if (!Refused()) tree_.CopyAsWritten(item);
+  }
   void ExpandItemSubtree(TreeItem item) {
     if (!Refused()) item_.ExpandSubtree(item);
   }

@@ -107,6 +107,16 @@ std::optional<QByteArray> TreeCommands::RawValue(TreeItem item) const {
   return spans->RawValue(toolkit_.Tree(), item);
 }
 
+void TreeCommands::CopyAsWritten(TreeItem item) {
+  const std::optional<QByteArray> raw = RawValue(item);
+  if (!raw) {
+    toolkit_.MessageBox(AsWrittenNotKnownMessage(), MessageKind::Information,
+                        CopyAsWrittenTitle());
+    return;
+  }
+  toolkit_.SetClipboardText(QString::fromUtf8(*raw));
+}
+
 void TreeCommands::TintSelectedItem() {
   const ItemSpans* spans = Spans();
   const TreeStore& tree = toolkit_.Tree();

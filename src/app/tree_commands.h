@@ -37,6 +37,9 @@ class TreeCommands {
   // The value of a tree item exactly as the source text writes it (UTF-8),
   // while the text is the one parsed; nullopt otherwise.
   std::optional<QByteArray> RawValue(TreeItem item) const;
+  // The item's value as the source text writes it onto the clipboard; while
+  // the text is not the one parsed, says so instead.
+  void CopyAsWritten(TreeItem item);
 
   // The number the document gave the tree the box shows (ViewedDocument::
   // TreesBuilt); 0 while the box shows no parsed tree.

@@ -44,6 +44,14 @@ QString InvalidJsonMessage(int line, int column) {
 
 QString ShowInTreeTitle() { return QCoreApplication::translate("UserTexts", "Show in tree"); }
 
+QString CopyAsWrittenTitle() { return QCoreApplication::translate("UserTexts", "Copy as written"); }
+
+QString AsWrittenNotKnownMessage() {
+  return QCoreApplication::translate("UserTexts",
+                                     "The source text changed since Parse, so the value as it was "
+                                     "written is no longer known. Parse it again to copy it.");
+}
+
 QString SourceChangedSinceParseMessage() {
   return QCoreApplication::translate(
       "UserTexts", "The source text changed since Parse. Parse it again to find its places in the tree.");

@@ -32,6 +32,8 @@ QString InvalidJsonMessage(int line, int column);
 // or the items' places in the text are not known (only the engine read it).
 QString ShowInTreeTitle();
 QString SourceChangedSinceParseMessage();
+QString CopyAsWrittenTitle();
+QString AsWrittenNotKnownMessage();
 QString NoItemAtCaretMessage();
 QString NoPlacesInTextMessage();
 

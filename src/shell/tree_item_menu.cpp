@@ -22,6 +22,7 @@ TreeItemMenu::TreeItemMenu(Commands& commands, TreeItem item, bool is_string, QW
       {QString(), nullptr},
       {tr("Copy &Value"), [c, item] { c->CopyItemValue(item); }},
       {tr("Copy &Text"), [c, item] { c->CopyItemText(item); }, is_string},
+      {tr("Copy as &Written"), [c, item] { c->CopyItemAsWritten(item); }},
       {QString(), nullptr},
       {tr("&Expand All Below"), [c, item] { c->ExpandItemSubtree(item); }},
       {tr("&Collapse All Below"), [c, item] { c->CollapseItemSubtree(item); }},

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/sample_documents.h"
+#include "app/user_texts.h"
 #include "document/json_document.h"
 #include "support/fake_toolkit.h"
 #include "support/qstring_printer.h"
@@ -486,6 +487,22 @@ TEST_F(SourcePlacesTest, SelectionTintsTheItemsTextAndNothingElse) {
   EXPECT_EQ(toolkit.Source(), kSource);
   EXPECT_TRUE(toolkit.clipboard_offers.empty());
   EXPECT_EQ(*commands.RawValue(5), QByteArray("1.10"));
+}
+
+// Copy as written puts the value's own text on the clipboard, digits and
+// spaces kept; once the text is edited it says so and copies nothing.
+TEST_F(SourcePlacesTest, CopyAsWrittenCopiesTheTextOrSaysItIsNoLongerKnown) {
+  commands.CopyAsWritten(5);
+  commands.CopyAsWritten(3);
+  ASSERT_EQ(toolkit.clipboard.size(), 2u);
+  EXPECT_EQ(toolkit.clipboard[0], QStringLiteral("1.10"));
+  EXPECT_EQ(toolkit.clipboard[1], QString::fromUtf8("{\"x\": \"\xe4\xb8\xad\"}"));
+  EXPECT_TRUE(toolkit.messages.empty());
+  toolkit.TypeInSource(kSource + u' ');
+  commands.CopyAsWritten(5);
+  EXPECT_EQ(toolkit.clipboard.size(), 2u);
+  ASSERT_EQ(toolkit.messages.size(), 1u);
+  EXPECT_EQ(toolkit.messages[0].text, AsWrittenNotKnownMessage());
 }
 
 TEST_F(SourcePlacesTest, AnEditedTextIsNeitherTintedNorSearched) {

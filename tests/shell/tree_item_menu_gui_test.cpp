@@ -74,6 +74,8 @@ TEST_F(TreeItemMenuTest, ARightClickMakesTheItemCurrentAndEveryEntryReachesItsCo
     Choose(RightClick(d), QString::fromUtf8(c.entry));
     EXPECT_EQ(Recorder().clipboard, c.copied) << c.entry;
   }
+  Choose(RightClick(ItemOf("e")), QStringLiteral("按原文复制(W)"));
+  EXPECT_EQ(Recorder().clipboard, QStringLiteral("[1]"));
   const TreeItem a = ItemOf("a");
   Choose(RightClick(a), QStringLiteral("收缩全部子项(C)"));
   EXPECT_FALSE(TreeItems().IsExpanded(a));
