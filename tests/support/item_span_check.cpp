@@ -9,8 +9,13 @@
 
 namespace {
 
-// A path the engine reads one way only: each name quoted, each element by
-// position.
+QString ShownAlone(类_json& engine, const QString& value_text) {
+  if (!engine.解析(QStringLiteral("{\"v\":") + value_text + u'}')) return QStringLiteral("<not JSON>");
+  return engine.取通用属性(QStringLiteral("v"), true);
+}
+
+}  // namespace
+
 QString QuotedPath(const TreeStore& tree, const ItemSpans& spans, TreeItem item) {
   QString path;
   for (const ItemPlace& place : tree.Lineage(item)) {
@@ -28,13 +33,6 @@ QString QuotedPath(const TreeStore& tree, const ItemSpans& spans, TreeItem item)
   }
   return path;
 }
-
-QString ShownAlone(类_json& engine, const QString& value_text) {
-  if (!engine.解析(QStringLiteral("{\"v\":") + value_text + u'}')) return QStringLiteral("<not JSON>");
-  return engine.取通用属性(QStringLiteral("v"), true);
-}
-
-}  // namespace
 
 std::string CheckItemSpans(const QString& source) {
   ViewedDocument document;

@@ -6,5 +6,12 @@
 #include <QString>
 #include <string>
 
+#include "tree/item_spans.h"
+#include "tree/tree_store.h"
+
+// A path the engine reads one way only: each name quoted, each element by
+// position (below an array, as the index holds the item's parent).
+QString QuotedPath(const TreeStore& tree, const ItemSpans& spans, TreeItem item);
+
 // Empty when every item passes; else the first fault.
 std::string CheckItemSpans(const QString& source);

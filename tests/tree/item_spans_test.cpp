@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "document/json_document.h"
+#include "support/item_span_check.h"
 #include "support/quirky_documents.h"
 #include "support/shared_corpus.h"
 #include "tree/item_spans.h"
@@ -52,26 +53,6 @@ QString ShownAlone(const QString& value_text) {
     return QStringLiteral("<not JSON: ") + value_text + u'>';
   }
   return document.取通用属性(QStringLiteral("v"), true);
-}
-
-// A path the engine reads only one way: each name quoted, each element by
-// position (below an array, as the index holds the item's parent).
-QString QuotedPath(const TreeStore& tree, const ItemSpans& spans, TreeItem item) {
-  QString path;
-  for (const ItemPlace& place : tree.Lineage(item)) {
-    const TreeItem parent = tree.Parent(place.item);
-    const std::optional<IndexNodeId> above =
-        parent < 0 ? std::optional<IndexNodeId>(JsonIndex::kRoot) : spans.RecordOfItem(tree, parent);
-    if (above && spans.Records().Index().Kind(*above) == kKindArray) {
-      path += u'[' + QString::number(place.row) + u']';
-      continue;
-    }
-    QString name = tree.ItemText(place.item);
-    name.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-    name.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-    path += QStringLiteral("['") + name + QStringLiteral("']");
-  }
-  return path;
 }
 
 // Every position of the stretch when it is short, else every step-th and the
